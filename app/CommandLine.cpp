@@ -1,0 +1,103 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace Skarn::App {
+namespace {
+bool ParseInteger(const std::string& text, long long minimum, long long& out) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < minimum) return false;
+    out = value;
+    return true;
+}
+
+bool ParseRate(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value) || value < 0.0 || value > 1.0) return false;
+    out = value;
+    return true;
+}
+} // namespace
+
+const char* UsageText() {
+    return "Usage: skarn [options]\n"
+           "  --headless             run without a window or sound (fixed 1/60 s frames, no pacing)\n"
+           "  --autoplay             a bot starts runs and steers towards the free lane\n"
+           "  --frames N             stop after N frames\n"
+           "  --seed N               seed of the random generator (a seed reproduces a run)\n"
+           "  --data-dir DIR         where the preferences store lives\n"
+           "                         (default $XDG_DATA_HOME/skarn, else ~/.local/share/skarn)\n"
+           "  --summary              print one JSON line of figures at exit\n"
+           "  --screenshot FILE      write a PNG of the frame given by --screenshot-frame\n"
+           "  --screenshot-frame N   the frame to capture (default 30)\n"
+           "  --bot-miss-rate R      how often the bot misses on purpose, 0 to 1 (default 0.05)\n"
+           "  --path-log FILE        write one JSON line per dressed path piece\n"
+           "  --help                 show this text\n"
+           "  --version              show the version\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
+    ParseResult result;
+    AppOptions& o = result.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= arguments.size()) {
+                result.error = "option " + arg + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--summary") {
+            o.summary = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--frames") {
+            if (!value(text)) break;
+            if (!ParseInteger(text, 1, o.frames)) result.error = "--frames needs a whole number of at least 1, not \"" + text + "\"";
+        } else if (arg == "--seed") {
+            if (!value(text)) break;
+            long long seed = 0;
+            if (!ParseInteger(text, 0, seed) || seed > 4294967295LL) {
+                result.error = "--seed needs a whole number from 0 to 4294967295, not \"" + text + "\"";
+            } else {
+                o.seed = static_cast<unsigned>(seed);
+            }
+        } else if (arg == "--data-dir") {
+            if (!value(o.dataDir)) break;
+            if (o.dataDir.empty()) result.error = "--data-dir needs a directory";
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshotFile)) break;
+            if (o.screenshotFile.empty()) result.error = "--screenshot needs a file name";
+        } else if (arg == "--screenshot-frame") {
+            if (!value(text)) break;
+            if (!ParseInteger(text, 1, o.screenshotFrame)) result.error = "--screenshot-frame needs a whole number of at least 1, not \"" + text + "\"";
+        } else if (arg == "--bot-miss-rate") {
+            if (!value(text)) break;
+            if (!ParseRate(text, o.botMissRate)) result.error = "--bot-miss-rate needs a number from 0 to 1, not \"" + text + "\"";
+        } else if (arg == "--path-log") {
+            if (!value(o.pathLogFile)) break;
+            if (o.pathLogFile.empty()) result.error = "--path-log needs a file name";
+        } else {
+            result.error = "unknown option \"" + arg + "\" (see --help)";
+        }
+        if (!result.error.empty()) break;
+    }
+    return result;
+}
+
+} // namespace Skarn::App

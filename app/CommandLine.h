@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Skarn::App {
+
+struct AppOptions {
+    bool headless = false;
+    bool autoplay = false;
+    bool summary = false;
+    bool help = false;
+    bool version = false;
+    long long frames = -1;  // -1: until quit
+    std::optional<unsigned> seed;
+    std::string dataDir;
+    std::string screenshotFile;
+    long long screenshotFrame = 30;
+    double botMissRate = 0.05;
+    std::string pathLogFile;
+};
+
+struct ParseResult {
+    AppOptions options;
+    std::string error;  // empty when the command line is valid
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
+const char* UsageText();
+
+} // namespace Skarn::App

@@ -1,0 +1,37 @@
+#include "framework/debug/LogManager.h"
+
+#include <cstdio>
+
+#include "framework/debug/iOSLogger.h"
+#include "platform/core/Application.h"
+
+void LogManager::Init() { Platform::Log::MessageReceived().Add(&LogManager::Log); }
+
+std::string LogManager::Format(const std::string& condition, const std::string& stackTrace, Platform::LogType type) {
+    std::string text;
+    text.reserve(condition.size() + stackTrace.size() + 32);
+    text += Tag;
+    text += '\t';
+    text += LineBreak;
+    text += Platform::LogTypeName(type);
+    text += '\t';
+    text += condition;
+    text += LineBreak;
+    text += stackTrace;
+    return text;
+}
+
+void LogManager::Log(const std::string& condition, const std::string& stackTrace, Platform::LogType type) {
+    Print(Format(condition, stackTrace, type));
+}
+
+void LogManager::Print(const std::string& message) {
+    switch (Platform::Application::Platform()) {
+        case Platform::RuntimePlatform::Android: return;
+        case Platform::RuntimePlatform::IPhonePlayer: iOSLogger::Print(message); return;
+        default:
+            // Straight to stderr: going through the engine log would raise this handler again.
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return;
+    }
+}

@@ -1,0 +1,93 @@
+#include "platform/core/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+
+#include "platform/core/Log.h"
+
+extern char** environ;
+
+namespace Platform {
+namespace {
+RuntimePlatform s_platform = RuntimePlatform::LinuxPlayer;
+int s_targetFrameRate = -1;
+bool s_playing = false;
+bool s_quitRequested = false;
+
+bool StartBrowser(const std::string& url) {
+    // Arguments go to xdg-open as they are: no shell sees the address.
+    char program[] = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+        Log::Warning("Application: could not start xdg-open to open an address");
+        return false;
+    }
+    return true;
+}
+
+std::function<bool(const std::string&)>& Opener() {
+    static std::function<bool(const std::string&)> opener = StartBrowser;
+    return opener;
+}
+
+bool HasWebScheme(std::string_view url) {
+    auto starts = [&](std::string_view prefix) {
+        if (url.size() <= prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        }
+        return true;
+    };
+    return starts("http://") || starts("https://");
+}
+} // namespace
+
+RuntimePlatform Application::Platform() { return s_platform; }
+void Application::SetPlatform(RuntimePlatform platform) { s_platform = platform; }
+const std::string& Application::Identifier() {
+    static const std::string identifier = "com.velk.skarn";
+    return identifier;
+}
+const std::string& Application::Version() {
+    static const std::string version = "1.0.0";
+    return version;
+}
+int Application::TargetFrameRate() { return s_targetFrameRate; }
+void Application::SetTargetFrameRate(int framesPerSecond) { s_targetFrameRate = framesPerSecond; }
+bool Application::IsPlaying() { return s_playing; }
+void Application::SetPlaying(bool playing) { s_playing = playing; }
+
+bool Application::OpenURL(std::string_view url) {
+    bool controlCharacter = false;
+    for (char c : url) controlCharacter |= std::iscntrl(static_cast<unsigned char>(c)) != 0 || c == ' ';
+    if (!HasWebScheme(url) || controlCharacter) {
+        Log::Warning("Application: refused to open an address that is not a plain http or https address");
+        return false;
+    }
+    return Opener()(std::string(url));
+}
+
+void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { Opener() = std::move(opener); }
+
+void Application::Quit() { s_quitRequested = true; }
+bool Application::IsQuitRequested() { return s_quitRequested; }
+void Application::ClearQuitRequest() { s_quitRequested = false; }
+
+Event<bool>& Application::OnPause() {
+    static Event<bool> event;
+    return event;
+}
+Event<bool>& Application::OnFocus() {
+    static Event<bool> event;
+    return event;
+}
+Event<>& Application::OnQuit() {
+    static Event<> event;
+    return event;
+}
+
+} // namespace Platform

@@ -1,0 +1,48 @@
+#include "platform/core/Log.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace Platform {
+namespace {
+std::atomic<bool> s_echo{true};
+std::atomic<int> s_echoRank{0};
+
+int Rank(LogType type) {
+    switch (type) {
+        case LogType::Log: return 0;
+        case LogType::Warning: return 1;
+        default: return 2;
+    }
+}
+} // namespace
+
+const char* LogTypeName(LogType type) {
+    switch (type) {
+        case LogType::Error: return "Error";
+        case LogType::Assert: return "Assert";
+        case LogType::Warning: return "Warning";
+        case LogType::Log: return "Log";
+        case LogType::Exception: return "Exception";
+    }
+    return "Log";
+}
+
+Event<const std::string&, const std::string&, LogType>& Log::MessageReceived() {
+    static Event<const std::string&, const std::string&, LogType> event;
+    return event;
+}
+
+void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+    if (s_echo.load() && Rank(type) >= s_echoRank.load()) {
+        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+    }
+    const std::string condition(message);
+    const std::string trace(stackTrace);
+    MessageReceived().Raise(condition, trace, type);
+}
+
+void Log::SetEchoLevel(LogType lowestEchoed) { s_echoRank.store(Rank(lowestEchoed)); }
+void Log::SetEchoEnabled(bool enabled) { s_echo.store(enabled); }
+
+} // namespace Platform

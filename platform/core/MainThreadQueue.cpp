@@ -1,0 +1,33 @@
+#include "platform/core/MainThreadQueue.h"
+
+#include <mutex>
+#include <vector>
+
+namespace Platform {
+namespace {
+std::mutex s_mutex;
+std::vector<std::function<void()>> s_posted;
+std::vector<std::function<void()>> s_running;
+} // namespace
+
+void MainThreadQueue::Post(std::function<void()> task) {
+    std::lock_guard lock(s_mutex);
+    s_posted.push_back(std::move(task));
+}
+
+void MainThreadQueue::RunPending() {
+    {
+        std::lock_guard lock(s_mutex);
+        if (s_posted.empty()) return;
+        s_running.swap(s_posted);
+    }
+    for (auto& task : s_running) task();
+    s_running.clear();
+}
+
+void MainThreadQueue::Clear() {
+    std::lock_guard lock(s_mutex);
+    s_posted.clear();
+}
+
+} // namespace Platform

@@ -1,0 +1,15 @@
+#pragma once
+#include <functional>
+
+namespace Platform {
+
+// Tasks posted from any thread run on the main thread at the start of a later frame, in posting order.
+class MainThreadQueue {
+public:
+    static void Post(std::function<void()> task);
+    // Engine: runs the tasks posted before this call (tasks they post wait for the next frame).
+    static void RunPending();
+    static void Clear();
+};
+
+} // namespace Platform

@@ -1,0 +1,69 @@
+#include "platform/routines/Routine.h"
+
+#include <array>
+#include <new>
+
+#include "platform/core/Time.h"
+
+namespace Platform {
+namespace {
+// Coroutine frames are recycled by size class (multiples of 64 bytes up to 4 KiB); larger frames go
+// straight to the heap. A free block stores the link to the next free block of its class.
+constexpr std::size_t kGranule = 64;
+constexpr std::size_t kClasses = 64;
+struct FreeBlock {
+    FreeBlock* next;
+};
+std::array<FreeBlock*, kClasses> s_freeLists{};
+
+std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t sizeClass = ClassOf(size);
+    if (sizeClass < kClasses && s_freeLists[sizeClass] != nullptr) {
+        FreeBlock* block = s_freeLists[sizeClass];
+        s_freeLists[sizeClass] = block->next;
+        return block;
+    }
+    return ::operator new(sizeClass < kClasses ? sizeClass * kGranule : size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) {
+    const std::size_t sizeClass = ClassOf(size);
+    if (sizeClass < kClasses) {
+        auto* block = static_cast<FreeBlock*>(frame);
+        block->next = s_freeLists[sizeClass];
+        s_freeLists[sizeClass] = block;
+        return;
+    }
+    ::operator delete(frame);
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (_handle) _handle.destroy();
+        _handle = other._handle;
+        other._handle = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (_handle) _handle.destroy();
+}
+
+void NextFrame::await_suspend(Routine::Handle handle) const noexcept {
+    handle.promise().wait = {RoutineWait::Kind::NextFrame, 0.0, Time::FrameCount()};
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle handle) const noexcept {
+    handle.promise().wait = {RoutineWait::Kind::GameSeconds, Time::GameTime() + seconds, Time::FrameCount()};
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle handle) const noexcept {
+    handle.promise().wait = {RoutineWait::Kind::RealSeconds, Time::RealtimeSinceStartup() + seconds,
+                             Time::FrameCount()};
+}
+
+} // namespace Platform

@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/routines/RoutineScheduler.h"
+
+namespace Platform {
+
+class GameObject;
+class Script;
+class Scene;
+
+// The engine's object model and frame: owns every GameObject, calls the scripts, runs the routines and
+// frees destroyed objects at the end of each frame. One instance per process (Engine::Get()).
+//
+// One frame (Frame): main-thread tasks and scene operations -> Start of scripts not yet started ->
+// Update -> routines -> LateUpdate -> the after-update hooks (UI layout, drawing, audio) -> free the
+// objects destroyed during the frame.
+class Engine {
+public:
+    static Engine& Get();
+
+    // Runs one frame that took realDelta seconds of real time.
+    void Frame(float realDelta);
+
+    // Destroys every object and scene, forgets every routine, resets time and input: a fresh engine.
+    void Reset();
+
+    // Called after LateUpdate every frame, in the order added (renderer, UI, audio).
+    void AddLateFrameHook(std::function<void()> hook);
+    void ClearLateFrameHooks();
+
+    // Forwarded to every awake script.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+
+    RoutineScheduler& Routines() { return _routines; }
+    std::size_t ObjectCount() const { return _objects.size(); }
+    // Every live script in creation order (entries of freed scripts are null until the frame ends).
+    const std::vector<Script*>& Scripts() const { return _scripts; }
+
+    // While a scope is open, new scripts are not awakened; closing the outermost scope awakens the
+    // scripts made inside it, in creation order. Scene builds and Instantiate open one.
+    class BuildScope {
+    public:
+        BuildScope();
+        ~BuildScope();
+        void Close();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        bool _open = true;
+    };
+
+    // Engine internals used by the scene classes.
+    GameObject* AdoptObject(std::unique_ptr<GameObject> object);
+    void RegisterScript(Script* script);
+    void AwakenSubtree(GameObject& root);
+    void RequestDestroy(GameObject* object);
+    void DestroyNow(GameObject* object);  // frees a subtree immediately (scene unload, reset)
+    Scene* SceneBeingBuilt() const { return _sceneBeingBuilt; }
+    void SetSceneBeingBuilt(Scene* scene) { _sceneBeingBuilt = scene; }
+    void AwakenScript(Script* script);
+
+private:
+    Engine();
+    void FreeDestroyed();
+    void ReleaseScriptSlots(GameObject& object);
+
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Script*> _scripts;
+    std::vector<Script*> _pendingAwake;
+    std::vector<std::function<void()>> _lateFrameHooks;
+    RoutineScheduler _routines;
+    bool _scriptsNeedCompaction = false;
+    Scene* _sceneBeingBuilt = nullptr;
+};
+
+// First active T in the loaded scenes (load order, roots in order, depth first), or null.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+
+} // namespace Platform
+
+#include "platform/scene/FindObject.inl"

@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/routines/Routine.h"
+#include "platform/scene/Component.h"
+
+namespace Platform {
+
+// A scene script. The engine calls, per script:
+// - Awake once, when its object is first active in the hierarchy after creation (at once when created
+//   active; scripts of a scene or prefab are awakened together, in creation order, once it is built);
+// - OnEnable after Awake and whenever it becomes active and enabled; OnDisable when it stops being so;
+// - Start once, before its first Update; Update every frame; routines after Update; LateUpdate after that;
+// - OnDestroy when its object is freed at the end of the frame in which it was destroyed (if it woke).
+// Deactivating the object stops the script's routines.
+class Script : public Component {
+public:
+    ~Script() override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    bool IsEnabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enableCalled = false;  // OnEnable ran and OnDisable has not since
+};
+
+} // namespace Platform

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/scene/Prefab.h"
+#include "platform/scene/Script.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Platform::Script {
+public:
+    std::string tag;
+    bool spawnRoutine = false;
+    void Awake() override { g_calls.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
+    void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
+    void Start() override {
+        g_calls.push_back(tag + ".Start");
+        if (spawnRoutine) StartRoutine(Tick());
+    }
+    void Update() override { g_calls.push_back(tag + ".Update"); }
+    void LateUpdate() override { g_calls.push_back(tag + ".LateUpdate"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+
+    Platform::Routine Tick() {
+        for (;;) {
+            g_calls.push_back(tag + ".routine");
+            co_await Platform::NextFrame{};
+        }
+    }
+};
+
+class LifecycleTest : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        g_calls.clear();
+    }
+    Recorder* AddRecorder(Platform::GameObject* o, const std::string& tag) {
+        auto* r = o->AddComponent<Recorder>();
+        r->tag = tag;
+        return r;
+    }
+};
+
+TEST_F(LifecycleTest, PrefabAwakensInCreationOrderAfterBuildAndDefersInactiveObjects) {
+    const Platform::Prefab<Platform::GameObject> prefab("Root", [this](Platform::GameObject& root) {
+        AddRecorder(&root, "root");
+        auto* child = Make("child", &root);
+        AddRecorder(child, "child");
+        auto* hidden = Make("hidden", &root);
+        hidden->SetActive(false);
+        AddRecorder(hidden, "hidden");
+        // Fields set after AddComponent are in place before Awake: nothing ran during the build.
+        EXPECT_TRUE(g_calls.empty());
+    });
+    Platform::GameObject* root = Platform::Instantiate(prefab);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"}));
+
+    g_calls.clear();
+    root->GetTransform().Find("hidden")->GetGameObject().SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"hidden.Awake", "hidden.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, FrameOrderStartUpdateRoutinesLateUpdateAndLateCreatedObjects) {
+    auto* a = AddRecorder(Make("a"), "a");
+    a->spawnRoutine = true;
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Start", "a.routine", "a.Update", "a.LateUpdate"}));
+
+    g_calls.clear();
+    {
+        Platform::Engine::BuildScope scope;  // so the tag is set before Awake
+        AddRecorder(Make("late"), "late");
+    }  // awakened when the scope closes, started in the next frame
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Start", "a.Update", "late.Update", "a.routine", "a.LateUpdate",
+                                                 "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyFreesAtFrameEndAndDeactivationStopsRoutines) {
+    Platform::GameObject* parent = Make("parent");
+    auto* p = AddRecorder(parent, "p");
+    p->spawnRoutine = true;
+    AddRecorder(Make("kid", parent), "kid");
+    Step();
+    g_calls.clear();
+
+    parent->SetActive(false);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnDisable", "kid.OnDisable"}));
+    EXPECT_EQ(Platform::Engine::Get().Routines().RunningCount(p), 0u);
+    g_calls.clear();
+    Step();
+    EXPECT_TRUE(g_calls.empty());
+    parent->SetActive(true);
+    Step();
+    // Reactivation does not restart Start or the stopped routine.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnEnable", "kid.OnEnable", "p.Update", "kid.Update",
+                                                 "p.LateUpdate", "kid.LateUpdate"}));
+
+    Platform::Ref<Platform::GameObject> ref(parent);
+    g_calls.clear();
+    Platform::Destroy(parent);
+    EXPECT_TRUE(ref) << "freed only at the end of the frame";
+    Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnDisable", "kid.OnDisable", "p.OnDestroy", "kid.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, ReparentingUnderAnInactiveObjectHidesAndShows) {
+    Platform::GameObject* shelf = Make("shelf");
+    shelf->SetActive(false);
+    Platform::GameObject* item = Make("item");
+    AddRecorder(item, "item");
+    g_calls.clear();
+    item->GetTransform().SetParent(&shelf->GetTransform(), false);
+    EXPECT_FALSE(item->IsActiveInHierarchy());
+    item->GetTransform().SetParent(nullptr, true);
+    EXPECT_TRUE(item->IsActiveInHierarchy());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"item.OnDisable", "item.OnEnable"}));
+}
+
+} // namespace
