@@ -6,6 +6,17 @@
 
 namespace Velk::Games::Skarn {
 
+void Game::Assign(const GameDefinitions& definitions) {
+    path = definitions.path;
+    ambients = definitions.ambients;
+    obstacles = definitions.obstacles;
+    sideProps = definitions.sideProps;
+    charactersShopData = definitions.charactersShopData;
+    ads = definitions.ads;
+    gameServices = definitions.gameServices;
+    privacyPolicyURL = definitions.privacyPolicyURL;
+}
+
 Game* Game::Instance() {
     if (_instance) return _instance.Get();
     ++s_searchCount;

@@ -5,6 +5,7 @@
 #include "game/config/AdsDef.h"
 #include "game/config/AmbientDef.h"
 #include "game/config/CharacterShopDataDef.h"
+#include "game/config/GameDefinitions.h"
 #include "game/config/GameServicesDef.h"
 #include "game/config/ObstacleDef.h"
 #include "game/config/PathDef.h"
@@ -25,6 +26,9 @@ public:
     AdsDef ads;
     GameServicesDef gameServices;
     std::string privacyPolicyURL;
+
+    // Takes the authored records (scene builders call this before the scene is awakened).
+    void Assign(const GameDefinitions& definitions);
 
     // The scene's Game: cached after the first successful search of the loaded scenes; searched again
     // once the cached object has been destroyed. Logs "No hay GameDef en la escena!" and returns null

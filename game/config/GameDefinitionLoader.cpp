@@ -1,0 +1,419 @@
+#include "game/config/GameDefinitionLoader.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace Velk::Games::Skarn {
+namespace {
+using Json = nlohmann::json;
+
+// Carries the first fault found; every read after a fault is a no-op.
+class Reader {
+public:
+    explicit Reader(std::string fileName) : _file(std::move(fileName)) {}
+    bool Failed() const { return !_error.empty(); }
+    const std::string& Error() const { return _error; }
+
+    void Fail(const std::string& field, const std::string& value, const std::string& problem) {
+        if (Failed()) return;
+        _error = _file + ": " + field + ": " + value + ": " + problem;
+    }
+
+    static std::string Show(const Json* value) {
+        if (value == nullptr) return "(missing)";
+        std::string text = value->dump();
+        if (text.size() > 60) text = text.substr(0, 57) + "...";
+        return text;
+    }
+
+    const Json* Field(const Json& object, const std::string& path, const char* key, bool required = true) {
+        if (Failed()) return nullptr;
+        auto it = object.find(key);
+        if (it == object.end()) {
+            if (required) Fail(path + key, "(missing)", "this field is required");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    std::string String(const Json& object, const std::string& path, const char* key) {
+        const Json* v = Field(object, path, key);
+        if (v == nullptr) return {};
+        if (!v->is_string()) {
+            Fail(path + key, Show(v), "expected a string");
+            return {};
+        }
+        return v->get<std::string>();
+    }
+
+    float Float(const Json& object, const std::string& path, const char* key) {
+        const Json* v = Field(object, path, key);
+        return v == nullptr ? 0.0f : FloatValue(*v, path + key);
+    }
+
+    float FloatValue(const Json& v, const std::string& field) {
+        if (Failed()) return 0.0f;
+        if (!v.is_number()) {
+            Fail(field, Show(&v), "expected a number");
+            return 0.0f;
+        }
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
+            Fail(field, Show(&v), "number out of range");
+            return 0.0f;
+        }
+        return static_cast<float>(d);
+    }
+
+    int Int(const Json& object, const std::string& path, const char* key, bool required = true, int fallback = 0) {
+        const Json* v = Field(object, path, key, required);
+        return v == nullptr ? fallback : IntValue(*v, path + key);
+    }
+
+    int IntValue(const Json& v, const std::string& field) {
+        if (Failed()) return 0;
+        if (!v.is_number_integer()) {
+            Fail(field, Show(&v), "expected a whole number");
+            return 0;
+        }
+        const auto i = v.get<long long>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
+            Fail(field, Show(&v), "number out of range");
+            return 0;
+        }
+        return static_cast<int>(i);
+    }
+
+    const Json* Array(const Json& object, const std::string& path, const char* key, bool required = true) {
+        const Json* v = Field(object, path, key, required);
+        if (v != nullptr && !v->is_array()) {
+            Fail(path + key, Show(v), "expected a list");
+            return nullptr;
+        }
+        return v;
+    }
+
+    const Json* Object(const Json& object, const std::string& path, const char* key) {
+        const Json* v = Field(object, path, key);
+        if (v != nullptr && !v->is_object()) {
+            Fail(path + key, Show(v), "expected an object");
+            return nullptr;
+        }
+        return v;
+    }
+
+    std::vector<float> Floats(const Json& object, const std::string& path, const char* key, std::size_t size) {
+        std::vector<float> out;
+        const Json* v = Array(object, path, key);
+        if (v == nullptr) return out;
+        if (size != 0 && v->size() != size) {
+            Fail(path + key, Show(v), "expected a list of " + std::to_string(size) + " numbers");
+            return out;
+        }
+        for (std::size_t i = 0; i < v->size(); ++i) out.push_back(FloatValue((*v)[i], path + key + "[" + std::to_string(i) + "]"));
+        return out;
+    }
+
+    std::vector<std::string> Strings(const Json& object, const std::string& path, const char* key) {
+        std::vector<std::string> out;
+        const Json* v = Array(object, path, key);
+        if (v == nullptr) return out;
+        for (std::size_t i = 0; i < v->size(); ++i) {
+            if (!(*v)[i].is_string()) {
+                Fail(path + key + "[" + std::to_string(i) + "]", Show(&(*v)[i]), "expected a string");
+                return out;
+            }
+            out.push_back((*v)[i].get<std::string>());
+        }
+        return out;
+    }
+
+private:
+    std::string _file;
+    std::string _error;
+};
+
+std::string Indexed(const char* list, std::size_t index) { return std::string(list) + "[" + std::to_string(index) + "]."; }
+
+AdmobDef ReadAdmob(Reader& r, const Json& ads, const char* key) {
+    AdmobDef def;
+    const Json* o = r.Object(ads, "ads.", key);
+    if (o == nullptr) return def;
+    const std::string path = std::string("ads.") + key + ".";
+    def.AdsHash = r.String(*o, path, "adsHash");
+    def.InterstitialBaseHash = r.String(*o, path, "interstitialBaseHash");
+    def.BannerBaseHash = r.String(*o, path, "bannerBaseHash");
+    def.RewardedBaseHash = r.String(*o, path, "rewardedBaseHash");
+    return def;
+}
+
+void ReadPath(Reader& r, const Json& root, const ContentCatalog& catalog, GameDefinitions& defs,
+              std::vector<int>& moduleCounts) {
+    const Json* path = r.Object(root, "", "path");
+    if (path == nullptr) return;
+    const Json* prefabs = r.Array(*path, "path.", "prefabs");
+    if (prefabs != nullptr && prefabs->size() != 3) {
+        r.Fail("path.prefabs", Reader::Show(prefabs), "expected exactly three lane templates (lanes 0, 1, 2)");
+    }
+    const std::vector<std::string> names = r.Strings(*path, "path.", "prefabs");
+    for (std::size_t i = 0; i < names.size() && !r.Failed(); ++i) {
+        const ContentCatalog::LaneTemplate* lane = catalog.FindLaneTemplate(names[i]);
+        if (lane == nullptr) {
+            r.Fail("path.prefabs[" + std::to_string(i) + "]", "\"" + names[i] + "\"", "no lane template of that name");
+            return;
+        }
+        defs.path.Prefabs.push_back(lane->prefab);
+        moduleCounts.push_back(lane->moduleCount);
+    }
+    defs.path.RadiusVariation = r.Float(*path, "path.", "radiusVariation");
+    defs.path.ChangeLaneMaxAngle = r.Float(*path, "path.", "changeLaneMaxAngle");
+    if (!r.Failed() && defs.path.RadiusVariation < 0.0f) {
+        r.Fail("path.radiusVariation", std::to_string(defs.path.RadiusVariation), "must not be negative");
+    }
+}
+
+void ReadObstacles(Reader& r, const Json& root, const ContentCatalog& catalog, GameDefinitions& defs) {
+    const Json* list = r.Array(root, "", "obstacles");
+    if (list == nullptr) return;
+    for (std::size_t i = 0; i < list->size() && !r.Failed(); ++i) {
+        const std::string path = Indexed("obstacles", i);
+        const Json& o = (*list)[i];
+        if (!o.is_object()) {
+            r.Fail("obstacles[" + std::to_string(i) + "]", Reader::Show(&o), "expected an object");
+            return;
+        }
+        ObstacleDef def;
+        const std::string name = r.String(o, path, "prefab");
+        if (r.Failed()) return;
+        const auto* prefab = catalog.FindObstacle(name);
+        if (prefab == nullptr) {
+            r.Fail(path + "prefab", "\"" + name + "\"", "no obstacle template of that name");
+            return;
+        }
+        def.Prefab = *prefab;
+        if (const Json* rotations = r.Array(o, path, "randomRotations", false)) {
+            for (std::size_t k = 0; k < rotations->size(); ++k) {
+                def.RandomRotations.push_back(r.IntValue((*rotations)[k], path + "randomRotations[" + std::to_string(k) + "]"));
+            }
+        }
+        defs.obstacles.push_back(std::move(def));
+    }
+}
+
+void ReadSideProps(Reader& r, const Json& root, const ContentCatalog& catalog, GameDefinitions& defs) {
+    const Json* list = r.Array(root, "", "sideProps");
+    if (list == nullptr) return;
+    for (std::size_t i = 0; i < list->size() && !r.Failed(); ++i) {
+        const std::string path = Indexed("sideProps", i);
+        const Json& o = (*list)[i];
+        if (!o.is_object()) {
+            r.Fail("sideProps[" + std::to_string(i) + "]", Reader::Show(&o), "expected an object");
+            return;
+        }
+        SidePropsDef def;
+        const std::string name = r.String(o, path, "prefab");
+        if (r.Failed()) return;
+        const auto* prefab = catalog.FindSideProp(name);
+        if (prefab == nullptr) {
+            r.Fail(path + "prefab", "\"" + name + "\"", "no decoration template of that name");
+            return;
+        }
+        def.Prefab = *prefab;
+        def.Probability = r.Float(o, path, "probability");
+        def.Separation = r.Int(o, path, "separation");
+        def.MaxX = r.Float(o, path, "maxX");
+        const auto posY = r.Floats(o, path, "posYRange", 2);
+        const auto scale = r.Floats(o, path, "scaleRange", 2);
+        if (r.Failed()) return;
+        def.PosYRange = {posY[0], posY[1]};
+        def.ScaleRange = {scale[0], scale[1]};
+        if (def.Probability < 0.0f || def.Probability > 1.0f) {
+            r.Fail(path + "probability", std::to_string(def.Probability), "must lie between 0 and 1");
+        }
+        defs.sideProps.push_back(std::move(def));
+    }
+}
+
+void ReadAmbients(Reader& r, const Json& root, const ContentCatalog& catalog, GameDefinitions& defs,
+                  const std::vector<int>& moduleCounts) {
+    const Json* list = r.Array(root, "", "ambients");
+    if (list == nullptr) return;
+    if (list->empty()) r.Fail("ambients", "[]", "at least one ambient is needed");
+    for (std::size_t i = 0; i < list->size() && !r.Failed(); ++i) {
+        const std::string path = Indexed("ambients", i);
+        const Json& o = (*list)[i];
+        if (!o.is_object()) {
+            r.Fail("ambients[" + std::to_string(i) + "]", Reader::Show(&o), "expected an object");
+            return;
+        }
+        AmbientDef def;
+        def.PathModule = r.Int(o, path, "pathModule");
+        def.ObstaclesProbabilities = r.Floats(o, path, "obstaclesProbabilities", 0);
+        def.Duration = r.Int(o, path, "duration");
+        def.SidePropIndex = r.Int(o, path, "sidePropIndex");
+        const auto fog = r.Floats(o, path, "fogColor", 4);
+        const std::string sky = r.String(o, path, "skyMaterial");
+        if (r.Failed()) return;
+        def.FogColor = {fog[0], fog[1], fog[2], fog[3]};
+        for (std::size_t lane = 0; lane < moduleCounts.size(); ++lane) {
+            if (def.PathModule < 0 || def.PathModule >= moduleCounts[lane]) {
+                r.Fail(path + "pathModule", std::to_string(def.PathModule),
+                       "outside the " + std::to_string(moduleCounts[lane]) + " tile looks of lane template " +
+                           std::to_string(lane));
+                return;
+            }
+        }
+        if (def.ObstaclesProbabilities.size() < defs.obstacles.size()) {
+            r.Fail(path + "obstaclesProbabilities", Reader::Show(r.Field(o, path, "obstaclesProbabilities")),
+                   "needs a weight for each of the " + std::to_string(defs.obstacles.size()) + " obstacles");
+            return;
+        }
+        double sum = 0.0;
+        for (float w : def.ObstaclesProbabilities) {
+            if (w < 0.0f) {
+                r.Fail(path + "obstaclesProbabilities", Reader::Show(r.Field(o, path, "obstaclesProbabilities")),
+                       "weights must not be negative");
+                return;
+            }
+            sum += w;
+        }
+        if (!(sum > 0.0)) {
+            r.Fail(path + "obstaclesProbabilities", Reader::Show(r.Field(o, path, "obstaclesProbabilities")),
+                   "the weights must have a positive sum");
+            return;
+        }
+        if (def.Duration <= 0) {
+            r.Fail(path + "duration", std::to_string(def.Duration), "must be a positive number of pieces");
+            return;
+        }
+        if (def.SidePropIndex < 0 || static_cast<std::size_t>(def.SidePropIndex) >= defs.sideProps.size()) {
+            r.Fail(path + "sidePropIndex", std::to_string(def.SidePropIndex),
+                   "outside the list of " + std::to_string(defs.sideProps.size()) + " side decorations");
+            return;
+        }
+        def.SkyMaterial = catalog.FindMaterial(sky);
+        if (def.SkyMaterial == nullptr) {
+            r.Fail(path + "skyMaterial", "\"" + sky + "\"", "no material of that name");
+            return;
+        }
+        defs.ambients.push_back(std::move(def));
+    }
+}
+
+void ReadHeroes(Reader& r, const Json& root, GameDefinitions& defs) {
+    const Json* list = r.Array(root, "", "charactersShopData");
+    if (list == nullptr) return;
+    if (list->empty()) r.Fail("charactersShopData", "[]", "at least one hero is needed");
+    for (std::size_t i = 0; i < list->size() && !r.Failed(); ++i) {
+        const std::string path = Indexed("charactersShopData", i);
+        const Json& o = (*list)[i];
+        if (!o.is_object()) {
+            r.Fail("charactersShopData[" + std::to_string(i) + "]", Reader::Show(&o), "expected an object");
+            return;
+        }
+        CharacterShopDataDef def;
+        def.Name = r.String(o, path, "name");
+        def.Speed = r.Float(o, path, "speed");
+        def.Price = r.Int(o, path, "price");
+        if (r.Failed()) return;
+        if (def.Speed <= 0.0f) r.Fail(path + "speed", std::to_string(def.Speed), "must be positive");
+        if (def.Price < 0) r.Fail(path + "price", std::to_string(def.Price), "must not be negative");
+        defs.charactersShopData.push_back(std::move(def));
+    }
+}
+
+void ReadServices(Reader& r, const Json& root, GameDefinitions& defs) {
+    const Json* ads = r.Object(root, "", "ads");
+    if (ads != nullptr) {
+        defs.ads.GemsPerAd = r.Int(*ads, "ads.", "gemsPerAd", false, 50);
+        defs.ads.AdmobAndroid = ReadAdmob(r, *ads, "admobAndroid");
+        defs.ads.AdmobIOS = ReadAdmob(r, *ads, "admobIOS");
+        defs.ads.AdmobDefault = ReadAdmob(r, *ads, "admobDefault");
+    }
+    const Json* services = r.Object(root, "", "gameServices");
+    if (services != nullptr) {
+        GameServicesDef& g = defs.gameServices;
+        g.AndroidLeaderboardHash = r.String(*services, "gameServices.", "androidLeaderboardHash");
+        g.IOSLeaderboardHash = r.String(*services, "gameServices.", "iOSLeaderboardHash");
+        g.DefaultLeaderboardHash = r.String(*services, "gameServices.", "defaultLeaderboardHash");
+        const char* lists[] = {"androidAchievementsHashes", "iOSAchievementsHashes", "defaultAchievementsHashes"};
+        std::vector<std::string>* targets[] = {&g.AndroidAchievementsHashes, &g.IOSAchievementsHashes,
+                                               &g.DefaultAchievementsHashes};
+        for (int i = 0; i < 3 && !r.Failed(); ++i) {
+            *targets[i] = r.Strings(*services, "gameServices.", lists[i]);
+            if (!r.Failed() && targets[i]->size() < 5) {
+                r.Fail(std::string("gameServices.") + lists[i], Reader::Show(r.Field(*services, "gameServices.", lists[i])),
+                       "needs at least five achievement ids (four scores, then owning every hero)");
+            }
+        }
+    }
+    defs.privacyPolicyURL = r.String(root, "", "privacyPolicyURL");
+}
+
+std::string LineAndColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+} // namespace
+
+GameDefinitionLoader::Result GameDefinitionLoader::LoadText(const std::string& text, const std::string& fileName,
+                                                            const ContentCatalog& catalog) {
+    Result result;
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        const std::string where = LineAndColumn(text, at);
+        const std::string near = at < text.size() ? "\"" + text.substr(at, 1) + "\"" : "(end of file)";
+        result.error = fileName + ": (syntax) " + where + ": " + near + ": not valid JSON";
+        return result;
+    }
+    Reader r(fileName);
+    if (!root.is_object()) {
+        r.Fail("(top level)", Reader::Show(&root), "expected one JSON object");
+        result.error = r.Error();
+        return result;
+    }
+    GameDefinitions defs;
+    std::vector<int> moduleCounts;
+    ReadPath(r, root, catalog, defs, moduleCounts);
+    ReadObstacles(r, root, catalog, defs);
+    ReadSideProps(r, root, catalog, defs);
+    ReadAmbients(r, root, catalog, defs, moduleCounts);
+    ReadHeroes(r, root, defs);
+    ReadServices(r, root, defs);
+    if (r.Failed()) {
+        result.error = r.Error();
+        return result;
+    }
+    result.definitions = std::move(defs);
+    return result;
+}
+
+GameDefinitionLoader::Result GameDefinitionLoader::LoadFile(const std::string& path, const ContentCatalog& catalog) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Result result;
+        result.error = path + ": (file): (unreadable): cannot open the file";
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return LoadText(text.str(), path, catalog);
+}
+
+} // namespace Velk::Games::Skarn
