@@ -34,6 +34,7 @@ const char* UsageText() {
            "  --data-dir DIR         where the preferences store lives\n"
            "                         (default $XDG_DATA_HOME/skarn, else ~/.local/share/skarn)\n"
            "  --summary              print one JSON line of figures at exit\n"
+           "  --progress             print one line per simulated second (headless demo)\n"
            "  --screenshot FILE      write a PNG of the frame given by --screenshot-frame\n"
            "  --screenshot-frame N   the frame to capture (default 30)\n"
            "  --bot-miss-rate R      how often the bot misses on purpose, 0 to 1 (default 0.05)\n"
@@ -62,6 +63,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             o.autoplay = true;
         } else if (arg == "--summary") {
             o.summary = true;
+        } else if (arg == "--progress") {
+            o.progress = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {

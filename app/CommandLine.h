@@ -9,6 +9,7 @@ struct AppOptions {
     bool headless = false;
     bool autoplay = false;
     bool summary = false;
+    bool progress = false;
     bool help = false;
     bool version = false;
     long long frames = -1;  // -1: until quit

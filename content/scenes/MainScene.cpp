@@ -1,6 +1,7 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/ContentRegistration.h"
+#include "content/scenes/MainSceneContext.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
 #include "platform/scene/GameObject.h"
@@ -11,13 +12,18 @@ using namespace Velk::Games::Skarn;
 
 void MainScene::Build(Platform::Scene& scene) {
     (void)scene;
-    // Creation order matters: the definitions and managers exist before the scripts that read them.
-    auto* game = Platform::GameObject::Create("GameDef")->AddComponent<Game>();
-    game->Assign(Definitions());
+    MainSceneContext context;
+    // Creation order matters: scripts are awakened in this order once the scene is built, so the
+    // definitions and managers come before the scripts that read them in their creation step.
+    Platform::GameObject::Create("GameDef")->AddComponent<Game>()->Assign(Definitions());
+    context.gameManager = Platform::GameObject::Create("GameManager")->AddComponent<GameManager>();
 
-    Platform::GameObject::Create("GameManager")->AddComponent<GameManager>();
-
-    // Each content area adds its scene objects here.
+    // Content areas, in creation order (one call each):
+    // save data
+    // camera, light, fog and sky
+    // heroes
+    // path
+    // runner, input, camera controller, score
 }
 
 } // namespace Skarn::Content

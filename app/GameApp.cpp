@@ -1,0 +1,122 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/ContentRegistration.h"
+#include "content/scenes/MainScene.h"
+#include "platform/backend/Backend.h"
+#include "platform/core/AllocationStats.h"
+#include "platform/core/Application.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+
+namespace Skarn::App {
+namespace {
+
+// The frame after which heap allocations count for the summary: frame 600, or the first tenth of
+// shorter runs.
+long long WarmupFrames(long long frames) {
+    if (frames < 0) return 600;
+    return frames >= 6000 ? 600 : frames / 10;
+}
+
+void ForwardApplicationEvents() {
+    Platform::Engine& engine = Platform::Engine::Get();
+    Platform::Application::OnPause().Add(&engine, 1, [&engine](bool paused) { engine.SendApplicationPause(paused); });
+    Platform::Application::OnFocus().Add(&engine, 2, [&engine](bool focused) { engine.SendApplicationFocus(focused); });
+}
+
+} // namespace
+
+int RunGame(const AppOptions& options) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    Platform::Random::InitState(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
+
+    if (const std::string error = Content::LoadContent(Content::ContentDirectory() + "/game.json"); !error.empty()) {
+        std::fprintf(stderr, "skarn: %s\n", error.c_str());
+        return 1;
+    }
+
+    const bool wantsScreenshot = !options.screenshotFile.empty();
+    std::unique_ptr<Platform::Backend> backend =
+        options.headless ? Platform::MakeHeadlessBackend(wantsScreenshot, 1.0f / 60.0f) : Platform::MakeSdlBackend();
+    if (const std::string error = backend->Init(); !error.empty()) {
+        std::fprintf(stderr, "skarn: %s\n", error.c_str());
+        return 1;
+    }
+
+    Platform::Engine& engine = Platform::Engine::Get();
+    std::unique_ptr<Platform::Renderer> renderer;
+    if (backend->CanRender()) {
+        renderer = std::make_unique<Platform::Renderer>();
+        engine.AddLateFrameHook([&renderer, &backend] { renderer->Render(backend->Width(), backend->Height()); });
+    }
+    ForwardApplicationEvents();
+
+    Platform::Application::SetPlaying(true);
+    Content::RegisterScenes();
+    Platform::SceneManager::LoadScene(Content::MainScene::Name);
+
+    const long long warmup = WarmupFrames(options.frames);
+    std::uint64_t allocationsAtWarmup = 0;
+    long long frame = 0;
+    double nextProgress = 1.0;
+    while (options.frames < 0 || frame < options.frames) {
+        backend->PollEvents();
+        if (Platform::Input::GetKeyDown(Platform::Key::Escape)) Platform::Application::Quit();
+        if (Platform::Application::IsQuitRequested()) break;
+        engine.Frame(backend->NextFrameDelta());
+        ++frame;
+        if (frame == warmup) allocationsAtWarmup = Platform::AllocationStats::Count();
+        if (wantsScreenshot && frame == options.screenshotFrame) {
+            if (!backend->SaveScreenshot(options.screenshotFile)) {
+                std::fprintf(stderr, "skarn: could not write the screenshot %s\n", options.screenshotFile.c_str());
+                return 1;
+            }
+            if (options.frames < 0) break;
+        }
+        backend->Present();
+        backend->Pace(Platform::Application::TargetFrameRate());
+        if (options.progress && Platform::Time::GameTime() >= nextProgress) {
+            std::printf("t=%.0fs frame=%lld\n", Platform::Time::GameTime(), frame);
+            std::fflush(stdout);
+            nextProgress += 1.0;
+        }
+    }
+    if (wantsScreenshot && frame < options.screenshotFrame) {
+        std::fprintf(stderr, "skarn: the run ended before screenshot frame %lld\n", options.screenshotFrame);
+    }
+
+    engine.SendApplicationQuit();
+    Platform::Application::OnQuit().Raise();
+    const std::uint64_t allocationsAfterWarmup =
+        frame >= warmup ? Platform::AllocationStats::Count() - allocationsAtWarmup : 0;
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    if (options.summary) {
+        nlohmann::ordered_json summary;
+        summary["frames"] = frame;
+        summary["simulatedSeconds"] = Platform::Time::GameTime();
+        summary["wallSeconds"] = wallSeconds;
+        summary["heapAllocationsAfterWarmup"] = allocationsAfterWarmup;
+        std::printf("%s\n", summary.dump().c_str());
+    }
+    engine.Reset();
+    renderer.reset();
+    backend.reset();
+    return 0;
+}
+
+} // namespace Skarn::App

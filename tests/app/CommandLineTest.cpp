@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+using Skarn::App::ParseCommandLine;
+
+TEST(CommandLine, ReadsEveryOption) {
+    const auto r = ParseCommandLine({"--headless", "--autoplay", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x",
+                                     "--summary", "--screenshot", "a.png", "--screenshot-frame", "5",
+                                     "--bot-miss-rate", "0.25", "--path-log", "p.jsonl"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless && r.options.autoplay && r.options.summary);
+    EXPECT_EQ(r.options.frames, 600);
+    EXPECT_EQ(*r.options.seed, 7u);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.screenshotFile, "a.png");
+    EXPECT_EQ(r.options.screenshotFrame, 5);
+    EXPECT_DOUBLE_EQ(r.options.botMissRate, 0.25);
+    EXPECT_EQ(r.options.pathLogFile, "p.jsonl");
+}
+
+TEST(CommandLine, BadInputGivesOneClearMessage) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--fly"}, "unknown option \"--fly\" (see --help)"},
+        {{"--frames"}, "option --frames needs a value"},
+        {{"--frames", "0"}, "--frames needs a whole number of at least 1, not \"0\""},
+        {{"--frames", "12x"}, "--frames needs a whole number of at least 1, not \"12x\""},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not \"-1\""},
+        {{"--bot-miss-rate", "1.5"}, "--bot-miss-rate needs a number from 0 to 1, not \"1.5\""},
+        {{"--bot-miss-rate", "nan"}, "--bot-miss-rate needs a number from 0 to 1, not \"nan\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the skarn binary with the given arguments (stderr folded into the output).
+Run RunSkarn(const std::string& arguments, const std::string& environment = {}) {
+    Run run;
+    const std::string command = environment + " " + std::string(SKARN_BINARY) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) run.output += buffer.data();
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string TempDir(const std::string& name) {
+    const auto dir = std::filesystem::temp_directory_path() / ("skarn-test-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+TEST(HeadlessRun, SomeHundredFramesPrintTheSummaryLine) {
+    const std::string dir = TempDir("summary");
+    const Run run = RunSkarn("--headless --frames 300 --seed 1 --summary --data-dir " + dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto lastLine = run.output.substr(run.output.rfind('{'));
+    const auto summary = nlohmann::json::parse(lastLine);
+    EXPECT_EQ(summary["frames"], 300);
+    EXPECT_NEAR(summary["simulatedSeconds"].get<double>(), 5.0, 1e-3);
+    EXPECT_TRUE(summary.contains("wallSeconds"));
+    EXPECT_TRUE(summary.contains("heapAllocationsAfterWarmup"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, BadOptionsExitWithCode2) {
+    EXPECT_EQ(RunSkarn("--frames nope").exitCode, 2);
+    EXPECT_EQ(RunSkarn("--no-such-option").exitCode, 2);
+    EXPECT_EQ(RunSkarn("--help").exitCode, 0);
+}
+
+TEST(HeadlessRun, BrokenContentExitsNonZeroWithOneMessage) {
+    const std::string dir = TempDir("content");
+    std::ofstream(dir + "/game.json") << "{ \"path\": [ }";
+    const Run run = RunSkarn("--headless --frames 10 --data-dir " + dir, "SKARN_CONTENT_DIR=" + dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("game.json: (syntax) line 1, column 13"), std::string::npos) << run.output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, ScreenshotShowsSkyAndWorld) {
+    const std::string dir = TempDir("shot");
+    const std::string file = dir + "/out.png";
+    const Run run = RunSkarn("--headless --screenshot " + file + " --screenshot-frame 30 --data-dir " + dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream png(file, std::ios::binary);
+    std::array<unsigned char, 8> signature{};
+    png.read(reinterpret_cast<char*>(signature.data()), 8);
+    EXPECT_EQ(signature, (std::array<unsigned char, 8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

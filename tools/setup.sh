@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs what is missing on Debian 12, builds, then starts the game (run) or runs every test (test).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {  # build <dir> [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+case "${1:-}" in
+  run)
+    install_missing
+    build build
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display found: running the headless demo instead (about one simulated minute of autoplay)."
+      exec build/app/skarn --headless --autoplay --frames 3600 --progress --summary
+    fi
+    exec build/app/skarn
+    ;;
+  test)
+    install_missing
+    export LIBGL_ALWAYS_SOFTWARE=1
+    build build
+    ctest --test-dir build -j"$(nproc)" --output-on-failure
+    build build-asan -DSKARN_SANITIZE=ON -DSKARN_BUILD_BENCH=OFF
+    ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
+    ;;
+  *)
+    echo "usage: tools/setup.sh run|test" >&2
+    exit 2
+    ;;
+esac
