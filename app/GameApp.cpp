@@ -10,6 +10,7 @@
 
 #include "content/ContentRegistration.h"
 #include "content/scenes/MainScene.h"
+#include "framework/utils/EncryptionHelper.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/AllocationStats.h"
 #include "platform/core/Application.h"
@@ -20,6 +21,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/storage/PreferencesStore.h"
 
 namespace Skarn::App {
 namespace {
@@ -42,6 +44,13 @@ void ForwardApplicationEvents() {
 int RunGame(const AppOptions& options) {
     const auto wallStart = std::chrono::steady_clock::now();
     Platform::Random::InitState(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
+
+    if (const auto error = Velk::Utils::EncryptionHelper::ConfigureFromEnvironment()) {
+        std::fprintf(stderr, "skarn: %s\n", error->c_str());
+        return 1;
+    }
+    // A store that cannot be opened is logged and the game goes on with an empty record in memory.
+    Platform::PreferencesStore::Shared().Open(options.dataDir);
 
     if (const std::string error = Content::LoadContent(Content::ContentDirectory() + "/game.json"); !error.empty()) {
         std::fprintf(stderr, "skarn: %s\n", error.c_str());

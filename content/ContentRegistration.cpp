@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "content/path/PathBuilder.h"
 #include "content/scenes/MainScene.h"
 #include "game/config/ContentCatalog.h"
 #include "game/config/GameDefinitionLoader.h"
@@ -18,6 +19,7 @@ std::optional<Velk::Games::Skarn::GameDefinitions>& Loaded() {
 void RegisterTemplates(Velk::Games::Skarn::ContentCatalog& catalog) {
     (void)catalog;
     // Each content area registers its templates and materials here.
+    PathBuilder::Register(catalog);
 }
 } // namespace
 

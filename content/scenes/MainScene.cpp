@@ -1,9 +1,14 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/ContentRegistration.h"
+#include "content/heroes/PlayerSelectionBuilder.h"
+#include "content/path/PathBuilder.h"
+#include "content/player/RunnerBuilder.h"
 #include "content/scenes/MainSceneContext.h"
+#include "content/scenes/WorldBuilder.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
+#include "game/progression/SaveDataManager.h"
 #include "platform/scene/GameObject.h"
 
 namespace Skarn::Content {
@@ -20,10 +25,15 @@ void MainScene::Build(Platform::Scene& scene) {
 
     // Content areas, in creation order (one call each):
     // save data
+    Platform::GameObject::Create("SaveDataManager")->AddComponent<SaveDataManager>();
     // camera, light, fog and sky
+    WorldBuilder::Build(context);
     // heroes
+    PlayerSelectionBuilder::Build(context);
     // path
+    PathBuilder::Build(context);
     // runner, input, camera controller, score
+    RunnerBuilder::Build(context);
 }
 
 } // namespace Skarn::Content

@@ -5,6 +5,8 @@
 
 namespace Velk::Games::Skarn {
 
+class PlayerController;
+
 // The hub of a run's life cycle: turns the start button, the runner's crash, a continue and the
 // main-menu button into its four events. Keeps no run state.
 class GameManager : public Velk::DesignPatterns::SingletonMonobehaviour<GameManager> {
@@ -14,9 +16,11 @@ public:
     static inline Platform::Event<> OnContinueGame;
     static inline Platform::Event<> OnResetGame;
 
-    // The runner of the scene (authored); its crash event ends a run.
+    // The runner of the scene (authored); its crash event ends a run. Held as the crash source so that
+    // a small stand-in can take the runner's place where only the life cycle is under test.
     CrashSource* _playerController = nullptr;
-    CrashSource* GetPlayerController() const { return _playerController; }
+    // The runner, for those who steer by it or follow it (the camera); null while a stand-in is held.
+    PlayerController* GetPlayerController() const;
 
     void StartGame();
     void EndGame();

@@ -12,14 +12,14 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
     int exitCode = -1;
     std::string output;
 };
 
 // Runs the skarn binary with the given arguments (stderr folded into the output).
-Run RunSkarn(const std::string& arguments, const std::string& environment = {}) {
-    Run run;
+RunResult RunSkarn(const std::string& arguments, const std::string& environment = {}) {
+    RunResult run;
     const std::string command = environment + " " + std::string(SKARN_BINARY) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -39,7 +39,7 @@ std::string TempDir(const std::string& name) {
 
 TEST(HeadlessRun, SomeHundredFramesPrintTheSummaryLine) {
     const std::string dir = TempDir("summary");
-    const Run run = RunSkarn("--headless --frames 300 --seed 1 --summary --data-dir " + dir);
+    const RunResult run = RunSkarn("--headless --frames 300 --seed 1 --summary --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto lastLine = run.output.substr(run.output.rfind('{'));
     const auto summary = nlohmann::json::parse(lastLine);
@@ -59,7 +59,7 @@ TEST(HeadlessRun, BadOptionsExitWithCode2) {
 TEST(HeadlessRun, BrokenContentExitsNonZeroWithOneMessage) {
     const std::string dir = TempDir("content");
     std::ofstream(dir + "/game.json") << "{ \"path\": [ }";
-    const Run run = RunSkarn("--headless --frames 10 --data-dir " + dir, "SKARN_CONTENT_DIR=" + dir);
+    const RunResult run = RunSkarn("--headless --frames 10 --data-dir " + dir, "SKARN_CONTENT_DIR=" + dir);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("game.json: (syntax) line 1, column 13"), std::string::npos) << run.output;
     std::filesystem::remove_all(dir);
@@ -68,7 +68,7 @@ TEST(HeadlessRun, BrokenContentExitsNonZeroWithOneMessage) {
 TEST(HeadlessRun, ScreenshotShowsSkyAndWorld) {
     const std::string dir = TempDir("shot");
     const std::string file = dir + "/out.png";
-    const Run run = RunSkarn("--headless --screenshot " + file + " --screenshot-frame 30 --data-dir " + dir);
+    const RunResult run = RunSkarn("--headless --screenshot " + file + " --screenshot-frame 30 --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream png(file, std::ios::binary);
     std::array<unsigned char, 8> signature{};

@@ -1,0 +1,40 @@
+#include "content/heroes/HeroModels.h"
+
+#include <array>
+#include <utility>
+
+#include "content/heroes/BoltModel.h"
+#include "content/heroes/BriskModel.h"
+#include "content/heroes/PipModel.h"
+#include "content/heroes/QuillModel.h"
+
+namespace Skarn::Content {
+namespace {
+constexpr std::array<std::pair<std::string_view, HeroModels::Builder>, 4> kModels{{
+    {"Pip", &PipModel::Build},
+    {"Brisk", &BriskModel::Build},
+    {"Quill", &QuillModel::Build},
+    {"Bolt", &BoltModel::Build},
+}};
+} // namespace
+
+HeroModels::Builder HeroModels::Find(std::string_view name) {
+    for (const auto& [modelName, builder] : kModels) {
+        if (modelName == name) return builder;
+    }
+    return nullptr;
+}
+
+std::string HeroModels::Check(const std::vector<Velk::Games::Skarn::CharacterShopDataDef>& shopData) {
+    for (std::size_t i = 0; i < shopData.size(); ++i) {
+        if (Find(shopData[i].Name) == nullptr) {
+            std::string known;
+            for (const auto& model : kModels) known += (known.empty() ? "" : ", ") + std::string(model.first);
+            return "game.json: charactersShopData[" + std::to_string(i) + "].name \"" + shopData[i].Name +
+                   "\" has no hero model (models: " + known + ")";
+        }
+    }
+    return {};
+}
+
+} // namespace Skarn::Content

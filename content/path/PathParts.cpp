@@ -1,0 +1,93 @@
+#include "content/path/PathParts.h"
+
+#include <utility>
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/GameObject.h"
+
+namespace Skarn::Content {
+
+Platform::Material& PathParts::BodyMaterial() {
+    static Platform::Material material("PathBody", Platform::ShaderKind::Lit, Platform::Color(1.0f));
+    return material;
+}
+
+Platform::Material& PathParts::GlowMaterial() {
+    // Unlit: the tint shows at full strength whatever the light, as light sources do.
+    static Platform::Material material("PathGlow", Platform::ShaderKind::Unlit, Platform::Color(1.0f));
+    return material;
+}
+
+Platform::Material& PathParts::StarMaterial() {
+    static Platform::Material material = [] {
+        Platform::Material m("PathStar", Platform::ShaderKind::Lit, Platform::Color(1.0f, 0.78f, 0.08f, 1.0f));
+        m.SetColor("_EmissionColor", Platform::Color(0.32f, 0.2f, 0.0f, 1.0f));
+        return m;
+    }();
+    return material;
+}
+
+Platform::Material& PathParts::ShadowMaterial() {
+    static Platform::Material material = [] {
+        Platform::Material m("PathShadow", Platform::ShaderKind::Unlit, Platform::Color(0.05f, 0.04f, 0.08f, 0.35f));
+        m.SetTransparent(true);
+        return m;
+    }();
+    return material;
+}
+
+Platform::Material& PathParts::GraniteMaterial() {
+    static Platform::Material material("Granite", Platform::ShaderKind::Lit, Platform::Color(0.52f, 0.53f, 0.56f, 1.0f));
+    return material;
+}
+
+Platform::Material& PathParts::SandstoneMaterial() {
+    static Platform::Material material("Sandstone", Platform::ShaderKind::Lit, Platform::Color(0.78f, 0.55f, 0.36f, 1.0f));
+    return material;
+}
+
+Platform::Material& PathParts::MossyMaterial() {
+    static Platform::Material material("MossyRock", Platform::ShaderKind::Lit, Platform::Color(0.42f, 0.50f, 0.36f, 1.0f));
+    return material;
+}
+
+Platform::GameObject* PathParts::AddPart(Platform::GameObject& parent, const std::string& name,
+                                         std::shared_ptr<const Platform::Mesh> mesh, const Platform::Color& color,
+                                         const Platform::Vector3& position, const Platform::Vector3& eulerDegrees,
+                                         const Platform::Vector3& scale, Platform::Material* material) {
+    Platform::GameObject* part = AddPlainPart(parent, name, std::move(mesh), material != nullptr ? *material : BodyMaterial(),
+                                              position, eulerDegrees, scale);
+    part->GetComponent<Platform::MeshRenderer>()->SetColorOverride(color);
+    return part;
+}
+
+Platform::GameObject* PathParts::AddBlock(Platform::GameObject& parent, const std::string& name,
+                                          const Platform::Vector3& size, const Platform::Color& color,
+                                          const Platform::Vector3& bottomCentre, Platform::Material* material) {
+    // One unit box scaled, so every block of the path shares a single mesh and batches.
+    return AddPart(parent, name, Platform::Mesh::Box(), color, bottomCentre + Platform::Vector3(0.0f, size.y * 0.5f, 0.0f),
+                   Platform::Vector3(0.0f), size, material);
+}
+
+Platform::GameObject* PathParts::AddPlainPart(Platform::GameObject& parent, const std::string& name,
+                                              std::shared_ptr<const Platform::Mesh> mesh, Platform::Material& material,
+                                              const Platform::Vector3& position, const Platform::Vector3& eulerDegrees,
+                                              const Platform::Vector3& scale) {
+    Platform::GameObject* part = Platform::GameObject::Create(name, &parent.GetTransform());
+    Platform::Transform& transform = part->GetTransform();
+    transform.SetLocalPosition(position);
+    transform.SetLocalEulerAngles(eulerDegrees);
+    transform.SetLocalScale(scale);
+    part->AddComponent<Platform::MeshRenderer>(std::move(mesh), &material);
+    return part;
+}
+
+Platform::GameObject* PathParts::AddShadow(Platform::GameObject& parent, float radiusX, float radiusZ) {
+    return AddPart(parent, "Shadow", Platform::Mesh::Cylinder(0.5f, 0.004f, 12), ShadowMaterial().GetColor(),
+                   Platform::Vector3(0.0f, 0.006f, 0.0f), Platform::Vector3(0.0f),
+                   Platform::Vector3(2.0f * radiusX, 1.0f, 2.0f * radiusZ), &ShadowMaterial());
+}
+
+} // namespace Skarn::Content

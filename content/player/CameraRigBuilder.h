@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/math/Math.h"
+
+namespace Platform {
+class GameObject;
+}
+
+namespace Skarn::Content {
+
+struct MainSceneContext;
+
+// The camera rig: an object at the runner's position that carries the camera controller, the camera as
+// its child, and the three pose markers (menu, run, shop) whose local poses the camera eases to.
+class CameraRigBuilder {
+public:
+    struct Pose {
+        Platform::Vector3 position;
+        Platform::Vector3 eulerDegrees;
+    };
+    // Looking ahead along +x, over the runner's shoulder, low enough that the rising ring ahead fills
+    // the frame; the menu pose stands further back and higher; the shop pose faces the runner, which the
+    // shop turns to yaw 90 (facing -z).
+    static constexpr Pose MenuPose{{-6.5f, 3.6f, 0.0f}, {20.0f, 90.0f, 0.0f}};
+    static constexpr Pose GamePose{{-5.0f, 2.7f, 0.0f}, {15.0f, 90.0f, 0.0f}};
+    static constexpr Pose ShopPose{{0.0f, 1.1f, -3.6f}, {6.0f, 0.0f, 0.0f}};
+
+    // Makes the rig at rigPosition and moves context.camera (when there is one) under it, in the menu pose.
+    static Platform::GameObject* Build(MainSceneContext& context, const Platform::Vector3& rigPosition);
+};
+
+} // namespace Skarn::Content

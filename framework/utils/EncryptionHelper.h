@@ -1,0 +1,47 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Velk::Utils {
+
+// The cipher of the stored player record:
+// - Encrypt: UTF-16LE bytes of the text -> AES-256-CBC with PKCS#7 padding -> Base64 (no line breaks).
+// - Decrypt: spaces back to "+" -> Base64 -> AES-256-CBC, padding checked -> UTF-16LE text.
+// Key and IV come from PBKDF2-HMAC-SHA1 with 1000 iterations over the UTF-8 password and the 13-byte salt:
+// the first 32 bytes of the derived stream are the key, the next 16 the IV. They are derived anew on every
+// call; nothing is cached. The password and salt are settings (defaults below, or SKARN_SAVE_PASSWORD and
+// SKARN_SAVE_SALT through ConfigureFromEnvironment) and are never logged.
+class EncryptionHelper {
+public:
+    static constexpr int Iterations = 1000;
+    static constexpr std::size_t PasswordLength = 32;  // ASCII letters and digits
+    static constexpr std::size_t SaltLength = 13;      // printable ASCII characters
+    static constexpr std::string_view DefaultPassword = "Rk7Qm2XvT9bWc4NzL8hJp3FsD6gYa5Ue";
+    static constexpr std::string_view DefaultSalt = "Sk4rn-S4lt#13";
+    static constexpr const char* PasswordVariable = "SKARN_SAVE_PASSWORD";
+    static constexpr const char* SaltVariable = "SKARN_SAVE_SALT";
+
+    // The Base64 text of the enciphered clearText (UTF-8), or nothing if the cipher library fails.
+    static std::optional<std::string> Encrypt(std::string_view clearText);
+    // The clear text (UTF-8), or nothing when cipherText is not Base64, does not decrypt with valid
+    // padding, or does not decode as UTF-16LE text; whyNot (if given) then names the step that failed.
+    static std::optional<std::string> Decrypt(std::string_view cipherText, std::string* whyNot = nullptr);
+
+    // Reads SKARN_SAVE_PASSWORD and SKARN_SAVE_SALT (each optional; unset means the default). Returns an
+    // error message (naming the variable, never its value) when a set value has the wrong length or
+    // characters; the settings are then left unchanged. Call once at start, before the first load.
+    static std::optional<std::string> ConfigureFromEnvironment();
+    // Sets both settings after checking them; returns an error message and changes nothing when either is
+    // wrong.
+    static std::optional<std::string> Configure(std::string_view password, std::string_view salt);
+    // Back to the built-in defaults.
+    static void ResetToDefaults();
+
+    // nothing when password is 32 ASCII letters and digits, else what is wrong (without the value).
+    static std::optional<std::string> CheckPassword(std::string_view password, std::string_view name = "password");
+    // nothing when salt is 13 printable ASCII characters, else what is wrong (without the value).
+    static std::optional<std::string> CheckSalt(std::string_view salt, std::string_view name = "salt");
+};
+
+} // namespace Velk::Utils

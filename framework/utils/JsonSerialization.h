@@ -1,0 +1,220 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "framework/utils/JsonField.h"
+
+namespace Platform {
+class PreferencesStore;
+}
+
+namespace Velk::Utils {
+
+namespace Detail {
+template <class V>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+} // namespace Detail
+
+// A plain record: a class with a static JsonFields() listing its fields (see JsonField.h).
+template <class T>
+concept JsonRecord = requires { T::JsonFields(); };
+
+// JSON for plain records and their storing in the preferences store.
+//
+// ToJson writes one compact object with the fields' keys in declaration order. FromJson reads an object
+// back into a fresh record: missing keys keep their defaults and unknown keys are ignored. A value that
+// cannot be used for its field (the wrong JSON type, a number out of range or with a fraction, a
+// non-boolean element in a list of bools, ...) leaves that field (or list element) at its default, and its
+// path ("Gems", "BoughtHeroes[2]") is reported. Lists keep their length: an unusable element becomes the
+// element's default in place, so indexes keep their meaning. Text that is not a JSON object is not a
+// record. Nothing here throws.
+//
+// SaveJSON / LoadJSON keep one record in the preferences store under the bundle identifier
+// (Platform::Application::Identifier()), enciphered by EncryptionHelper. A stored value that cannot be
+// read (not Base64, bad padding, not UTF-16 text, not a JSON object), or that had unusable values, is kept
+// byte for byte under "<identifier>.unreadable-N" (first free N, and not again if an earlier key holds the
+// same value) and saved at once; LoadJSON then logs one warning and returns what it could read (a fresh
+// record when nothing). Later saves write only the identifier's own key, so a kept value is never
+// overwritten.
+class JsonSerialization {
+public:
+    using Json = nlohmann::ordered_json;
+
+    template <JsonRecord T>
+    static std::string ToJson(const T& data) {
+        return ToJsonValue(data).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+
+    template <JsonRecord T>
+    static std::optional<T> FromJson(std::string_view text, std::vector<std::string>* unusable = nullptr) {
+        const Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        if (document.is_discarded() || !document.is_object()) return std::nullopt;
+        T record{};
+        std::vector<std::string> problems;
+        ReadRecord(document, record, std::string(), problems);
+        if (unusable != nullptr) *unusable = std::move(problems);
+        return record;
+    }
+
+    // JSON of data -> EncryptionHelper::Encrypt -> the store under the bundle identifier -> store Save.
+    // Returns whether the record reached the file (failures are logged; the record stays in memory).
+    template <JsonRecord T>
+    static bool SaveJSON(const T& data) {
+        return StoreText(ToJson(data));
+    }
+
+    // The stored record, or a fresh T when there is none; see the class comment for damaged values.
+    template <JsonRecord T>
+    static T LoadJSON() {
+        std::string stored;
+        if (!ReadStoredValue(stored)) return T{};
+        std::string why;
+        const std::optional<std::string> text = DecryptStored(stored, why);
+        if (!text) {
+            KeepUnreadable(stored, why, true);
+            return T{};
+        }
+        std::vector<std::string> unusable;
+        std::optional<T> record = FromJson<T>(*text, &unusable);
+        if (!record) {
+            KeepUnreadable(stored, "its text is not a JSON object", true);
+            return T{};
+        }
+        if (!unusable.empty()) KeepUnreadable(stored, "unusable values for " + Join(unusable), false);
+        return std::move(*record);
+    }
+
+    // The store SaveJSON and LoadJSON use: PreferencesStore::Shared() unless another was set (null: back
+    // to the shared one). For tests and benchmarks.
+    static void SetStore(Platform::PreferencesStore* store);
+    static Platform::PreferencesStore& Store();
+    // The store key of the record: the bundle identifier.
+    static const std::string& StoreKey();
+    // The store key of the n-th kept unreadable value (n from 1).
+    static std::string UnreadableKey(int n);
+
+private:
+    static bool StoreText(const std::string& json);
+    static bool ReadStoredValue(std::string& stored);
+    static std::optional<std::string> DecryptStored(const std::string& stored, std::string& why);
+    // Keeps stored under a free unreadable key and logs the one warning of this load.
+    static void KeepUnreadable(const std::string& stored, const std::string& why, bool freshRecord);
+    static std::string Join(const std::vector<std::string>& parts);
+
+    // Writing.
+    template <class V>
+    static Json ToJsonValue(const V& value) {
+        if constexpr (JsonRecord<V>) {
+            Json object = Json::object();
+            std::apply([&](const auto&... field) { ((object[field.Name] = ToJsonValue(value.*(field.Pointer))), ...); },
+                       V::JsonFields());
+            return object;
+        } else if constexpr (Detail::IsVector<V>::value) {
+            Json array = Json::array();
+            for (const auto& element : value) array.push_back(ToJsonValue(static_cast<typename V::value_type>(element)));
+            return array;
+        } else {
+            static_assert(std::is_arithmetic_v<V> || std::is_same_v<V, std::string>, "type not supported in JSON records");
+            return Json(value);
+        }
+    }
+
+    // Reading: false (and the path noted) when json cannot be used for out, which then keeps its value.
+    template <class V>
+    static bool ReadValue(const Json& json, V& out, const std::string& path, std::vector<std::string>& unusable) {
+        if constexpr (JsonRecord<V>) {
+            if (!json.is_object()) return Unusable(path, unusable);
+            ReadRecord(json, out, path + ".", unusable);
+            return true;
+        } else if constexpr (Detail::IsVector<V>::value) {
+            if (!json.is_array()) return Unusable(path, unusable);
+            V list;
+            list.reserve(json.size());
+            for (std::size_t i = 0; i < json.size(); ++i) {
+                typename V::value_type element{};
+                ReadValue(json[i], element, path + "[" + std::to_string(i) + "]", unusable);
+                list.push_back(element);
+            }
+            out = std::move(list);
+            return true;
+        } else if constexpr (std::is_same_v<V, bool>) {
+            if (!json.is_boolean()) return Unusable(path, unusable);
+            out = json.template get<bool>();
+            return true;
+        } else if constexpr (std::is_integral_v<V>) {
+            if (json.is_number_unsigned()) {
+                const auto value = json.template get<std::uint64_t>();
+                if (value > static_cast<std::uint64_t>(std::numeric_limits<V>::max())) return Unusable(path, unusable);
+                out = static_cast<V>(value);
+                return true;
+            }
+            if (json.is_number_integer()) {
+                const auto value = json.template get<std::int64_t>();
+                if constexpr (std::is_signed_v<V>) {
+                    if (value < static_cast<std::int64_t>(std::numeric_limits<V>::min()) ||
+                        value > static_cast<std::int64_t>(std::numeric_limits<V>::max()))
+                        return Unusable(path, unusable);
+                } else {
+                    if (value < 0) return Unusable(path, unusable);
+                }
+                out = static_cast<V>(value);
+                return true;
+            }
+            if (json.is_number_float()) {
+                // A whole number written with a fraction part or exponent (3.0, 1e3) is read; 2.5 is not.
+                const double value = json.template get<double>();
+                const double low = static_cast<double>(std::numeric_limits<V>::min());
+                const double high = std::ldexp(1.0, std::numeric_limits<V>::digits);  // exclusive
+                if (!std::isfinite(value) || value != std::floor(value) || value < low || value >= high)
+                    return Unusable(path, unusable);
+                out = static_cast<V>(value);
+                return true;
+            }
+            return Unusable(path, unusable);
+        } else if constexpr (std::is_floating_point_v<V>) {
+            if (!json.is_number()) return Unusable(path, unusable);
+            const double value = json.template get<double>();
+            if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<V>::max()))
+                return Unusable(path, unusable);
+            out = static_cast<V>(value);
+            return true;
+        } else {
+            static_assert(std::is_same_v<V, std::string>, "type not supported in JSON records");
+            if (!json.is_string()) return Unusable(path, unusable);
+            out = json.template get<std::string>();
+            return true;
+        }
+    }
+
+    template <class R>
+    static void ReadRecord(const Json& object, R& record, const std::string& prefix,
+                           std::vector<std::string>& unusable) {
+        std::apply(
+            [&](const auto&... field) {
+                (
+                    [&] {
+                        const auto it = object.find(field.Name);
+                        if (it != object.end()) ReadValue(*it, record.*(field.Pointer), prefix + field.Name, unusable);
+                    }(),
+                    ...);
+            },
+            R::JsonFields());
+    }
+
+    static bool Unusable(const std::string& path, std::vector<std::string>& unusable) {
+        unusable.push_back(path);
+        return false;
+    }
+};
+
+} // namespace Velk::Utils

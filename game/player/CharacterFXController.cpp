@@ -1,0 +1,55 @@
+#include "game/player/CharacterFXController.h"
+
+#include "game/flow/GameManager.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/GameObject.h"
+
+namespace Velk::Games::Skarn {
+
+void CharacterFXController::PlayParticles() {
+    for (Platform::ParticleSystem* particles : _particleSystems) particles->Play();
+}
+
+void CharacterFXController::StopParticles() {
+    for (Platform::ParticleSystem* particles : _particleSystems) particles->Stop();
+}
+
+void CharacterFXController::OnStartGame() { PlayParticles(); }
+
+void CharacterFXController::OnEndGame() {
+    StopParticles();
+    SetShadowVisible(false);
+}
+
+void CharacterFXController::OnContinueGame() {
+    PlayParticles();
+    SetShadowVisible(true);
+}
+
+void CharacterFXController::OnResetGame() { SetShadowVisible(true); }
+
+void CharacterFXController::Awake() {
+    _particleSystems.clear();
+    GetGameObject().GetComponentsInChildren<Platform::ParticleSystem>(_particleSystems);
+}
+
+void CharacterFXController::OnEnable() {
+    StopParticles();
+    GameManager::OnStartGame.Add(this, &CharacterFXController::OnStartGame);
+    GameManager::OnEndGame.Add(this, &CharacterFXController::OnEndGame);
+    GameManager::OnContinueGame.Add(this, &CharacterFXController::OnContinueGame);
+    GameManager::OnResetGame.Add(this, &CharacterFXController::OnResetGame);
+}
+
+void CharacterFXController::OnDisable() {
+    GameManager::OnStartGame.Remove(this, &CharacterFXController::OnStartGame);
+    GameManager::OnEndGame.Remove(this, &CharacterFXController::OnEndGame);
+    GameManager::OnContinueGame.Remove(this, &CharacterFXController::OnContinueGame);
+    GameManager::OnResetGame.Remove(this, &CharacterFXController::OnResetGame);
+}
+
+void CharacterFXController::SetShadowVisible(bool visible) {
+    if (_shadow != nullptr) _shadow->SetActive(visible);
+}
+
+} // namespace Velk::Games::Skarn

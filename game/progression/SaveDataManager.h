@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "framework/patterns/SingletonMonobehaviour.h"
+#include "game/progression/SaveData.h"
+#include "platform/core/Event.h"
+
+namespace Velk::Games::Skarn {
+
+// Owns the one live player record: loads it when created, offers it through properties,
+// announces gem changes, and writes it back when the app is paused, loses focus or quits (and when the
+// shop or the daily reward call Save).
+class SaveDataManager : public Velk::DesignPatterns::SingletonMonobehaviour<SaveDataManager> {
+public:
+    // Raised every time Gems is set, also when the value did not change.
+    static inline Platform::Event<> OnGemsChange;
+
+    int GetHighestScore() const { return _saveData.HighestScore; }
+    void SetHighestScore(int value) { _saveData.HighestScore = value; }
+    int GetGems() const { return _saveData.Gems; }
+    void SetGems(int value);
+    int GetCurrentHero() const { return _saveData.CurrentHero; }
+    void SetCurrentHero(int value) { _saveData.CurrentHero = value; }
+    bool GetAudioMuted() const { return _saveData.AudioMuted; }
+    void SetAudioMuted(bool value) { _saveData.AudioMuted = value; }
+    // The record's list itself (an absent list is the empty list); changed in place by the shop.
+    std::vector<bool>& GetBoughtHeroes() { return _saveData.BoughtHeroes; }
+    int GetDailyGemsCurrentTier() const { return _saveData.DailyGemsCurrentTier; }
+    void SetDailyGemsCurrentTier(int value) { _saveData.DailyGemsCurrentTier = value; }
+    std::int64_t GetDailyGemsLastClaimDate() const { return _saveData.DailyGemsLastClaimDate; }
+    void SetDailyGemsLastClaimDate(std::int64_t value) { _saveData.DailyGemsLastClaimDate = value; }
+
+    // The live record, read-only (for the summary and for tests).
+    const SaveData& GetSaveData() const { return _saveData; }
+
+    // Replaces the live record with the stored one (a fresh record when there is none or it is unreadable).
+    void Load();
+    // Writes the live record to the preferences store and the store to disk; returns whether it reached
+    // the disk (a failure is logged and the game goes on).
+    bool Save();
+
+    // The number of heroes the start-up fill makes room for: Game.CharactersShopData's size (0, after
+    // Game's own error message, when no Game is in the scene).
+    static int HeroCount();
+
+    void Awake() override;
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationQuit() override;
+
+private:
+    SaveData _saveData;
+};
+
+} // namespace Velk::Games::Skarn

@@ -1,0 +1,69 @@
+#include "game/progression/ScoreManager.h"
+
+#include <cassert>
+
+#include "game/flow/GameManager.h"
+#include "game/path/PathGenerator.h"
+#include "game/progression/SaveDataManager.h"
+
+namespace Velk::Games::Skarn {
+
+void ScoreManager::Awake() {
+    SingletonMonobehaviour::Awake();
+    assert(_pointsToAddOnNewPath != 0 && "_pointsToAddOnNewPath divides the score: author a non-zero value");
+    assert(_pointsFactorToLevelUp != 0 && "_pointsFactorToLevelUp divides the level count: author a non-zero value");
+}
+
+void ScoreManager::Start() {
+    GameManager::OnStartGame.Add(this, &ScoreManager::OnStartGame);
+    GameManager::OnEndGame.Add(this, &ScoreManager::OnEndGame);
+    GameManager::OnContinueGame.Add(this, &ScoreManager::OnContinueGame);
+    GameManager::OnResetGame.Add(this, &ScoreManager::OnResetGame);
+    // The leaderboard's loaded score (ThirdPartyManager::OnHighScoreLoadedCallback) reaches
+    // UpdateHighScore once the services are part of the game.
+}
+
+void ScoreManager::OnDestroy() {
+    // The events are class-wide and outlive this object.
+    GameManager::OnStartGame.Remove(this, &ScoreManager::OnStartGame);
+    GameManager::OnEndGame.Remove(this, &ScoreManager::OnEndGame);
+    GameManager::OnContinueGame.Remove(this, &ScoreManager::OnContinueGame);
+    GameManager::OnResetGame.Remove(this, &ScoreManager::OnResetGame);
+    PathGenerator::OnPathRotatedToEnd.Remove(this, &ScoreManager::OnPathRotatedToEndHandler);
+    SingletonMonobehaviour::OnDestroy();
+}
+
+void ScoreManager::UpdateHighScore(int score) {
+    SaveDataManager* save = SaveDataManager::Instance();
+    if (save->GetHighestScore() >= score) return;
+    save->SetHighestScore(score);
+    OnHighScoreChange.Raise();
+}
+
+void ScoreManager::OnPathRotatedToEndHandler() {
+    _currentScore += _pointsToAddOnNewPath;
+    CheckLevelUp();
+    OnScoreChange.Raise();
+}
+
+void ScoreManager::CheckLevelUp() {
+    if ((_currentScore / _pointsToAddOnNewPath) % _pointsFactorToLevelUp != 0) return;
+    if (LevelUpSound != nullptr) LevelUpSound();
+}
+
+// The score is not cleared at the start: it is 0 because the run before ended with a reset.
+void ScoreManager::OnStartGame() { PathGenerator::OnPathRotatedToEnd.Add(this, &ScoreManager::OnPathRotatedToEndHandler); }
+
+void ScoreManager::OnEndGame() {
+    PathGenerator::OnPathRotatedToEnd.Remove(this, &ScoreManager::OnPathRotatedToEndHandler);
+    UpdateHighScore(_currentScore);
+}
+
+void ScoreManager::OnContinueGame() { PathGenerator::OnPathRotatedToEnd.Add(this, &ScoreManager::OnPathRotatedToEndHandler); }
+
+void ScoreManager::OnResetGame() {
+    PathGenerator::OnPathRotatedToEnd.Remove(this, &ScoreManager::OnPathRotatedToEndHandler);
+    _currentScore = 0;
+}
+
+} // namespace Velk::Games::Skarn

@@ -1,0 +1,45 @@
+#pragma once
+#include "framework/patterns/SingletonMonobehaviour.h"
+#include "platform/core/Event.h"
+
+namespace Velk::Games::Skarn {
+
+// The score of the current run and the best score. During a run every path piece recycled to the far end
+// of the ring scores _pointsToAddOnNewPath points; every _pointsFactorToLevelUp pieces the level-up
+// sound plays. At the end of a run (and when the leaderboard reports a stored score) the best score of
+// the player record is raised when beaten. The score never feeds back into the path's speed.
+class ScoreManager : public Velk::DesignPatterns::SingletonMonobehaviour<ScoreManager> {
+public:
+    static inline Platform::Event<> OnScoreChange;      // after every score increase
+    static inline Platform::Event<> OnHighScoreChange;  // after the record's best score was raised
+
+    // Plays the level-up sound. The audio controller is not part of the game yet: until it is, this seam
+    // stands in for AudioController::Instance()->PlayLevelUpSound(); null plays nothing. Tests set it.
+    static inline void (*LevelUpSound)() = nullptr;
+
+    // Authored; neither may be 0 (both divide).
+    int _pointsToAddOnNewPath = 1;
+    int _pointsFactorToLevelUp = 500;
+
+    int CurrentScore() const { return _currentScore; }
+
+    // Strictly greater wins: sets the record's HighestScore and raises OnHighScoreChange. Does not save.
+    void UpdateHighScore(int score);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void OnPathRotatedToEndHandler();
+    void CheckLevelUp();
+
+    void OnStartGame();
+    void OnEndGame();
+    void OnContinueGame();
+    void OnResetGame();
+
+    int _currentScore = 0;
+};
+
+} // namespace Velk::Games::Skarn

@@ -1,0 +1,62 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace Platform {
+
+// What the frame loop needs of the machine: events, time, a place to draw and a way to show it.
+//
+// The app drives one frame as: PollEvents -> Engine::Frame(NextFrameDelta()) (whose late-frame hook calls
+// Renderer::Render(Width(), Height()) when CanRender()) -> SaveScreenshot if wanted -> Present ->
+// Pace(Application::TargetFrameRate()).
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Opens what the backend needs (window, OpenGL context). Returns an empty string on success, else one
+    // clear sentence saying what failed (e.g. no OpenGL 3.3 context). Called once, before anything else.
+    virtual std::string Init() = 0;
+
+    // Starts the input frame (Input::BeginFrame) and fills it: key downs, pointer downs and ups (mouse and
+    // touch, in drawable pixels from the top left), the screen size. Raises Application::OnFocus (focus
+    // gained or lost), Application::OnPause (minimised or sent to the background, and back), and turns a
+    // request to close the window into Application::Quit().
+    virtual void PollEvents() = 0;
+
+    // Seconds since the previous call (the first call: one nominal frame).
+    virtual float NextFrameDelta() = 0;
+
+    // Shows the frame drawn since the last Present.
+    virtual void Present() = 0;
+
+    // Waits so that frames start no faster than targetFrameRate per second (<= 0: no waiting).
+    virtual void Pace(int targetFrameRate) = 0;
+
+    // Whether there is an OpenGL context to draw into (and a Renderer should be made).
+    virtual bool CanRender() const = 0;
+    // Size of the drawing surface in pixels.
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+
+    // Writes the frame drawn so far (call after rendering, before Present) as a PNG file. False when
+    // nothing can be read back or the file cannot be written (logged).
+    virtual bool SaveScreenshot(const std::string& path) = 0;
+};
+
+struct WindowOptions {
+    std::string Title = "Skarn";
+    int Width = 540;   // portrait and phone-shaped
+    int Height = 960;
+    bool Vsync = true;
+};
+
+// A window with an OpenGL 3.3 core context (SDL2 + libepoxy).
+std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options = {});
+
+// No window and no sound: a fixed frame time, no pacing. With rendering, an offscreen OpenGL 3.3 context
+// (EGL surfaceless, e.g. Mesa's llvmpipe) of width x height pixels that the Renderer draws into, for
+// screenshots; without it, CanRender is false and nothing is drawn.
+std::unique_ptr<Backend> MakeHeadlessBackend(bool rendering, float frameDelta = 1.0f / 60.0f, int width = 540,
+                                             int height = 960);
+
+} // namespace Platform

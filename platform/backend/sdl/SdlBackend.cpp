@@ -1,0 +1,193 @@
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/backend/ScreenshotWriter.h"
+#include "platform/core/Application.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+
+namespace Platform {
+namespace {
+SDL_Window* AsWindow(void* window) { return static_cast<SDL_Window*>(window); }
+
+Key MapKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_a: return Key::A;
+        case SDLK_d: return Key::D;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_AC_BACK: return Key::Back;
+        default: return Key::Other;
+    }
+}
+} // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options) { return std::make_unique<SdlBackend>(options); }
+
+SdlBackend::SdlBackend(WindowOptions options) : _options(std::move(options)) {}
+
+SdlBackend::~SdlBackend() {
+    if (_context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window != nullptr) SDL_DestroyWindow(AsWindow(_window));
+    // Only what this backend started: audio may be run by someone else on the same SDL.
+    if (_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string SdlBackend::Init() {
+    // The Android back key arrives as a key event instead of closing the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return std::string("could not start SDL video: ") + SDL_GetError();
+    }
+    _sdlStarted = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    // Phone-shaped, but never taller than the screen: shrink keeping the shape.
+    int width = _options.Width, height = _options.Height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h * 9 / 10) {
+        const float scale = static_cast<float>(usable.h) * 0.9f / static_cast<float>(height);
+        width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+        height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+    }
+    _window = SDL_CreateWindow(_options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (_window == nullptr) return std::string("could not open a window: ") + SDL_GetError();
+    SDL_GLContext context = SDL_GL_CreateContext(AsWindow(_window));
+    if (context == nullptr) return std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError();
+    _context = context;
+    if (SDL_GL_MakeCurrent(AsWindow(_window), context) != 0) {
+        return std::string("could not use the OpenGL context: ") + SDL_GetError();
+    }
+    if (epoxy_gl_version() < 33) {
+        return "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) + "." +
+               std::to_string(epoxy_gl_version() % 10) + ", the game needs 3.3 core";
+    }
+    if (_options.Vsync && SDL_GL_SetSwapInterval(1) != 0) {
+        Log::Warning(std::string("SdlBackend: no vsync (") + SDL_GetError() + "), frames are paced by the clock");
+    } else if (!_options.Vsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    UpdateSize();
+    return {};
+}
+
+void SdlBackend::UpdateSize() {
+    SDL_GetWindowSize(AsWindow(_window), &_windowWidth, &_windowHeight);
+    SDL_GL_GetDrawableSize(AsWindow(_window), &_drawableWidth, &_drawableHeight);
+}
+
+void SdlBackend::SetPaused(bool paused) {
+    if (_paused == paused) return;
+    _paused = paused;
+    Application::OnPause().Raise(paused);
+}
+
+void SdlBackend::PollEvents() {
+    Input::BeginFrame();
+    // Mouse positions come in window coordinates; the game works in drawable pixels (they differ on HiDPI).
+    const float scaleX = _windowWidth > 0 ? static_cast<float>(_drawableWidth) / static_cast<float>(_windowWidth) : 1.0f;
+    const float scaleY = _windowHeight > 0 ? static_cast<float>(_drawableHeight) / static_cast<float>(_windowHeight) : 1.0f;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT: Application::Quit(); break;
+            case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: Application::OnFocus().Raise(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: Application::OnFocus().Raise(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(false); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
+                    case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat == 0) Input::PushKeyDown(MapKey(event.key.keysym.sym));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                    Input::PushPointerDown(static_cast<float>(event.button.x) * scaleX,
+                                           static_cast<float>(event.button.y) * scaleY);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                    Input::PushPointerUp(static_cast<float>(event.button.x) * scaleX,
+                                         static_cast<float>(event.button.y) * scaleY);
+                }
+                break;
+            case SDL_FINGERDOWN:
+                Input::PushPointerDown(event.tfinger.x * static_cast<float>(_drawableWidth),
+                                       event.tfinger.y * static_cast<float>(_drawableHeight));
+                break;
+            case SDL_FINGERUP:
+                Input::PushPointerUp(event.tfinger.x * static_cast<float>(_drawableWidth),
+                                     event.tfinger.y * static_cast<float>(_drawableHeight));
+                break;
+            default: break;
+        }
+    }
+    Input::SetScreenSize(static_cast<float>(_drawableWidth), static_cast<float>(_drawableHeight));
+}
+
+float SdlBackend::NextFrameDelta() {
+    const Clock::time_point now = Clock::now();
+    if (!_hasFrameTime) {
+        _hasFrameTime = true;
+        _lastFrame = now;
+        return 1.0f / 60.0f;
+    }
+    const float delta = std::chrono::duration<float>(now - _lastFrame).count();
+    _lastFrame = now;
+    return delta;
+}
+
+void SdlBackend::Present() {
+    if (_window != nullptr) SDL_GL_SwapWindow(AsWindow(_window));
+}
+
+void SdlBackend::Pace(int targetFrameRate) {
+    const Clock::time_point now = Clock::now();
+    if (targetFrameRate <= 0) {
+        _lastPace = now;
+        return;
+    }
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate));
+    const Clock::time_point deadline = _lastPace + period;
+    if (now < deadline) {
+        std::this_thread::sleep_until(deadline);
+        _lastPace = deadline;
+    } else {
+        // Behind (a slow frame or the first one): start afresh instead of rushing to catch up.
+        _lastPace = now;
+    }
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path) {
+    if (_context == nullptr) {
+        Log::Error("Screenshot " + path + ": no window to read from");
+        return false;
+    }
+    return ScreenshotWriter::Write(path, _drawableWidth, _drawableHeight);
+}
+
+} // namespace Platform

@@ -1,0 +1,37 @@
+#include "platform/physics/Physics.h"
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/ColliderRegistry.h"
+
+namespace Platform {
+
+std::size_t Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                std::vector<RaycastHit>& hits) {
+    hits.clear();
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || maxDistance < 0.0f) return 0;
+    const Vector3 unit = direction / length;
+    for (BoxCollider* collider : ColliderRegistry::All()) {
+        if (!collider->IsLive()) continue;
+        if (auto hit = collider->Raycast(origin, unit, maxDistance)) {
+            // Insertion keeps the list sorted and stable; the lists are short.
+            auto at = hits.end();
+            while (at != hits.begin() && (at - 1)->distance > hit->distance) --at;
+            hits.insert(at, *hit);
+        }
+    }
+    return hits.size();
+}
+
+std::span<const RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance) {
+    static std::vector<RaycastHit> buffer = [] {
+        std::vector<RaycastHit> v;
+        v.reserve(64);
+        return v;
+    }();
+    RaycastAll(origin, direction, maxDistance, buffer);
+    return buffer;
+}
+
+} // namespace Platform

@@ -1,0 +1,123 @@
+#pragma once
+
+// GLSL 3.30 sources of the renderer's programs. Only Renderer.cpp includes this.
+namespace Platform::BuiltinShaders {
+
+// Fog shared by every program: linear in the distance to the camera.
+#define SKARN_FOG_GLSL                                                              \
+    "uniform vec3 uCameraPosition;\n"                                               \
+    "uniform vec4 uFogColor;\n"                                                     \
+    "uniform vec2 uFogRange;\n" /* start, end */                                    \
+    "uniform int uFogEnabled;\n"                                                    \
+    "vec3 ApplyFog(vec3 color, vec3 worldPosition) {\n"                             \
+    "    if (uFogEnabled == 0) return color;\n"                                     \
+    "    float distance = length(worldPosition - uCameraPosition);\n"               \
+    "    float span = max(uFogRange.y - uFogRange.x, 1e-4);\n"                      \
+    "    float visible = clamp((uFogRange.y - distance) / span, 0.0, 1.0);\n"       \
+    "    return mix(uFogColor.rgb, color, visible);\n"                              \
+    "}\n"
+
+// Instanced meshes: per vertex position and normal, per instance model matrix and colour.
+inline constexpr const char* MeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    // The inverse transpose keeps normals perpendicular under non-uniform scale.
+    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* MeshFragment = "#version 330 core\n" SKARN_FOG_GLSL R"(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec4 vColor;
+uniform int uLit;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;      // colour times intensity
+uniform vec3 uAmbient;
+uniform vec3 uEmission;
+out vec4 fragColor;
+void main() {
+    vec3 color = vColor.rgb;
+    if (uLit != 0) {
+        float lambert = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+        color *= uAmbient + uLightColor * lambert;
+    }
+    color += uEmission;
+    fragColor = vec4(ApplyFog(color, vWorldPosition), vColor.a);
+}
+)";
+
+// The sky: one full-screen triangle behind everything; each pixel's view ray picks its colour by elevation.
+inline constexpr const char* SkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = corner * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* SkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec2 uHalfExtent;  // tan(fov / 2) * aspect, tan(fov / 2)
+uniform vec3 uTopColor;
+uniform vec3 uHorizonColor;
+out vec4 fragColor;
+void main() {
+    vec3 ray = normalize(uForward + uRight * (vNdc.x * uHalfExtent.x) + uUp * (vNdc.y * uHalfExtent.y));
+    // Exactly the horizon colour at the horizon, then a soft band, then mostly the top colour: 1 - (1 - e)^3
+    // of the elevation's sine e.
+    float below = 1.0 - clamp(ray.y, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizonColor, uTopColor, 1.0 - below * below * below), 1.0);
+}
+)";
+
+// Particles: camera-facing quads made from the vertex id, per instance centre, size and colour.
+inline constexpr const char* ParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 aCenterSize;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorldPosition;
+void main() {
+    vCorner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    float halfSize = aCenterSize.w * 0.5;
+    vec3 world = aCenterSize.xyz + (uCameraRight * vCorner.x + uCameraUp * vCorner.y) * halfSize;
+    vWorldPosition = world;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* ParticleFragment = "#version 330 core\n" SKARN_FOG_GLSL R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorldPosition;
+out vec4 fragColor;
+void main() {
+    float alpha = vColor.a * (1.0 - smoothstep(0.55, 1.0, length(vCorner)));
+    if (alpha <= 0.004) discard;
+    fragColor = vec4(ApplyFog(vColor.rgb, vWorldPosition), alpha);
+}
+)";
+
+#undef SKARN_FOG_GLSL
+
+} // namespace Platform::BuiltinShaders

@@ -1,0 +1,26 @@
+#include "platform/render/Light.h"
+
+#include "platform/render/ComponentRegistry.h"
+#include "platform/scene/GameObject.h"
+
+namespace Platform {
+namespace {
+ComponentRegistry<Light>& Registry() {
+    static ComponentRegistry<Light> registry;
+    return registry;
+}
+} // namespace
+
+Light::Light() { Registry().Add(this); }
+Light::~Light() { Registry().Remove(this); }
+
+Vector3 Light::Direction() const { return glm::normalize(GetTransform().Forward()); }
+
+Light* Light::Main() {
+    for (Light* light : Registry().Items()) {
+        if (light->_enabled && light->GetGameObject().IsActiveInHierarchy()) return light;
+    }
+    return nullptr;
+}
+
+} // namespace Platform

@@ -1,0 +1,36 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/render/ComponentRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/scene/GameObject.h"
+
+namespace Platform {
+namespace {
+ComponentRegistry<MeshRenderer>& Registry() {
+    static ComponentRegistry<MeshRenderer> registry;
+    return registry;
+}
+} // namespace
+
+MeshRenderer::MeshRenderer() { Registry().Add(this); }
+
+MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> mesh, Material* material)
+    : _mesh(std::move(mesh)), _material(material) {
+    Registry().Add(this);
+}
+
+MeshRenderer::~MeshRenderer() { Registry().Remove(this); }
+
+Color MeshRenderer::GetColor() const {
+    if (_hasColorOverride) return _colorOverride;
+    return _material != nullptr ? _material->GetColor() : Color(1.0f);
+}
+
+bool MeshRenderer::IsVisible() const {
+    return _enabled && _mesh != nullptr && _material != nullptr && GetGameObject().IsActiveInHierarchy();
+}
+
+const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry().Items(); }
+
+} // namespace Platform

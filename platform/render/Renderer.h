@@ -1,0 +1,122 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Color.h"
+
+namespace Platform {
+
+class Material;
+class Mesh;
+class MeshRenderer;
+class ShaderProgram;
+
+// Draws the scene with OpenGL 3.3 core into the framebuffer that is bound when Render is called:
+// the sky gradient, then every visible MeshRenderer batched by (mesh, material) and drawn instanced with
+// Lambert + ambient lighting and linear fog (opaque first, then transparent), then every particle system
+// in one instanced draw of camera-facing quads.
+//
+// Lifetime: construct and destroy it while the backend's OpenGL context is current (the app makes it
+// after Backend::Init and drops it before the backend). Only one Renderer lives at a time.
+// Per frame: buffers are reused and grow only when a frame needs more than any before, so a warm frame
+// allocates nothing.
+class Renderer {
+public:
+    struct FrameStats {
+        std::size_t DrawCalls = 0;
+        std::size_t Batches = 0;
+        std::size_t Instances = 0;  // mesh instances drawn
+        std::size_t Culled = 0;     // renderers outside the view
+        std::size_t Particles = 0;
+    };
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Empty when the renderer is ready; otherwise why it cannot draw (it then draws nothing).
+    const std::string& Error() const { return _error; }
+
+    // Draws one frame of width x height pixels.
+    void Render(int width, int height);
+
+    const FrameStats& LastFrame() const { return _stats; }
+    // Bytes reserved on the CPU for per-frame data (fixed once warm; for checks and benchmarks).
+    std::size_t ReservedBytes() const;
+
+private:
+    struct DrawItem {
+        const Mesh* MeshData;
+        const Material* MaterialData;
+        const MeshRenderer* Source;
+    };
+    struct MeshInstance {
+        Matrix4 Model;
+        Color Tint;
+    };
+    struct ParticleInstance {
+        Vector4 CenterSize;
+        Color Tint;
+    };
+    struct Batch {
+        const Mesh* MeshData;
+        const Material* MaterialData;
+        std::uint32_t First;
+        std::uint32_t Count;
+    };
+    struct View;
+    // Uniform locations, looked up once when the programs are built.
+    struct FogUniforms {
+        int CameraPosition = -1, Color = -1, Range = -1, Enabled = -1;
+    };
+    struct MeshUniforms {
+        int ViewProjection = -1, LightDirection = -1, LightColor = -1, Ambient = -1, Lit = -1, Emission = -1;
+        FogUniforms Fog;
+    };
+    struct SkyUniforms {
+        int Forward = -1, Right = -1, Up = -1, HalfExtent = -1, TopColor = -1, HorizonColor = -1;
+    };
+    struct ParticleUniforms {
+        int ViewProjection = -1, CameraRight = -1, CameraUp = -1;
+        FogUniforms Fog;
+    };
+
+    void DrawSky(const View& view, const Material& sky);
+    void CollectBatches(const View& view);
+    void DrawBatches(const View& view);
+    void DrawParticles(const View& view);
+    void LookUpUniforms();
+    static void SetFogUniforms(const FogUniforms& fog, const View& view);
+    void Upload(const Mesh& mesh);
+    void ReleaseMesh(const Mesh& mesh);
+    static void ReleaseMeshHook(const Mesh& mesh);
+    void CheckGlError();
+
+    std::string _error;
+    std::unique_ptr<ShaderProgram> _meshProgram;
+    std::unique_ptr<ShaderProgram> _skyProgram;
+    std::unique_ptr<ShaderProgram> _particleProgram;
+    MeshUniforms _meshUniforms;
+    SkyUniforms _skyUniforms;
+    ParticleUniforms _particleUniforms;
+    unsigned _emptyVertexArray = 0;   // for draws that make their vertices from gl_VertexID
+    unsigned _instanceBuffer = 0;
+    std::size_t _instanceBufferBytes = 0;
+    unsigned _particleVertexArray = 0;
+    unsigned _particleBuffer = 0;
+    std::size_t _particleBufferBytes = 0;
+
+    std::vector<DrawItem> _items;
+    std::vector<Batch> _batches;
+    std::vector<MeshInstance> _instances;
+    std::vector<ParticleInstance> _particles;
+    std::vector<const Mesh*> _uploaded;  // meshes holding GPU objects of this renderer
+    FrameStats _stats;
+    bool _loggedGlError = false;
+};
+
+} // namespace Platform

@@ -1,0 +1,28 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace Platform {
+
+// AES with a 256-bit key in CBC mode with PKCS#7 padding, over OpenSSL.
+class Aes256Cbc {
+public:
+    using Key = std::array<std::uint8_t, 32>;
+    using Iv = std::array<std::uint8_t, 16>;
+
+    // The ciphertext of plain (always a whole number of 16-byte blocks, at least one), or nothing if
+    // OpenSSL fails.
+    static std::optional<std::vector<std::uint8_t>> Encrypt(std::span<const std::uint8_t> plain, const Key& key,
+                                                            const Iv& iv);
+
+    // The plaintext with the padding checked and stripped, or nothing when the ciphertext is empty, not a
+    // whole number of blocks, or ends in bad padding. (CBC has no integrity check: a damaged ciphertext can
+    // still "decrypt" to garbage with padding that happens to be valid.)
+    static std::optional<std::vector<std::uint8_t>> Decrypt(std::span<const std::uint8_t> cipher, const Key& key,
+                                                            const Iv& iv);
+};
+
+} // namespace Platform

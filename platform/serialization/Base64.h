@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+// Standard Base64 (alphabet with "+" and "/", "=" padding, no line breaks), over OpenSSL.
+class Base64 {
+public:
+    static std::string Encode(std::span<const std::uint8_t> bytes);
+
+    // The bytes of text, or nothing when text is not Base64: a length that is not a multiple of 4, a
+    // character outside the alphabet (whitespace included), or "=" anywhere but in the last two places.
+    // The empty text decodes to no bytes.
+    static std::optional<std::vector<std::uint8_t>> Decode(std::string_view text);
+};
+
+} // namespace Platform

@@ -1,0 +1,265 @@
+#include "platform/storage/PreferencesStore.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/serialization/Utf16.h"
+#include "platform/storage/PosixFileSystem.h"
+
+namespace Platform {
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string HomeDirectory() {
+    std::string home = EnvironmentValue("HOME");
+    if (!home.empty()) return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+    passwd entry{};
+    passwd* result = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result != nullptr &&
+        result->pw_dir != nullptr)
+        return result->pw_dir;
+    return {};
+}
+
+} // namespace
+
+PreferencesStore::PreferencesStore(FileSystem* fileSystem)
+    : _fileSystem(fileSystem != nullptr ? fileSystem : &PosixFileSystem::Default()) {}
+
+PreferencesStore& PreferencesStore::Shared() {
+    static PreferencesStore store;
+    return store;
+}
+
+std::string PreferencesStore::DefaultDataDirectory() {
+    const std::string xdg = EnvironmentValue("XDG_DATA_HOME");
+    // The XDG base-directory rules ignore a relative XDG_DATA_HOME.
+    if (!xdg.empty() && xdg.front() == '/') return xdg + "/skarn";
+    const std::string home = HomeDirectory();
+    if (home.empty()) return {};
+    return home + "/.local/share/skarn";
+}
+
+void PreferencesStore::SetFileSystem(FileSystem* fileSystem) {
+    _fileSystem = fileSystem != nullptr ? fileSystem : &PosixFileSystem::Default();
+}
+
+void PreferencesStore::Close() {
+    _directory.clear();
+    _values.clear();
+    _movedAsidePath.clear();
+    _open = false;
+    _writable = false;
+    _dirty = false;
+}
+
+std::string PreferencesStore::FilePath() const {
+    if (_directory.empty()) return {};
+    return _directory + "/" + std::string(FileName);
+}
+
+bool PreferencesStore::Open(const std::string& dataDir) {
+    Close();
+    _open = true;
+    std::string directory = dataDir.empty() ? DefaultDataDirectory() : dataDir;
+    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    if (directory.empty()) {
+        Log::Error("PreferencesStore: no data directory (no --data-dir, XDG_DATA_HOME or HOME); preferences are "
+                   "kept in memory only and will not be saved");
+        return false;
+    }
+    _directory = directory;
+    if (const int error = _fileSystem->CreateDirectories(_directory); error != 0) {
+        Log::Error("PreferencesStore: could not make the data directory " + _directory + ": " + Reason(error) +
+                   "; preferences are kept in memory only and will not be saved");
+        return false;
+    }
+    return Load();
+}
+
+bool PreferencesStore::Load() {
+    const std::string path = FilePath();
+    const std::string temporary = path + std::string(TemporarySuffix);
+    if (_fileSystem->Exists(temporary) == 0) {
+        // A save stopped before its rename: the store file itself is whole, the temporary one may not be.
+        if (const int error = _fileSystem->Remove(temporary); error != 0) {
+            Log::Warning("PreferencesStore: could not remove the leftover " + temporary + ": " + Reason(error));
+        } else {
+            Log::Info("PreferencesStore: removed " + temporary + ", left by a save that did not finish");
+        }
+    }
+
+    std::string content;
+    const int error = _fileSystem->ReadFile(path, content);
+    if (error == ENOENT) {
+        _writable = true;
+        return true;
+    }
+    if (error != 0) {
+        Log::Error("PreferencesStore: could not read " + path + ": " + Reason(error) +
+                   "; starting with empty preferences that will not be saved, so the file stays as it is");
+        return false;
+    }
+
+    const nlohmann::json document = nlohmann::json::parse(content, nullptr, /*allow_exceptions=*/false);
+    std::string why;
+    if (document.is_discarded()) {
+        why = "it is not JSON text";
+    } else if (!document.is_object()) {
+        why = "it is not a JSON object";
+    } else {
+        for (const auto& [key, value] : document.items()) {
+            if (!value.is_string()) {
+                why = "the value under \"" + key + "\" is not a string";
+                break;
+            }
+        }
+    }
+    if (!why.empty()) return MoveAside(path, why);
+
+    for (const auto& [key, value] : document.items()) _values.emplace(key, value.get<std::string>());
+    _writable = true;
+    return true;
+}
+
+bool PreferencesStore::MoveAside(const std::string& path, const std::string& why) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string aside = path + std::string(UnreadableSuffix) + std::to_string(n);
+        const int exists = _fileSystem->Exists(aside);
+        if (exists == 0) continue;
+        if (exists != ENOENT) {
+            Log::Error("PreferencesStore: " + path + " is not a preferences file (" + why + ") and could not be " +
+                       "moved aside (" + aside + ": " + Reason(exists) +
+                       "); starting with empty preferences that will not be saved, so the file stays as it is");
+            return false;
+        }
+        if (const int error = _fileSystem->Rename(path, aside); error != 0) {
+            Log::Error("PreferencesStore: " + path + " is not a preferences file (" + why + ") and could not be " +
+                       "moved aside to " + aside + ": " + Reason(error) +
+                       "; starting with empty preferences that will not be saved, so the file stays as it is");
+            return false;
+        }
+        _fileSystem->FsyncDirectory(_directory);
+        _movedAsidePath = aside;
+        _writable = true;
+        Log::Warning("PreferencesStore: " + path + " is not a preferences file (" + why + "); it was kept as " +
+                     aside + " and the game starts with empty preferences");
+        return true;
+    }
+    Log::Error("PreferencesStore: " + path + " is not a preferences file (" + why +
+               ") and there is no free name to move it aside; preferences will not be saved");
+    return false;
+}
+
+bool PreferencesStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const auto it = _values.find(key);
+    return it != _values.end() ? it->second : std::string(defaultValue);
+}
+
+void PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    if (!Utf16::IsValidUtf8(key) || !Utf16::IsValidUtf8(value)) {
+        Log::Warning("PreferencesStore: a key or value that is not UTF-8 text was set; its invalid bytes will be "
+                     "saved as U+FFFD");
+    }
+    const auto it = _values.find(key);
+    if (it != _values.end()) {
+        if (it->second == value) return;
+        it->second.assign(value);
+    } else {
+        _values.emplace(std::string(key), std::string(value));
+    }
+    _dirty = true;
+}
+
+void PreferencesStore::DeleteKey(std::string_view key) {
+    const auto it = _values.find(key);
+    if (it == _values.end()) return;
+    _values.erase(it);
+    _dirty = true;
+}
+
+std::vector<std::string> PreferencesStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(_values.size());
+    for (const auto& entry : _values) keys.push_back(entry.first);
+    return keys;
+}
+
+std::string PreferencesStore::SerializedText() const {
+    nlohmann::json document = nlohmann::json::object();
+    for (const auto& [key, value] : _values) document[key] = value;
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+bool PreferencesStore::Save() {
+    if (!_open) {
+        Log::Warning("PreferencesStore: Save before Open; nothing was written");
+        return false;
+    }
+    if (!_writable) {
+        Log::Error("PreferencesStore: preferences are not saved in this session (see the earlier message about " +
+                   (_directory.empty() ? std::string("the data directory") : FilePath()) + ")");
+        return false;
+    }
+    if (!_dirty) return true;
+    if (!WriteFile()) return false;
+    _dirty = false;
+    return true;
+}
+
+bool PreferencesStore::WriteFile() {
+    const std::string path = FilePath();
+    const std::string temporary = path + std::string(TemporarySuffix);
+    const std::string text = SerializedText();
+    const auto fail = [&](const std::string& step, int error) {
+        Log::Error("PreferencesStore: could not save " + path + ": " + step + " failed: " + Reason(error) +
+                   "; the previous file is unchanged and the values stay in memory");
+        return false;
+    };
+
+    int handle = -1;
+    if (const int error = _fileSystem->OpenForWrite(temporary, handle); error != 0)
+        return fail("opening " + temporary, error);
+    if (const int error = _fileSystem->Write(handle, text); error != 0) {
+        _fileSystem->Close(handle);
+        _fileSystem->Remove(temporary);
+        return fail("writing " + temporary, error);
+    }
+    if (const int error = _fileSystem->Fsync(handle); error != 0) {
+        _fileSystem->Close(handle);
+        _fileSystem->Remove(temporary);
+        return fail("flushing " + temporary + " to disk", error);
+    }
+    if (const int error = _fileSystem->Close(handle); error != 0) {
+        _fileSystem->Remove(temporary);
+        return fail("closing " + temporary, error);
+    }
+    if (const int error = _fileSystem->Rename(temporary, path); error != 0) {
+        _fileSystem->Remove(temporary);
+        return fail("renaming " + temporary + " over it", error);
+    }
+    if (const int error = _fileSystem->FsyncDirectory(_directory); error != 0) {
+        Log::Error("PreferencesStore: saved " + path + " but could not flush its directory to disk: " +
+                   Reason(error) + "; the new file may not survive a power cut");
+        return false;
+    }
+    return true;
+}
+
+} // namespace Platform

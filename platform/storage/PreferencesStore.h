@@ -1,0 +1,84 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/storage/FileSystem.h"
+
+namespace Platform {
+
+// The preferences store: string values under string keys, read once from `prefs.json` in the data
+// directory and kept in memory; Save writes the whole file at once, atomically and durably:
+//   open prefs.json.tmp -> write -> fsync -> close -> rename over prefs.json -> fsync the directory.
+// A failed save leaves the previous file whole, is logged with its reason and returns false; the values
+// stay in memory and the next Save tries again. A file that is not the store's format (one JSON object of
+// string values) is renamed to prefs.json.unreadable-N (first free N), never deleted; that is logged and the
+// store starts empty. Main thread only.
+class PreferencesStore {
+public:
+    static constexpr std::string_view FileName = "prefs.json";
+    static constexpr std::string_view TemporarySuffix = ".tmp";
+    static constexpr std::string_view UnreadableSuffix = ".unreadable-";
+
+    // fileSystem: the seam for the file calls; null means the POSIX file system. Not owned.
+    explicit PreferencesStore(FileSystem* fileSystem = nullptr);
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    // The process-wide store the game uses. The app opens it once at start.
+    static PreferencesStore& Shared();
+
+    // $XDG_DATA_HOME/skarn when XDG_DATA_HOME is an absolute path, else $HOME/.local/share/skarn (HOME
+    // from the environment, else the password database); empty when there is no home at all.
+    static std::string DefaultDataDirectory();
+
+    // Opens the store in dataDir (empty: DefaultDataDirectory()): makes the directory if missing and reads
+    // prefs.json. Reopening forgets the values in memory (unsaved changes too). Returns false when the
+    // directory cannot be made or the file cannot be read or moved aside: the store then starts empty in
+    // memory and refuses to save (so nothing on disk is overwritten), and says so in the log.
+    bool Open(const std::string& dataDir = {});
+    // Back to the unopened, empty state (for tests and for switching data directories).
+    void Close();
+    bool IsOpen() const { return _open; }
+    // Whether Save may write (opened, and the directory and the old file were usable).
+    bool IsWritable() const { return _open && _writable; }
+    // Must be set before Open; null means the POSIX file system.
+    void SetFileSystem(FileSystem* fileSystem);
+
+    const std::string& DataDirectory() const { return _directory; }
+    std::string FilePath() const;
+    // Where Open moved an unreadable store file, or empty.
+    const std::string& MovedAsidePath() const { return _movedAsidePath; }
+
+    bool HasKey(std::string_view key) const;
+    // The value under key, or defaultValue when there is none.
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    // Keys and values should be UTF-8 text (the file is JSON); other bytes are stored as U+FFFD (logged).
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    std::vector<std::string> Keys() const;
+
+    // Writes the values to the file when they changed since the last good save. Returns whether the file
+    // on disk now holds them (true also when nothing had changed). Never throws.
+    bool Save();
+
+    // The exact text Save writes for the current values.
+    std::string SerializedText() const;
+
+private:
+    bool Load();
+    bool MoveAside(const std::string& path, const std::string& why);
+    bool WriteFile();
+
+    FileSystem* _fileSystem;
+    std::string _directory;
+    std::map<std::string, std::string, std::less<>> _values;
+    std::string _movedAsidePath;
+    bool _open = false;
+    bool _writable = false;
+    bool _dirty = false;
+};
+
+} // namespace Platform

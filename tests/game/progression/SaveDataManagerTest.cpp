@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framework/utils/EncryptionHelper.h"
+#include "framework/utils/JsonSerialization.h"
+#include "game/config/Game.h"
+#include "game/progression/SaveDataManager.h"
+#include "platform/core/Application.h"
+#include "platform/serialization/Base64.h"
+#include "platform/storage/PreferencesStore.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Velk::Games::Skarn::Game;
+using Velk::Games::Skarn::SaveData;
+using Velk::Games::Skarn::SaveDataManager;
+using Velk::Utils::EncryptionHelper;
+using Velk::Utils::JsonSerialization;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::string Encrypted(const std::string& text) { return *EncryptionHelper::Encrypt(text); }
+
+class SaveDataManagerTest : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        std::string pattern = (fs::temp_directory_path() / "skarn-save-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        EncryptionHelper::ResetToDefaults();
+        ResetStatics();
+        ASSERT_TRUE(Store().Open(dir.string()));
+    }
+    void TearDown() override {
+        TestWorld::TearDown();
+        ResetStatics();
+        Store().Close();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    static void ResetStatics() {
+        SaveDataManager::ResetForTests();
+        SaveDataManager::OnGemsChange.Reset();
+    }
+    static Platform::PreferencesStore& Store() { return Platform::PreferencesStore::Shared(); }
+    static const std::string& Key() { return Platform::Application::Identifier(); }
+
+    // The main scene's part that matters here: the Game definitions, then the save-data manager; one frame.
+    SaveDataManager* Launch(int heroes = 3) {
+        if (heroes > 0) {
+            auto* game = Make("Game")->AddComponent<Game>();
+            for (int i = 0; i < heroes; ++i) game->charactersShopData.push_back({"Hero" + std::to_string(i), 90.0f, i * 100});
+        }
+        auto* manager = Make("SaveDataManager")->AddComponent<SaveDataManager>();
+        EXPECT_EQ(SaveDataManager::Instance(), manager);
+        Step();
+        return manager;
+    }
+    // Quit, then a new process start on the same data directory.
+    SaveDataManager* Relaunch(int heroes = 3) {
+        Platform::Engine::Get().SendApplicationQuit();
+        Platform::Engine::Get().Reset();
+        ResetStatics();
+        EXPECT_TRUE(Store().Open(dir.string()));
+        logged.clear();
+        return Launch(heroes);
+    }
+    // The stored record's JSON text as it is in the file.
+    std::string StoredJson() {
+        Platform::PreferencesStore fromDisk;
+        EXPECT_TRUE(fromDisk.Open(dir.string()));
+        EXPECT_TRUE(fromDisk.HasKey(Key()));
+        return EncryptionHelper::Decrypt(fromDisk.GetString(Key())).value_or("<undecryptable>");
+    }
+    void PutStored(const std::string& value) {
+        Store().SetString(Key(), value);
+        ASSERT_TRUE(Store().Save());
+        ASSERT_TRUE(Store().Open(dir.string()));  // as read at the next start
+    }
+
+    fs::path dir;
+};
+
+TEST_F(SaveDataManagerTest, FirstLaunchWithThreeHeroesStoresTheSevenKeysInDeclarationOrder) {
+    SaveDataManager* manager = Launch(3);
+    SaveData expected;
+    expected.BoughtHeroes = {true, false, false};
+    EXPECT_EQ(manager->GetSaveData(), expected);
+    EXPECT_FALSE(Store().HasKey(Key()));  // nothing is written before a lifecycle moment
+
+    Platform::Engine::Get().SendApplicationPause(true);
+    const std::string json = StoredJson();
+    EXPECT_EQ(json,
+              R"({"HighestScore":0,"Gems":0,"CurrentHero":0,"AudioMuted":false,"BoughtHeroes":[true,false,false],)"
+              R"("DailyGemsCurrentTier":0,"DailyGemsLastClaimDate":0})");
+    const auto document = nlohmann::ordered_json::parse(json);
+    std::vector<std::string> keys;
+    for (const auto& item : document.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"HighestScore", "Gems", "CurrentHero", "AudioMuted", "BoughtHeroes",
+                                              "DailyGemsCurrentTier", "DailyGemsLastClaimDate"}));
+    EXPECT_EQ(document["HighestScore"], 0);
+    EXPECT_EQ(document["Gems"], 0);
+    EXPECT_EQ(document["CurrentHero"], 0);
+    EXPECT_EQ(document["AudioMuted"], false);
+    EXPECT_EQ(document["BoughtHeroes"], nlohmann::ordered_json::parse("[true,false,false]"));
+    EXPECT_EQ(document["DailyGemsCurrentTier"], 0);
+    EXPECT_EQ(document["DailyGemsLastClaimDate"], 0);
+    EXPECT_EQ(CountLogged(Platform::LogType::Warning) + CountLogged(Platform::LogType::Error), 0);
+}
+
+TEST_F(SaveDataManagerTest, EveryFieldIsReadBackByTheNextStart) {
+    SaveDataManager* manager = Launch(4);
+    manager->SetHighestScore(1234);
+    manager->SetGems(567);
+    manager->SetCurrentHero(2);
+    manager->SetAudioMuted(true);
+    manager->GetBoughtHeroes()[2] = true;
+    manager->SetDailyGemsCurrentTier(3);
+    manager->SetDailyGemsLastClaimDate(133800000000000000LL);
+    const SaveData before = manager->GetSaveData();
+
+    manager = Relaunch(4);
+    EXPECT_EQ(manager->GetSaveData(), before);
+    EXPECT_EQ(manager->GetSaveData().BoughtHeroes, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(SaveDataManagerTest, GemsSetterRaisesOnGemsChangeEveryTimeAndNoSetterSaves) {
+    SaveDataManager* manager = Launch();
+    int raised = 0;
+    SaveDataManager::OnGemsChange.Add(this, 0, [&] { ++raised; });
+    manager->SetGems(5);
+    manager->SetGems(5);  // the same value still raises
+    EXPECT_EQ(raised, 2);
+    EXPECT_EQ(manager->GetGems(), 5);
+    manager->SetHighestScore(9);
+    manager->SetCurrentHero(1);
+    manager->SetAudioMuted(true);
+    manager->SetDailyGemsCurrentTier(1);
+    manager->SetDailyGemsLastClaimDate(1);
+    EXPECT_EQ(raised, 2);
+    EXPECT_FALSE(Store().HasKey(Key()));
+    SaveDataManager::OnGemsChange.Remove(this, 0);
+}
+
+TEST_F(SaveDataManagerTest, SavesWhenPausedLosingFocusOrQuittingOnly) {
+    SaveDataManager* manager = Launch();
+    Platform::Engine& engine = Platform::Engine::Get();
+    const auto storedGems = [&]() -> int {
+        if (!Store().HasKey(Key())) return -1;
+        return nlohmann::json::parse(*EncryptionHelper::Decrypt(Store().GetString(Key())))["Gems"].get<int>();
+    };
+    manager->SetGems(1);
+    engine.SendApplicationPause(false);
+    engine.SendApplicationFocus(true);
+    Step(3);
+    EXPECT_EQ(storedGems(), -1);
+    engine.SendApplicationPause(true);
+    EXPECT_EQ(storedGems(), 1);
+    manager->SetGems(2);
+    engine.SendApplicationFocus(false);
+    EXPECT_EQ(storedGems(), 2);
+    manager->SetGems(3);
+    engine.SendApplicationQuit();
+    EXPECT_EQ(storedGems(), 3);
+    manager->SetGems(4);
+    EXPECT_TRUE(manager->Save());
+    EXPECT_EQ(storedGems(), 4);
+    EXPECT_EQ(nlohmann::json::parse(StoredJson())["Gems"], 4);  // and it is on disk
+}
+
+TEST_F(SaveDataManagerTest, LoadReplacesTheLiveRecord) {
+    SaveDataManager* manager = Launch();
+    manager->SetGems(10);
+    manager->Save();
+    manager->SetGems(99);
+    manager->Load();
+    EXPECT_EQ(manager->GetGems(), 10);
+}
+
+TEST_F(SaveDataManagerTest, StartUpFillExtendsShortListsAndKeepsLongOnes) {
+    PutStored(Encrypted(R"({"BoughtHeroes":[false]})"));
+    EXPECT_EQ(Launch(3)->GetBoughtHeroes(), (std::vector<bool>{true, false, false}));
+    Platform::Engine::Get().Reset();  // a stop without a save
+    ResetStatics();
+    PutStored(Encrypted(R"({"BoughtHeroes":[false,true,false,true,true]})"));
+    EXPECT_EQ(Launch(3)->GetBoughtHeroes(), (std::vector<bool>{true, true, false, true, true}));
+}
+
+TEST_F(SaveDataManagerTest, WithoutGameDefinitionsHeroZeroIsStillOwned) {
+    EXPECT_EQ(Launch(0)->GetBoughtHeroes(), std::vector<bool>{true});
+    EXPECT_EQ(CountLogged(Platform::LogType::Error), 1);  // "No hay GameDef en la escena!"
+}
+
+// Stored values, damaged or odd, and what the next start makes of them.
+struct StoredCase {
+    const char* name;
+    std::string stored;
+    SaveData expected;       // after the start-up fill with three heroes
+    bool kept;               // the stored value is kept aside (and one warning logged)
+    int otherWarnings = 0;   // warnings of the start-up fill
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
+SaveData Fresh() {
+    SaveData d;
+    d.BoughtHeroes = {true, false, false};
+    return d;
+}
+
+SaveData With(auto&& change) {
+    SaveData d = Fresh();
+    change(d);
+    return d;
+}
+
+// A stored value whose last padding byte decrypts above 16: flipping a bit of the block before the last
+// flips the same bit of the last plaintext block.
+std::string WithBadPadding(const std::string& cipherText) {
+    auto bytes = *Platform::Base64::Decode(cipherText);
+    bytes[bytes.size() - 17] ^= 0x20;
+    return Platform::Base64::Encode(bytes);
+}
+
+std::string WithGarbledFirstBlock(const std::string& cipherText) {
+    auto bytes = *Platform::Base64::Decode(cipherText);
+    for (std::size_t i = 0; i < 16; ++i) bytes[i] ^= static_cast<std::uint8_t>(0x5A + i);
+    return Platform::Base64::Encode(bytes);
+}
+
+std::vector<StoredCase> StoredCases() {
+    EncryptionHelper::ResetToDefaults();
+    const std::string good = Encrypted(R"({"HighestScore":7,"Gems":30,"CurrentHero":1,"AudioMuted":true,)"
+                                       R"("BoughtHeroes":[true,true,false],"DailyGemsCurrentTier":2,)"
+                                       R"("DailyGemsLastClaimDate":133800000000000000})");
+    const SaveData goodRecord = With([](SaveData& d) {
+        d.HighestScore = 7;
+        d.Gems = 30;
+        d.CurrentHero = 1;
+        d.AudioMuted = true;
+        d.BoughtHeroes = {true, true, false};
+        d.DailyGemsCurrentTier = 2;
+        d.DailyGemsLastClaimDate = 133800000000000000LL;
+    });
+    std::string spaced = good;
+    std::replace(spaced.begin(), spaced.end(), '+', ' ');
+    return {
+        {"Good", good, goodRecord, false},
+        {"PlusSignsAsSpaces", spaced, goodRecord, false},
+        {"BadBase64", "%%% not Base64 %%%", Fresh(), true},
+        {"Base64WithLineBreaks", good.substr(0, 20) + "\r\n" + good.substr(20), Fresh(), true},
+        {"EmptyValue", "", Fresh(), true},
+        {"TruncatedCipherText", good.substr(0, good.size() - 8), Fresh(), true},
+        {"WrongPadding", WithBadPadding(good), Fresh(), true},
+        {"GarbageThatDecrypts", WithGarbledFirstBlock(good), Fresh(), true},
+        {"DecryptsToNonJson", Encrypted("this is not JSON"), Fresh(), true},
+        {"DecryptsToEmptyText", Encrypted(""), Fresh(), true},
+        {"DecryptsToArray", Encrypted("[1,2,3]"), Fresh(), true},
+        {"DecryptsToTruncatedJson", Encrypted(R"({"Gems":5,"High)"), Fresh(), true},
+        {"WrongTypes", Encrypted(R"({"HighestScore":"12","Gems":5,"CurrentHero":true,"AudioMuted":1,)"
+                                 R"("BoughtHeroes":{"0":true},"DailyGemsCurrentTier":null,"DailyGemsLastClaimDate":"x"})"),
+         With([](SaveData& d) { d.Gems = 5; }), true},
+        {"OutOfRange", Encrypted(R"({"HighestScore":10,"Gems":4294967296,"CurrentHero":-2147483649,)"
+                                 R"("DailyGemsLastClaimDate":9223372036854775807})"),
+         With([](SaveData& d) {
+             d.HighestScore = 10;
+             d.DailyGemsLastClaimDate = INT64_MAX;
+         }),
+         true},
+        {"FractionalNumber", Encrypted(R"({"Gems":2.5,"HighestScore":40.0})"),
+         With([](SaveData& d) { d.HighestScore = 40; }), true},
+        {"NonBoolHeroEntry", Encrypted(R"({"BoughtHeroes":[true,"yes",true]})"),
+         With([](SaveData& d) { d.BoughtHeroes = {true, false, true}; }), true},
+        {"MissingKeys", Encrypted(R"({"Gems":5})"), With([](SaveData& d) { d.Gems = 5; }), false},
+        {"EmptyObject", Encrypted("{}"), Fresh(), false},
+        {"UnknownKeys", Encrypted(R"({"Gems":5,"Coins":9,"Nested":{"a":[1]}})"), With([](SaveData& d) { d.Gems = 5; }),
+         false},
+        {"HeroesShorter", Encrypted(R"({"BoughtHeroes":[true]})"), Fresh(), false},
+        {"HeroesLonger", Encrypted(R"({"BoughtHeroes":[false,false,true,true]})"),
+         With([](SaveData& d) { d.BoughtHeroes = {true, false, true, true}; }), false},
+        {"CurrentHeroPastTheHeroes", Encrypted(R"({"CurrentHero":5,"Gems":8})"),
+         With([](SaveData& d) { d.Gems = 8; }), false, 1},
+        {"CurrentHeroNegative", Encrypted(R"({"CurrentHero":-1})"), Fresh(), false, 1},
+        {"NegativeValuesAreKept", Encrypted(R"({"Gems":-3,"HighestScore":-1})"),
+         With([](SaveData& d) {
+             d.Gems = -3;
+             d.HighestScore = -1;
+         }),
+         false},
+    };
+}
+
+class StoredValue : public SaveDataManagerTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredValue, GivesTheRightRecordAndKeepsWhatCouldNotBeRead) {
+    const StoredCase& c = GetParam();
+    PutStored(c.stored);
+    logged.clear();
+    SaveDataManager* manager = Launch(3);
+    EXPECT_EQ(manager->GetSaveData(), c.expected);
+    EXPECT_EQ(CountLogged(Platform::LogType::Warning), (c.kept ? 1 : 0) + c.otherWarnings);
+    EXPECT_EQ(CountLogged(Platform::LogType::Error), 0);
+    const std::string keptKey = JsonSerialization::UnreadableKey(1);
+    EXPECT_EQ(Store().HasKey(keptKey), c.kept);
+    if (c.kept) {
+        EXPECT_EQ(Store().GetString(keptKey), c.stored);  // byte for byte
+        ASSERT_FALSE(logged.empty());
+        EXPECT_NE(logged.front().message.find(keptKey), std::string::npos) << logged.front().message;
+    }
+
+    // The game goes on: a save and two more starts read the saved record and leave the kept value alone.
+    manager->SetGems(77);
+    const SaveData saved = manager->GetSaveData();
+    manager = Relaunch(3);
+    EXPECT_EQ(manager->GetSaveData(), saved);
+    manager = Relaunch(3);
+    EXPECT_EQ(manager->GetSaveData(), saved);
+    EXPECT_EQ(CountLogged(Platform::LogType::Warning), 0);
+    if (c.kept) {
+        EXPECT_EQ(Store().GetString(keptKey), c.stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredValue, ::testing::ValuesIn(StoredCases()),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(SaveDataManagerTest, ASecondUnreadableValueDoesNotOverwriteTheFirst) {
+    PutStored("first garbage");
+    Launch();
+    EXPECT_EQ(Store().GetString(JsonSerialization::UnreadableKey(1)), "first garbage");
+    // A start that ends before any save meets the same value again: it is not kept twice.
+    Platform::Engine::Get().Reset();
+    ResetStatics();
+    ASSERT_TRUE(Store().Open(dir.string()));
+    Launch();
+    EXPECT_FALSE(Store().HasKey(JsonSerialization::UnreadableKey(2)));
+
+    Relaunch();  // the quit saved a fresh record
+    PutStored(Encrypted("second garbage"));
+    logged.clear();
+    Launch();
+    EXPECT_EQ(CountLogged(Platform::LogType::Warning), 1);
+    EXPECT_EQ(Store().GetString(JsonSerialization::UnreadableKey(1)), "first garbage");
+    EXPECT_EQ(Store().GetString(JsonSerialization::UnreadableKey(2)), Encrypted("second garbage"));
+    Relaunch();
+    EXPECT_EQ(Store().GetString(JsonSerialization::UnreadableKey(1)), "first garbage");
+    EXPECT_EQ(Store().GetString(JsonSerialization::UnreadableKey(2)), Encrypted("second garbage"));
+}
+
+TEST_F(SaveDataManagerTest, AGarbageStoreFileIsKeptThroughTwoFurtherRuns) {
+    Launch()->SetGems(12);
+    Relaunch();
+    const std::string garbage = "\x00\x01 not a preferences file \xFF";
+    {
+        std::ofstream out(dir / "prefs.json", std::ios::binary | std::ios::trunc);
+        out << garbage;
+    }
+    Platform::Engine::Get().Reset();
+    ResetStatics();
+    logged.clear();
+    ASSERT_TRUE(Store().Open(dir.string()));
+    SaveDataManager* manager = Launch();
+    EXPECT_EQ(manager->GetSaveData(), Fresh());
+    EXPECT_EQ(CountLogged(Platform::LogType::Warning), 1);
+    Relaunch();
+    Relaunch();
+    EXPECT_EQ(CountLogged(Platform::LogType::Warning), 0);
+    EXPECT_EQ(ReadAll(dir / "prefs.json.unreadable-1"), garbage);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/config/Game.h"
+#include "game/flow/GameManager.h"
+#include "game/path/PathGenerator.h"
+#include "game/progression/SaveDataManager.h"
+#include "game/progression/ScoreManager.h"
+#include "support/TestWorld.h"
+
+namespace {
+using Velk::Games::Skarn::GameManager;
+using Velk::Games::Skarn::PathGenerator;
+using Velk::Games::Skarn::SaveDataManager;
+using Velk::Games::Skarn::ScoreManager;
+
+std::vector<int>* s_levelUps = nullptr;
+void RecordLevelUp() { s_levelUps->push_back(ScoreManager::Instance()->CurrentScore()); }
+
+// A score manager and a player record; runs are started and ended through the game manager's events,
+// and pieces are recycled by raising the path's event.
+class ScoreManagerTest : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        ResetStatics();
+        s_levelUps = &levelUps;
+        ScoreManager::LevelUpSound = &RecordLevelUp;
+        {
+            Platform::Engine::BuildScope scope;
+            auto* game = Make("GameDef")->AddComponent<Velk::Games::Skarn::Game>();
+            game->charactersShopData.resize(1);
+            save = Make("SaveDataManager")->AddComponent<SaveDataManager>();
+            score = Make("ScoreManager")->AddComponent<ScoreManager>();
+        }
+        Step();
+        ScoreManager::OnScoreChange.Add(this, 0, [this] { scoreChanges.push_back(score->CurrentScore()); });
+        ScoreManager::OnHighScoreChange.Add(this, 1, [this] { ++highScoreChanges; });
+    }
+    void TearDown() override {
+        TestWorld::TearDown();
+        ResetStatics();
+        ScoreManager::LevelUpSound = nullptr;
+        s_levelUps = nullptr;
+    }
+    static void ResetStatics() {
+        GameManager::OnStartGame.Reset();
+        GameManager::OnEndGame.Reset();
+        GameManager::OnContinueGame.Reset();
+        GameManager::OnResetGame.Reset();
+        PathGenerator::OnPathRotatedToEnd.Reset();
+        ScoreManager::OnScoreChange.Reset();
+        ScoreManager::OnHighScoreChange.Reset();
+        SaveDataManager::OnGemsChange.Reset();
+        SaveDataManager::ResetForTests();
+        ScoreManager::ResetForTests();
+    }
+    static void Pieces(int count) {
+        for (int i = 0; i < count; ++i) PathGenerator::OnPathRotatedToEnd.Raise();
+    }
+    // A whole run of `pieces` recycled pieces, ended by a crash.
+    static void Run(int pieces) {
+        GameManager::OnStartGame.Raise();
+        Pieces(pieces);
+        GameManager::OnEndGame.Raise();
+    }
+
+    SaveDataManager* save = nullptr;
+    ScoreManager* score = nullptr;
+    std::vector<int> levelUps;
+    std::vector<int> scoreChanges;
+    int highScoreChanges = 0;
+};
+
+TEST_F(ScoreManagerTest, OnlyPiecesRecycledDuringARunScore) {
+    Pieces(3);
+    EXPECT_EQ(score->CurrentScore(), 0);
+    Run(7);
+    Pieces(3);  // after the crash
+    EXPECT_EQ(score->CurrentScore(), 7);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7}), scoreChanges) << "raised after every increase";
+    GameManager::OnResetGame.Raise();
+    EXPECT_EQ(score->CurrentScore(), 0);
+    Pieces(3);
+    EXPECT_EQ(score->CurrentScore(), 0);
+    EXPECT_EQ(PathGenerator::OnPathRotatedToEnd.Count(), 1u) << "only the do-nothing handler is left";
+}
+
+// The level-up sound plays at every multiple of 500 pieces: 500 and 1000, not 499 or 501; it is checked
+// before OnScoreChange is raised.
+TEST_F(ScoreManagerTest, TheLevelUpSoundPlaysEveryFiveHundredPieces) {
+    ScoreManager::OnScoreChange.Add(this, 2, [this] {
+        if (score->CurrentScore() == 500) {
+            EXPECT_EQ(levelUps.size(), 1u);
+        }
+    });
+    Run(1001);
+    EXPECT_EQ((std::vector<int>{500, 1000}), levelUps);
+}
+
+// After a continue the score goes on from its value at the crash, and the levels follow the total.
+TEST_F(ScoreManagerTest, AfterAContinueTheScoreKeepsCountingFromTheCrash) {
+    Run(300);
+    EXPECT_EQ(save->GetHighestScore(), 300);
+    GameManager::OnContinueGame.Raise();
+    Pieces(250);
+    EXPECT_EQ(score->CurrentScore(), 550);
+    EXPECT_EQ((std::vector<int>{500}), levelUps);
+    GameManager::OnEndGame.Raise();
+    EXPECT_EQ(save->GetHighestScore(), 550);
+    EXPECT_EQ(highScoreChanges, 2);
+}
+
+// Strictly greater wins; an equal or lower score (a run, or the leaderboard's stored score) changes
+// nothing and raises nothing.
+TEST_F(ScoreManagerTest, TheBestScoreRisesOnlyWhenBeaten) {
+    Run(0);
+    EXPECT_EQ(save->GetHighestScore(), 0);
+    EXPECT_EQ(highScoreChanges, 0) << "score 0 with a best of 0";
+    GameManager::OnResetGame.Raise();
+    Run(80);
+    EXPECT_EQ(highScoreChanges, 1);
+    GameManager::OnResetGame.Raise();
+    Run(80);
+    EXPECT_EQ(highScoreChanges, 1) << "an equal score";
+    GameManager::OnResetGame.Raise();
+    Run(40);
+    EXPECT_EQ(save->GetHighestScore(), 80);
+    score->UpdateHighScore(120);  // a loaded leaderboard score above the stored best
+    EXPECT_EQ(save->GetHighestScore(), 120);
+    EXPECT_EQ(highScoreChanges, 2);
+    score->UpdateHighScore(120);
+    EXPECT_EQ(highScoreChanges, 2);
+}
+
+} // namespace
