@@ -11,6 +11,7 @@
 #include "content/ContentRegistration.h"
 #include "content/scenes/MainScene.h"
 #include "framework/utils/EncryptionHelper.h"
+#include "game/progression/SaveDataManager.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/AllocationStats.h"
 #include "platform/core/Application.h"
@@ -107,10 +108,11 @@ int RunGame(const AppOptions& options) {
         std::fprintf(stderr, "skarn: the run ended before screenshot frame %lld\n", options.screenshotFrame);
     }
 
-    engine.SendApplicationQuit();
-    Platform::Application::OnQuit().Raise();
+    // Counted over the frames only: shutting down (saving the record) is not part of the frame path.
     const std::uint64_t allocationsAfterWarmup =
         frame >= warmup ? Platform::AllocationStats::Count() - allocationsAtWarmup : 0;
+    engine.SendApplicationQuit();
+    Platform::Application::OnQuit().Raise();
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -120,6 +122,10 @@ int RunGame(const AppOptions& options) {
         summary["simulatedSeconds"] = Platform::Time::GameTime();
         summary["wallSeconds"] = wallSeconds;
         summary["heapAllocationsAfterWarmup"] = allocationsAfterWarmup;
+        if (auto* save = Velk::Games::Skarn::SaveDataManager::Instance()) {
+            summary["gems"] = save->GetGems();
+            summary["bestScore"] = save->GetHighestScore();
+        }
         std::printf("%s\n", summary.dump().c_str());
     }
     engine.Reset();

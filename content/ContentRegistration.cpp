@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "content/heroes/HeroModels.h"
 #include "content/path/PathBuilder.h"
 #include "content/scenes/MainScene.h"
 #include "game/config/ContentCatalog.h"
@@ -17,8 +18,6 @@ std::optional<Velk::Games::Skarn::GameDefinitions>& Loaded() {
 }
 
 void RegisterTemplates(Velk::Games::Skarn::ContentCatalog& catalog) {
-    (void)catalog;
-    // Each content area registers its templates and materials here.
     PathBuilder::Register(catalog);
 }
 } // namespace
@@ -34,6 +33,9 @@ std::string LoadContent(const std::string& gameJsonPath) {
     RegisterTemplates(catalog);
     auto result = Velk::Games::Skarn::GameDefinitionLoader::LoadFile(gameJsonPath, catalog);
     if (!result.definitions) return result.error;
+    if (std::string heroes = HeroModels::Check(result.definitions->charactersShopData); !heroes.empty()) {
+        return gameJsonPath + ": " + heroes;
+    }
     Loaded() = std::move(result.definitions);
     return {};
 }

@@ -30,8 +30,8 @@ std::string HeroModels::Check(const std::vector<Velk::Games::Skarn::CharacterSho
         if (Find(shopData[i].Name) == nullptr) {
             std::string known;
             for (const auto& model : kModels) known += (known.empty() ? "" : ", ") + std::string(model.first);
-            return "game.json: charactersShopData[" + std::to_string(i) + "].name \"" + shopData[i].Name +
-                   "\" has no hero model (models: " + known + ")";
+            return "charactersShopData[" + std::to_string(i) + "].name: \"" + shopData[i].Name +
+                   "\": no hero model of that name (models: " + known + ")";
         }
     }
     return {};

@@ -20,8 +20,8 @@ public:
     // The builder of the model named name, or null when there is none.
     static Builder Find(std::string_view name);
 
-    // Empty when every hero of shopData has a model; else one message naming the first that has none,
-    // for the start-up check of the content.
+    // Empty when every hero of shopData has a model; else "<field>: <value>: <what is wrong>" for the
+    // first that has none, for the start-up check of the content.
     static std::string Check(const std::vector<Velk::Games::Skarn::CharacterShopDataDef>& shopData);
 };
 

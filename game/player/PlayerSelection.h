@@ -33,7 +33,7 @@ public:
 
 protected:
     // Shows the record's hero; a record naming no hero (damaged, or from a build with more heroes) shows
-    // hero 0 and is set to it, with a warning.
+    // hero 0 and is set to it, with a warning. A scene without a save-data manager shows hero 0.
     void Start() override;
 
 private:

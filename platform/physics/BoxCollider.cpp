@@ -18,25 +18,36 @@ bool BoxCollider::IsLive() const {
     return _enabled && !object.IsDestroyPending() && object.IsActiveInHierarchy();
 }
 
-std::optional<RaycastHit> BoxCollider::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance) {
-    const Matrix4& toWorld = GetTransform().LocalToWorldMatrix();
-
-    // Cheap rejection first: the ray segment against the sphere around the world box.
-    const Vector3 worldCenter = Vector3(toWorld * Vector4(Center, 1.0f));
-    const Vector3 half = 0.5f * Size;
-    const Vector3 axisLengths(glm::length(Vector3(toWorld[0])), glm::length(Vector3(toWorld[1])),
-                              glm::length(Vector3(toWorld[2])));
-    const float radiusSquared = glm::dot(half * axisLengths, half * axisLengths);
-    const Vector3 toCenter = worldCenter - origin;
-    const float along = std::clamp(glm::dot(toCenter, direction), 0.0f, maxDistance);
+bool BoxCollider::MayHit(const Vector3& origin, const Vector3& direction, float maxDistance) const {
+    if (_transform == nullptr) _transform = &GetTransform();
+    const Transform& t = *_transform;
+    const Vector3& scale = t.GetLocalScale();
+    // Centre and half diagonal in the parent's space.
+    const Vector3 center = t.GetLocalPosition() + t.GetLocalRotation() * (scale * Center);
+    float radiusSquared = glm::dot(0.5f * Size * scale, 0.5f * Size * scale);
+    Vector3 worldCenter = center;
+    if (const Transform* parent = t.GetParent()) {
+        const Matrix4& toWorld = parent->LocalToWorldMatrix();
+        worldCenter = Vector3(toWorld * Vector4(center, 1.0f));
+        // The parent stretches no length by more than its longest axis.
+        const float stretch = std::max({glm::dot(Vector3(toWorld[0]), Vector3(toWorld[0])),
+                                        glm::dot(Vector3(toWorld[1]), Vector3(toWorld[1])),
+                                        glm::dot(Vector3(toWorld[2]), Vector3(toWorld[2]))});
+        radiusSquared *= stretch;
+    }
+    const float along = std::clamp(glm::dot(worldCenter - origin, direction), 0.0f, maxDistance);
     const Vector3 closest = origin + along * direction - worldCenter;
-    if (glm::dot(closest, closest) > radiusSquared) return std::nullopt;
+    // A little slack for rounding, so a box touching the ray's end is never dropped here.
+    return glm::dot(closest, closest) <= radiusSquared * 1.0001f + 1e-6f;
+}
 
+std::optional<RaycastHit> BoxCollider::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance) {
     // Slab test in the box's local space. The local direction is not renormalised, so the ray parameter
     // is the same in both spaces and stays a world distance.
-    const Matrix4 toLocal = glm::inverse(toWorld);
+    const Matrix4 toLocal = glm::inverse(GetTransform().LocalToWorldMatrix());
     const Vector3 localOrigin = Vector3(toLocal * Vector4(origin, 1.0f));
     const Vector3 localDirection = glm::mat3(toLocal) * direction;
+    const Vector3 half = 0.5f * Size;
     const Vector3 lo = Center - half;
     const Vector3 hi = Center + half;
 

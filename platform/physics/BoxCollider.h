@@ -7,6 +7,8 @@
 
 namespace Platform {
 
+class Transform;
+
 // A box in the local space of its object (Center, Size), so it turns, moves and scales with the object's
 // world matrix: an oriented box in the world. Ray casts see it while it is enabled and its object is
 // active in the hierarchy and not being destroyed.
@@ -27,8 +29,14 @@ public:
     // of unit length. A ray that starts inside the box hits it at distance 0, facing the ray.
     std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance);
 
+    // False when the ray surely misses: a test against a sphere around the box, made from the parent's
+    // world matrix and this object's local pose, so the object's own world matrix is not computed (on a
+    // turning ring every tile's matrix changes every frame; only the few boxes near the ray need theirs).
+    bool MayHit(const Vector3& origin, const Vector3& direction, float maxDistance) const;
+
 private:
     bool _enabled = true;
+    mutable const Transform* _transform = nullptr;  // the object's, cached at the first test
 };
 
 } // namespace Platform

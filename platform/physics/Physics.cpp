@@ -12,7 +12,8 @@ std::size_t Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
     if (!(length > 0.0f) || maxDistance < 0.0f) return 0;
     const Vector3 unit = direction / length;
     for (BoxCollider* collider : ColliderRegistry::All()) {
-        if (!collider->IsLive()) continue;
+        // The sphere test first: it is cheaper than walking up the hierarchy for the active flags.
+        if (!collider->IsEnabled() || !collider->MayHit(origin, unit, maxDistance) || !collider->IsLive()) continue;
         if (auto hit = collider->Raycast(origin, unit, maxDistance)) {
             // Insertion keeps the list sorted and stable; the lists are short.
             auto at = hits.end();

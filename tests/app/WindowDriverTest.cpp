@@ -66,7 +66,7 @@ protected:
     std::vector<std::string> calls;
 };
 
-TEST_F(WindowDriverTest, AKeyOrClickStartsTapsStearAndAfterTheCrashAPressResets) {
+TEST_F(WindowDriverTest, AKeyOrClickStartsTapsSteerAndAfterTheCrashAPressResets) {
     Frame({Key::Left});  // in the menu: starts, does not steer
     EXPECT_EQ(calls, (std::vector<std::string>{"start"}));
     calls.clear();

@@ -13,6 +13,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
@@ -116,6 +117,7 @@ TEST_F(RendererTest, DrawsSkyFogAndLitBoxes) {
     AddBox("Tinted", tinted, &red)->SetColorOverride(Color(0.0f, 1.0f, 0.0f, 1.0f));
     AddBox("Far", far, &red);
     AddBox("Hidden", hidden, &red)->GetGameObject().SetActive(false);
+    AddBox("Behind", Vector3(0.0f, 0.0f, -20.0f), &red);
     Draw();
 
     // The sky: the fog colour at the horizon (the middle row of a level camera), bluer towards the top.
@@ -137,6 +139,7 @@ TEST_F(RendererTest, DrawsSkyFogAndLitBoxes) {
 
     const auto& stats = renderer->LastFrame();
     EXPECT_EQ(stats.Instances, 3u);
+    EXPECT_EQ(stats.Culled, 1u);  // the box behind the camera
     EXPECT_EQ(stats.Batches, 1u);
     EXPECT_EQ(stats.DrawCalls, 2u);  // the sky and one instanced batch
 
@@ -183,6 +186,20 @@ TEST_F(RendererTest, ParticlesAreDrawnFacingTheCamera) {
     Draw();
     EXPECT_LE(Distance(AtWorld(Vector3(0.0f, 2.0f, 0.0f)), Rgb{255, 255, 255}), 3);
     EXPECT_EQ(renderer->LastFrame().Particles, 4u);
+}
+
+TEST_F(RendererTest, MeshFreedAfterItsUploadGivesBackItsGpuObjects) {
+    Platform::MeshBuilder builder;
+    builder.AddMesh(*Platform::Mesh::Sphere(), Platform::Matrix4(1.0f));
+    Platform::MeshRenderer* ball = AddBox("Ball", Vector3(0.0f), &red);
+    ball->SetMesh(builder.Build("Ball"));  // the renderer holds the only reference
+    Draw();
+    ASSERT_EQ(renderer->LastFrame().Instances, 1u);
+    Platform::Destroy(&ball->GetGameObject());
+    Draw();  // frees the object, and with it the mesh
+    EXPECT_EQ(renderer->LastFrame().Instances, 0u);
+    // The renderer's own teardown must not touch the freed mesh (ASan would report it).
+    renderer.reset();
 }
 
 TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
