@@ -74,6 +74,8 @@ int RunGame(const AppOptions& options) {
     }
     ForwardApplicationEvents();
 
+    // The window shows at most 60 frames a second even where vsync is not available.
+    if (!options.headless) Platform::Application::SetTargetFrameRate(60);
     Platform::Application::SetPlaying(true);
     Content::RegisterScenes();
     Platform::SceneManager::LoadScene(Content::MainScene::Name);

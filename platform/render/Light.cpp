@@ -6,8 +6,9 @@
 namespace Platform {
 namespace {
 ComponentRegistry<Light>& Registry() {
-    static ComponentRegistry<Light> registry;
-    return registry;
+    // Never destroyed: components freed by the engine's own teardown at exit may still leave it.
+    static auto* registry = new ComponentRegistry<Light>();
+    return *registry;
 }
 } // namespace
 

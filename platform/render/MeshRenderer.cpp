@@ -8,8 +8,9 @@
 namespace Platform {
 namespace {
 ComponentRegistry<MeshRenderer>& Registry() {
-    static ComponentRegistry<MeshRenderer> registry;
-    return registry;
+    // Never destroyed: components freed by the engine's own teardown at exit may still leave it.
+    static auto* registry = new ComponentRegistry<MeshRenderer>();
+    return *registry;
 }
 } // namespace
 

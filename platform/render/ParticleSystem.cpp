@@ -13,8 +13,9 @@ namespace {
 constexpr float kTau = 6.283185307179586f;
 
 ComponentRegistry<ParticleSystem>& Registry() {
-    static ComponentRegistry<ParticleSystem> registry;
-    return registry;
+    // Never destroyed: components freed by the engine's own teardown at exit may still leave it.
+    static auto* registry = new ComponentRegistry<ParticleSystem>();
+    return *registry;
 }
 
 // Any unit vector perpendicular to axis.

@@ -16,8 +16,10 @@ class ShaderProgram;
 
 // Draws the scene with OpenGL 3.3 core into the framebuffer that is bound when Render is called:
 // the sky gradient, then every visible MeshRenderer batched by (mesh, material) and drawn instanced with
-// Lambert + ambient lighting and linear fog (opaque first, then transparent), then every particle system
-// in one instanced draw of camera-facing quads.
+// Lambert + ambient lighting and linear fog (opaque first, then transparent ones blended without depth
+// writes and not sorted by distance: fine for flat overlays such as blob shadows), then every particle
+// system in one instanced draw of camera-facing quads. Renderers whose bounding sphere is outside the view
+// are skipped. Faces are not culled, so open shapes and mirrored objects show both sides.
 //
 // Lifetime: construct and destroy it while the backend's OpenGL context is current (the app makes it
 // after Backend::Init and drops it before the backend). Only one Renderer lives at a time.

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,20 @@ TEST(HeadlessRun, ScreenshotShowsSkyAndWorld) {
     std::array<unsigned char, 8> signature{};
     png.read(reinterpret_cast<char*>(signature.data()), 8);
     EXPECT_EQ(signature, (std::array<unsigned char, 8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowRun, OpensTheWindowOnAnXServerAndQuitsCleanly) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = TempDir("window");
+    const RunResult run = RunSkarn("--frames 60 --summary --data-dir " + dir,
+                                   "xvfb-run -a -s '-screen 0 800x1000x24'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\"frames\":60"), std::string::npos) << run.output;
     std::filesystem::remove_all(dir);
 }
 
