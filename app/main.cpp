@@ -6,6 +6,12 @@
 #include "app/GameApp.h"
 #include "platform/core/Application.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's software driver leaks a little when a GL context is made: leak reports would be about the driver.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const Skarn::App::ParseResult parsed = Skarn::App::ParseCommandLine(arguments);

@@ -64,11 +64,7 @@ void BM_PathRingFrame(benchmark::State& state) {
     Platform::Engine& engine = Platform::Engine::Get();
     const long long recycledBefore = generator->PiecesRecycled();
     const std::uint64_t allocationsBefore = Platform::AllocationStats::Count();
-    auto created = [] { std::size_t n = 0; for (int k = 0; k < 4; ++k) n += ObstaclePool::Instance()->KindPool(k).Created(); return n; };
-    const auto c0 = created();
-    std::uint64_t worst = 0; long long worstAt = 0; long long i = 0;
-    for (auto _ : state) { auto a = Platform::AllocationStats::Count(); engine.Frame(kFrame); auto d = Platform::AllocationStats::Count() - a; if (d > 0) std::fprintf(stderr, "frame %lld allocs %llu created %zu placed %d\n", i, (unsigned long long)d, created() - c0, generator->PathPiecesPlaced()); if (d > worst) { worst = d; worstAt = i; } ++i; }
-    (void)worstAt;
+    for (auto _ : state) engine.Frame(kFrame);
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocsPerFrame"] = static_cast<double>(Platform::AllocationStats::Count() - allocationsBefore) / frames;
     state.counters["recycledPerFrame"] = static_cast<double>(generator->PiecesRecycled() - recycledBefore) / frames;

@@ -43,7 +43,7 @@ case "${1:-}" in
     build build
     ctest --test-dir build -j"$(nproc)" --output-on-failure
     build build-asan -DSKARN_SANITIZE=ON -DSKARN_BUILD_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
+    ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
     ;;
   *)
     echo "usage: tools/setup.sh run|test" >&2

@@ -2,6 +2,12 @@
 
 #include "platform/core/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's software driver leaks a little inside the GL tests: leak reports would be about the driver.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Expected warnings of failure tests would drown the output; errors still show.

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
@@ -19,6 +20,7 @@ protected:
 
     void SetUp() override {
         Platform::Engine::Get().Reset();
+        Platform::RenderSettings::Reset();
         Platform::Random::InitState(1234);
         Platform::Log::MessageReceived().Add(this, 0, [this](const std::string& message, const std::string&,
                                                               Platform::LogType type) {
@@ -28,6 +30,7 @@ protected:
     void TearDown() override {
         Platform::Log::MessageReceived().Remove(this, 0);
         Platform::Engine::Get().Reset();
+        Platform::RenderSettings::Reset();
     }
 
     void Step(int frames = 1, float frameTime = FrameTime) {
