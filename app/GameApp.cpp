@@ -8,9 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutoplayBot.h"
+#include "app/WindowDriver.h"
 #include "content/ContentRegistration.h"
 #include "content/scenes/MainScene.h"
 #include "framework/utils/EncryptionHelper.h"
+#include "game/path/PathGenerator.h"
+#include "game/path/PathLog.h"
 #include "game/progression/SaveDataManager.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/AllocationStats.h"
@@ -77,8 +81,24 @@ int RunGame(const AppOptions& options) {
     // The window shows at most 60 frames a second even where vsync is not available.
     if (!options.headless) Platform::Application::SetTargetFrameRate(60);
     Platform::Application::SetPlaying(true);
+    if (!options.pathLogFile.empty() && !Velk::Games::Skarn::PathLog::Open(options.pathLogFile)) {
+        std::fprintf(stderr, "skarn: cannot write the path log %s\n", options.pathLogFile.c_str());
+        return 1;
+    }
     Content::RegisterScenes();
     Platform::SceneManager::LoadScene(Content::MainScene::Name);
+
+    // The bot plays through the calls a player's taps and buttons make; without it, in the window, the
+    // small driver turns keys, clicks and touches into those calls.
+    AutoplayBot* bot = nullptr;
+    if (options.autoplay) {
+        const unsigned botSeed = (options.seed ? *options.seed : 0u) ^ 0x5eed0b07u;
+        bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>(botSeed, options.botMissRate);
+    } else if (!options.headless) {
+        Platform::GameObject::Create("WindowDriver")->AddComponent<WindowDriver>();
+    }
+    const auto* path = Platform::FindObjectOfType<Velk::Games::Skarn::PathGenerator>();
+    const long long piecesAtStart = path != nullptr ? path->PiecesRecycled() : 0;
 
     const long long warmup = WarmupFrames(options.frames);
     std::uint64_t allocationsAtWarmup = 0;
@@ -101,7 +121,11 @@ int RunGame(const AppOptions& options) {
         backend->Present();
         backend->Pace(Platform::Application::TargetFrameRate());
         if (options.progress && Platform::Time::GameTime() >= nextProgress) {
-            std::printf("t=%.0fs frame=%lld\n", Platform::Time::GameTime(), frame);
+            const auto* save = Velk::Games::Skarn::SaveDataManager::Instance();
+            std::printf("t=%3.0fs runs=%d best=%d gems=%d pieces=%lld\n", Platform::Time::GameTime(),
+                        bot != nullptr ? bot->Runs() : 0, save != nullptr ? save->GetHighestScore() : 0,
+                        save != nullptr ? save->GetGems() : 0,
+                        path != nullptr ? path->PiecesRecycled() - piecesAtStart : 0);
             std::fflush(stdout);
             nextProgress += 1.0;
         }
@@ -124,12 +148,18 @@ int RunGame(const AppOptions& options) {
         summary["simulatedSeconds"] = Platform::Time::GameTime();
         summary["wallSeconds"] = wallSeconds;
         summary["heapAllocationsAfterWarmup"] = allocationsAfterWarmup;
+        summary["piecesRecycled"] = path != nullptr ? path->PiecesRecycled() - piecesAtStart : 0;
+        if (bot != nullptr) {
+            summary["runs"] = bot->Runs();
+            summary["starsCollected"] = bot->StarsCollected();
+        }
         if (auto* save = Velk::Games::Skarn::SaveDataManager::Instance()) {
             summary["gems"] = save->GetGems();
             summary["bestScore"] = save->GetHighestScore();
         }
         std::printf("%s\n", summary.dump().c_str());
     }
+    Velk::Games::Skarn::PathLog::Close();
     engine.Reset();
     renderer.reset();
     backend.reset();

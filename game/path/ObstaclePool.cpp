@@ -18,7 +18,20 @@ void ObstaclePool::Awake() {
         MaxProbabilities.push_back(0.0f);
         for (float weight : ambient.ObstaclesProbabilities) MaxProbabilities.back() += weight;
     }
+    Prewarm();
     GetGameObject().SetActive(false);
+}
+
+void ObstaclePool::Prewarm() {
+    std::vector<Obstacle*> made;
+    for (std::size_t kind = 0; kind < _obstaclesPools.size() && kind < _prewarmCounts.size(); ++kind) {
+        made.clear();
+        for (int i = 0; i < _prewarmCounts[kind]; ++i) {
+            made.push_back(_obstaclesPools[kind].Get());
+            made.back()->PoolIndex = static_cast<int>(kind);
+        }
+        for (Obstacle* obstacle : made) ReleaseObstacle(obstacle);
+    }
 }
 
 Obstacle* ObstaclePool::GetObstacle(int ambient) {

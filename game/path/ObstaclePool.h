@@ -13,6 +13,9 @@ class ObstaclePool : public Velk::DesignPatterns::SingletonMonobehaviour<Obstacl
 public:
     // Per ambient, the sum of its obstacle weights; filled when the object is created.
     std::vector<float> MaxProbabilities;
+    // Authored: how many obstacles of each kind to make when the pool is created (missing entries: none),
+    // so that runs take them without growing the pool and the frame never allocates.
+    std::vector<int> _prewarmCounts;
 
     void Awake() override;
 
@@ -27,6 +30,8 @@ public:
     const Velk::DesignPatterns::Pool<Obstacle>& KindPool(int kind) const { return _obstaclesPools.at(static_cast<std::size_t>(kind)); }
 
 private:
+    void Prewarm();
+
     std::vector<Velk::DesignPatterns::Pool<Obstacle>> _obstaclesPools;
 };
 

@@ -26,7 +26,9 @@ constexpr float kSkyBlendSeconds = 5.0f;
 constexpr float kSkyBlendDelaySeconds = 2.0f;
 } // namespace
 
-PathGenerator::PathGenerator() = default;
+PathGenerator::PathGenerator() {
+    for (auto& slot : _skySlots) slot = std::make_unique<Platform::Material>();
+}
 PathGenerator::~PathGenerator() = default;
 
 float PathGenerator::AngleOf(const PathPiece& piece) { return piece.Pivot->GetEulerAngles().z; }
@@ -48,6 +50,11 @@ void PathGenerator::InstantiateInitialElements() {
     const int n = static_cast<int>(prefabs.size());
     if (_numPaths <= 0) return;
     _pathPieces.reserve(static_cast<std::size_t>(_numPaths));
+    // A tile carries up to three objects beside its modules (obstacle, star, decoration). Parenting three
+    // spare objects to each tile once grows its child list to that size now, so that dressing a piece
+    // never allocates.
+    Platform::Transform* spares[3];
+    for (Platform::Transform*& spare : spares) spare = &Platform::GameObject::Create("Spare", &GetTransform())->GetTransform();
     for (int k = 0; k < _numPaths; ++k) {
         Platform::GameObject* pivot = Platform::GameObject::Create("PathPivot_" + std::to_string(k), &GetTransform());
         pivot->GetTransform().SetLocalPosition(Platform::Vector3(0.0f));
@@ -62,10 +69,13 @@ void PathGenerator::InstantiateInitialElements() {
             // The centring term is deliberately not scaled by the width: with width 1 the lanes lie at
             // z = -1, 0, +1, where the runner's lanes are.
             t.SetLocalPosition(Platform::Vector3(0.0f, -(_radius + v), _pathElementWidth * static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f));
+            for (Platform::Transform* spare : spares) spare->SetParent(&t, false);
+            for (Platform::Transform* spare : spares) spare->SetParent(&GetTransform(), false);
             piece.Tiles.push_back(tile);
         }
         _pathPieces.push_back(std::move(piece));
     }
+    for (Platform::Transform* spare : spares) Platform::Destroy(&spare->GetGameObject());
 }
 
 void PathGenerator::Start() {
@@ -88,7 +98,7 @@ void PathGenerator::OnDestroy() {
     }
     // Neither may the scene's sky keep pointing at a material this generator owns.
     for (const auto& slot : _skySlots) {
-        if (slot && Platform::RenderSettings::GetSkybox() == slot.get()) Platform::RenderSettings::SetSkybox(nullptr);
+        if (Platform::RenderSettings::GetSkybox() == slot.get()) Platform::RenderSettings::SetSkybox(nullptr);
     }
 }
 
@@ -252,7 +262,6 @@ void PathGenerator::ChangeSky(const Platform::Vector4& fogColor, Platform::Mater
 
 Platform::Material* PathGenerator::FreeSkySlot(const Platform::Material* a, const Platform::Material* b) {
     for (auto& slot : _skySlots) {
-        if (!slot) slot = std::make_unique<Platform::Material>();
         if (slot.get() != a && slot.get() != b) return slot.get();
     }
     return nullptr;  // unreachable: three slots, at most two taken
@@ -260,7 +269,7 @@ Platform::Material* PathGenerator::FreeSkySlot(const Platform::Material* a, cons
 
 bool PathGenerator::IsSkySlot(const Platform::Material* material) const {
     for (const auto& slot : _skySlots) {
-        if (slot && slot.get() == material) return true;
+        if (slot.get() == material) return true;
     }
     return false;
 }

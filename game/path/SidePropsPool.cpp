@@ -9,6 +9,12 @@ void SidePropsPool::Awake() {
     const auto& sideProps = Game::SideProps();
     _sidePropsPools.reserve(sideProps.size());
     for (const SidePropsDef& def : sideProps) _sidePropsPools.emplace_back(def.Prefab);
+    std::vector<Platform::GameObject*> made;
+    for (std::size_t id = 0; id < _sidePropsPools.size() && id < _prewarmCounts.size(); ++id) {
+        made.clear();
+        for (int i = 0; i < _prewarmCounts[id]; ++i) made.push_back(_sidePropsPools[id].Get());
+        for (Platform::GameObject* prop : made) ReleaseSideProp(static_cast<int>(id), prop);
+    }
     GetGameObject().SetActive(false);
 }
 

@@ -11,6 +11,10 @@ namespace Velk::Games::Skarn {
 // of this (inactive) object, so hidden.
 class SidePropsPool : public Velk::DesignPatterns::SingletonMonobehaviour<SidePropsPool> {
 public:
+    // Authored: how many decorations of each kind to make when the pool is created (missing entries:
+    // none), so that runs take them without growing the pool and the frame never allocates.
+    std::vector<int> _prewarmCounts;
+
     void Awake() override;
 
     Platform::GameObject* GetSideProp(int id);

@@ -13,6 +13,8 @@ class StarPool : public Velk::DesignPatterns::SingletonMonobehaviour<StarPool> {
 public:
     // Authored: the star template.
     Platform::Prefab<Platform::GameObject> _starPrefab;
+    // Authored: how many stars to make when the pool is created, so runs never grow the pool.
+    int _prewarmCount = 0;
 
     void Awake() override;
 

@@ -12,10 +12,13 @@ class PathPoolsTest : public Testing::PathTestWorld {
 protected:
     void SetUp() override {
         PathTestWorld::SetUp();
+        Build(PoolSetup());
+    }
+    static Testing::PathSetup PoolSetup() {
         Testing::PathSetup s = DefaultSetup();
         s.withGenerator = false;
         s.ambients.push_back(Ambient(2, {0.0f, 0.0f, 0.0f}, 10, 0, {0, 1, 0, 1}));
-        Build(s);
+        return s;
     }
 };
 
@@ -99,6 +102,32 @@ TEST_F(PathPoolsTest, ObstacleAndDecorationGoBackToThePoolOfTheirKindWhateverThe
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(obstaclePool->KindPool(k).Available(), k == kind ? 1u : 0u) << "kind " << k;
     }
+}
+
+TEST_F(PathPoolsTest, PrewarmedPoolsHoldTheirObjectsHiddenAndHandThemOutBeforeMakingMore) {
+    TearDown();
+    PathTestWorld::SetUp();
+    Testing::PathSetup s = PoolSetup();
+    s.obstaclePrewarm = {2, 0, 3};
+    s.starPrewarm = 4;
+    s.sidePropPrewarm = {1};  // kind 1 has no entry: none made
+    Build(s);
+    const std::size_t expected[] = {2, 0, 3};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(obstaclePool->KindPool(k).Created(), expected[k]) << "kind " << k;
+        EXPECT_EQ(obstaclePool->KindPool(k).Available(), expected[k]) << "kind " << k;
+    }
+    EXPECT_EQ(starPool->Stars().Available(), 4u);
+    EXPECT_EQ(sidePropsPool->KindPool(0).Available(), 1u);
+    EXPECT_EQ(sidePropsPool->KindPool(1).Created(), 0u);
+
+    Platform::GameObject* star = starPool->GetStar();
+    EXPECT_FALSE(star->IsActiveInHierarchy());  // still under the hidden pool until a tile takes it
+    EXPECT_EQ(starPool->Stars().Created(), 4u);
+    Obstacle* o = obstaclePool->GetObstacle(1);  // kinds 0 and 2 only
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->GetGameObject().GetName(), "Obstacle_" + std::to_string(o->PoolIndex));
+    EXPECT_EQ(obstaclePool->KindPool(o->PoolIndex).Created(), expected[o->PoolIndex]);
 }
 
 } // namespace

@@ -38,6 +38,9 @@ struct PathSetup {
     std::vector<Velk::Games::Skarn::SidePropsDef> sideProps;  // prefabs are filled in by the world
     std::vector<Velk::Games::Skarn::AmbientDef> ambients;     // sky materials are filled in by the world
     bool withGenerator = true;
+    std::vector<int> obstaclePrewarm;  // per kind
+    int starPrewarm = 0;
+    std::vector<int> sidePropPrewarm;  // per kind
 };
 
 // Counts how many objects of one kind are out of their pool right now (active) and the most at once.
@@ -110,9 +113,12 @@ protected:
             FillDefinitions(setup);
             save = Make("SaveDataManager")->AddComponent<SaveDataManager>();
             obstaclePool = Make("ObstaclePool")->AddComponent<ObstaclePool>();
+            obstaclePool->_prewarmCounts = setup.obstaclePrewarm;
             starPool = Make("StarPool")->AddComponent<StarPool>();
             starPool->_starPrefab = Platform::Prefab<Platform::GameObject>("Star", [](Platform::GameObject&) {});
+            starPool->_prewarmCount = setup.starPrewarm;
             sidePropsPool = Make("SidePropsPool")->AddComponent<SidePropsPool>();
+            sidePropsPool->_prewarmCounts = setup.sidePropPrewarm;
             if (setup.withGenerator) {
                 generator = Make("PathGenerator")->AddComponent<PathGenerator>();
                 generator->_numPaths = setup.numPaths;
