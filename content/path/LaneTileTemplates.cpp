@@ -70,9 +70,9 @@ void BuildNeon(GameObject& m, const Lane& lane) {
 void BuildDunes(GameObject& m, const Lane& lane) {
     const Color sand = Shade({0.93f, 0.80f, 0.55f, 1.0f}, lane.shade);
     PathParts::AddBlock(m, "Sand", {1.0f, 0.5f, 1.0f}, sand, {0.0f, -0.5f, 0.0f});
-    const Color ripple = Shade({0.84f, 0.69f, 0.45f, 1.0f}, lane.shade);
-    PathParts::AddBlock(m, "RippleA", {0.06f, 0.012f, 0.96f}, ripple, {0.22f, 0.0f, 0.0f});
-    PathParts::AddBlock(m, "RippleB", {0.06f, 0.012f, 0.96f}, ripple, {-0.26f, 0.0f, 0.0f});
+    // One soft wind ripple a tile, slanted, so the dunes do not read as planks.
+    PathParts::AddPart(m, "Ripple", Platform::Mesh::Box(), Shade({0.88f, 0.74f, 0.50f, 1.0f}, lane.shade), {0.1f, 0.004f, 0.0f},
+                       {0.0f, 18.0f, 0.0f}, {0.08f, 0.012f, 0.8f});
     if (lane.outer != 0.0f) {
         PathParts::AddPart(m, "Bank", Platform::Mesh::Cylinder(0.5f, 1.0f, 6), {0.88f, 0.74f, 0.50f, 1.0f},
                            {0.0f, -0.02f, 0.5f * lane.outer}, {0.0f, 0.0f, 90.0f}, {0.16f, 1.0f, 0.22f});

@@ -69,12 +69,13 @@ void BuildPillar(GameObject& root) {
     const Color stone(0.62f, 0.60f, 0.70f, 1.0f);
     PathParts::AddShadow(root, 0.42f, 0.42f);
     PathParts::AddBlock(root, "Base", {0.72f, 0.14f, 0.72f}, {0.46f, 0.44f, 0.52f, 1.0f}, {0.0f, 0.0f, 0.0f});
-    PathParts::AddPart(root, "Shaft", Mesh::Cylinder(0.5f, 1.0f, 8), stone, {0.0f, 0.14f + 0.7f, 0.0f}, {0.0f, 22.5f, 0.0f},
-                       {0.56f, 1.4f, 0.56f});
-    PathParts::AddBlock(root, "Cap", {0.7f, 0.14f, 0.7f}, {0.46f, 0.44f, 0.52f, 1.0f}, {0.0f, 1.54f, 0.0f});
+    // Tall enough to stand out from the other kinds, short enough not to hide the lanes behind it.
+    PathParts::AddPart(root, "Shaft", Mesh::Cylinder(0.5f, 1.0f, 8), stone, {0.0f, 0.14f + 0.5f, 0.0f}, {0.0f, 22.5f, 0.0f},
+                       {0.5f, 1.0f, 0.5f});
+    PathParts::AddBlock(root, "Cap", {0.64f, 0.12f, 0.64f}, {0.46f, 0.44f, 0.52f, 1.0f}, {0.0f, 1.14f, 0.0f});
     // A glowing diamond on one face only makes the pillar's RandomRotations visible.
-    PathParts::AddPart(root, "Rune", Mesh::Box(), {0.35f, 1.0f, 0.6f, 1.0f}, {-0.27f, 0.95f, 0.0f}, {45.0f, 0.0f, 0.0f},
-                       {0.03f, 0.16f, 0.16f}, &PathParts::GlowMaterial());
+    PathParts::AddPart(root, "Rune", Mesh::Box(), {0.35f, 1.0f, 0.6f, 1.0f}, {-0.245f, 0.7f, 0.0f}, {45.0f, 0.0f, 0.0f},
+                       {0.03f, 0.15f, 0.15f}, &PathParts::GlowMaterial());
 }
 
 Platform::Prefab<Obstacle> Make(const char* name, void (*build)(GameObject&)) {

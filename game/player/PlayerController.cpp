@@ -32,8 +32,9 @@ void PlayerController::Awake() {
     _initialPosition = t.GetLocalPosition();
     _initialRotation = t.GetLocalRotation();
     _initialScale = t.GetLocalScale();
-    // Room for a few explosions so that a crash takes one without growing the pool's stack.
+    // Room for a few explosions, and one made now: the first crash then allocates nothing either.
     _explosionPool.emplace(_explosionPrefab, 4);
+    if (_explosionPrefab.IsValid()) _explosionPool->Release(_explosionPool->Get());
     OnResetGame();
 }
 
@@ -88,10 +89,13 @@ void PlayerController::Crash(PathElement& element) {
     if (_explosionInstance != nullptr) {
         _explosionInstance->Stop();
         _explosionPool->Release(_explosionInstance);
+        _explosionInstance = nullptr;
     }
-    _explosionInstance = _explosionPool->Get();
-    _explosionInstance->GetTransform().SetPosition(GetTransform().GetPosition() + ExplosionOffset);
-    _explosionInstance->Play();
+    if (_explosionPrefab.IsValid()) {
+        _explosionInstance = _explosionPool->Get();
+        _explosionInstance->GetTransform().SetPosition(GetTransform().GetPosition() + ExplosionOffset);
+        _explosionInstance->Play();
+    }
 
     element.PlayObstacleAnimation();
     // Thrown away from the obstacle's lane.

@@ -38,7 +38,7 @@ public:
     float _changeLaneRotDuration = 0.2f;  // seconds of the whole tilt, out and back
     Platform::AnimationCurve _changeLaneRotAnimationCurve = Platform::AnimationCurve::EaseInOut(0, 0, 1, 1);
     Platform::AnimationCurve _rotationAnimationCurve = Platform::AnimationCurve::EaseInOut(0, 0, 1, 1);
-    Platform::Prefab<Platform::ParticleSystem> _explosionPrefab;
+    Platform::Prefab<Platform::ParticleSystem> _explosionPrefab;  // none: crashes play no explosion
 
     PlayerController();
 

@@ -10,14 +10,14 @@ namespace Platform {
 // A notification: a list of handlers raised synchronously in the order they were added.
 // - Created holding one handler that does nothing, so raising never tests for emptiness.
 // - Raising runs over the list as it stood when the raise began; adds and removes during a raise take
-//   effect at the next raise (the list is replaced on change, copy on write), and raising allocates nothing.
+//   effect at the next raise (copy on write), and raising allocates nothing.
 // - A handler is identified by its target object and member function (or by its free function, or by an
 //   owner and a key for callables); adding twice runs it twice; removing takes out the most recently added
 //   match and does nothing when there is none.
 template <class... Args>
 class Event {
 public:
-    Event() : _handlers(MakeInitialList()) {}
+    Event() : _handlers(std::make_shared<List>()) { _handlers->push_back(NoOpHandler()); }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -26,7 +26,7 @@ public:
         Handler h;
         h.target = target;
         h.key = KeyOf(method);
-        h.call = [target, method](Args... args) { (target->*method)(args...); };
+        h.invoke = &InvokeMember<T>;
         Append(std::move(h));
     }
     template <class T>
@@ -35,7 +35,7 @@ public:
     void Add(void (*function)(Args...)) {
         Handler h;
         h.key = KeyOf(function);
-        h.call = function;
+        h.invoke = &InvokeFunction;
         Append(std::move(h));
     }
     void Remove(void (*function)(Args...)) { RemoveMatch(nullptr, KeyOf(function)); }
@@ -45,14 +45,15 @@ public:
         Handler h;
         h.target = owner;
         h.key = KeyOf(key);
-        h.call = std::move(callable);
+        h.invoke = &InvokeCallable;
+        h.callable = std::move(callable);
         Append(std::move(h));
     }
     void Remove(const void* owner, int key) { RemoveMatch(owner, KeyOf(key)); }
 
     void Raise(Args... args) const {
-        const std::shared_ptr<const List> list = _handlers;  // pins the list as it stood
-        for (const Handler& handler : *list) handler.call(args...);
+        const std::shared_ptr<List> list = _handlers;  // pins the list as it stood
+        for (const Handler& handler : *list) handler.invoke(handler, args...);
     }
     void operator()(Args... args) const { Raise(args...); }
 
@@ -60,14 +61,18 @@ public:
     std::size_t Count() const { return _handlers->size(); }
 
     // Back to the state at creation (one do-nothing handler); for in-process test isolation.
-    void Reset() { _handlers = MakeInitialList(); }
+    void Reset() {
+        _handlers = std::make_shared<List>();
+        _handlers->push_back(NoOpHandler());
+    }
 
 private:
     using Key = std::array<unsigned char, 2 * sizeof(void*) + sizeof(int)>;
     struct Handler {
         const void* target = nullptr;
         Key key{};
-        std::function<void(Args...)> call;
+        void (*invoke)(const Handler&, Args...) = nullptr;
+        std::function<void(Args...)> callable;  // keyed callables only
     };
     using List = std::vector<Handler>;
 
@@ -88,31 +93,46 @@ private:
         return key;
     }
 
-    static std::shared_ptr<const List> MakeInitialList() {
-        auto list = std::make_shared<List>();
-        Handler noop;
-        noop.call = [](Args...) {};
-        list->push_back(std::move(noop));
-        return list;
+    // Member and free-function handlers carry their target in the key: calling them needs no heap.
+    template <class T>
+    static void InvokeMember(const Handler& h, Args... args) {
+        void (T::*method)(Args...);
+        std::memcpy(&method, h.key.data(), sizeof(method));
+        (static_cast<T*>(const_cast<void*>(h.target))->*method)(args...);
     }
-    void Append(Handler handler) {
-        auto list = std::make_shared<List>(*_handlers);
-        list->push_back(std::move(handler));
-        _handlers = std::move(list);
+    static void InvokeFunction(const Handler& h, Args... args) {
+        void (*function)(Args...);
+        std::memcpy(&function, h.key.data(), sizeof(function));
+        function(args...);
     }
+    static void InvokeCallable(const Handler& h, Args... args) { h.callable(args...); }
+    static void InvokeNothing(const Handler&, Args...) {}
+    static Handler NoOpHandler() {
+        Handler h;
+        h.invoke = &InvokeNothing;
+        return h;
+    }
+
+    // The list is changed in place when no raise is running over it (its buffer is reused, so adding and
+    // removing allocate nothing once warm); during a raise the change goes to a fresh copy, so the raise
+    // goes on over the list as it stood.
+    List& Writable() {
+        if (_handlers.use_count() > 1) _handlers = std::make_shared<List>(*_handlers);
+        return *_handlers;
+    }
+    void Append(Handler handler) { Writable().push_back(std::move(handler)); }
     void RemoveMatch(const void* target, const Key& key) {
         const List& current = *_handlers;
         for (std::size_t i = current.size(); i-- > 1;) {
             if (current[i].target == target && current[i].key == key) {
-                auto list = std::make_shared<List>(current);
-                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
-                _handlers = std::move(list);
+                List& list = Writable();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
         }
     }
 
-    std::shared_ptr<const List> _handlers;
+    std::shared_ptr<List> _handlers;
 };
 
 } // namespace Platform

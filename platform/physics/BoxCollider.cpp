@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/physics/ColliderRegistry.h"
@@ -18,22 +19,77 @@ bool BoxCollider::IsLive() const {
     return _enabled && !object.IsDestroyPending() && object.IsActiveInHierarchy();
 }
 
+bool BoxCollider::RootBoundIsCurrent() const {
+    if (_chainDepth < 0 || std::memcmp(&Center, &_boundCenter, sizeof(Vector3)) != 0 ||
+        std::memcmp(&Size, &_boundSize, sizeof(Vector3)) != 0) {
+        return false;
+    }
+    const Transform* t = _transform;
+    for (int i = 0; i < _chainDepth; ++i) {
+        const Link& link = _chain[static_cast<std::size_t>(i)];
+        // Bitwise: the values the sphere was made from, exactly (and cheaper than float compares).
+        if (t != link.transform || std::memcmp(&t->GetLocalPosition(), &link.position, sizeof(Vector3)) != 0 ||
+            std::memcmp(&t->GetLocalRotation(), &link.rotation, sizeof(Quaternion)) != 0 ||
+            std::memcmp(&t->GetLocalScale(), &link.scale, sizeof(Vector3)) != 0) {
+            return false;
+        }
+        t = t->GetParent();
+    }
+    return t == _root && t->GetParent() == nullptr;
+}
+
+void BoxCollider::MakeRootBound() const {
+    _boundCenter = Center;
+    _boundSize = Size;
+    Vector3 center = Center;
+    const Vector3 half = 0.5f * Size;
+    float radiusSquared = glm::dot(half, half);
+    int depth = 0;
+    const Transform* t = _transform;
+    for (; t->GetParent() != nullptr; t = t->GetParent(), ++depth) {
+        if (depth == MaxCachedDepth) {
+            _tooDeep = true;
+            _chainDepth = -1;
+            return;
+        }
+        const Vector3& scale = t->GetLocalScale();
+        _chain[static_cast<std::size_t>(depth)] = {t, t->GetLocalPosition(), t->GetLocalRotation(), scale};
+        center = t->GetLocalPosition() + t->GetLocalRotation() * (scale * center);
+        // No length grows by more than the largest scale factor.
+        const float stretch = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+        radiusSquared *= stretch * stretch;
+    }
+    _root = t;
+    _rootCenter = center;
+    _rootRadiusSquared = radiusSquared;
+    _chainDepth = depth;
+}
+
 bool BoxCollider::MayHit(const Vector3& origin, const Vector3& direction, float maxDistance) const {
     if (_transform == nullptr) _transform = &GetTransform();
-    const Transform& t = *_transform;
-    const Vector3& scale = t.GetLocalScale();
-    // Centre and half diagonal in the parent's space.
-    const Vector3 center = t.GetLocalPosition() + t.GetLocalRotation() * (scale * Center);
-    float radiusSquared = glm::dot(0.5f * Size * scale, 0.5f * Size * scale);
+    Vector3 center;
+    float radiusSquared = 0.0f;
+    const Transform* space = nullptr;  // whose world matrix takes center to the world (null: none)
+    if (!_tooDeep && !RootBoundIsCurrent()) MakeRootBound();
+    if (!_tooDeep) {
+        center = _rootCenter;
+        radiusSquared = _rootRadiusSquared;
+        space = _root;
+    } else {
+        const Transform& t = *_transform;
+        const Vector3& scale = t.GetLocalScale();
+        center = t.GetLocalPosition() + t.GetLocalRotation() * (scale * Center);
+        radiusSquared = glm::dot(0.5f * Size * scale, 0.5f * Size * scale);
+        space = t.GetParent();
+    }
     Vector3 worldCenter = center;
-    if (const Transform* parent = t.GetParent()) {
-        const Matrix4& toWorld = parent->LocalToWorldMatrix();
-        worldCenter = Vector3(toWorld * Vector4(center, 1.0f));
-        // The parent stretches no length by more than its longest axis.
-        const float stretch = std::max({glm::dot(Vector3(toWorld[0]), Vector3(toWorld[0])),
-                                        glm::dot(Vector3(toWorld[1]), Vector3(toWorld[1])),
-                                        glm::dot(Vector3(toWorld[2]), Vector3(toWorld[2]))});
-        radiusSquared *= stretch;
+    if (space != nullptr) {
+        // Written out column by column: building a vec4 to multiply stalls on store forwarding, and this
+        // runs for every collider on every ray.
+        const Matrix4& m = space->LocalToWorldMatrix();
+        const Vector3 x(m[0]), y(m[1]), z(m[2]);
+        worldCenter = x * center.x + y * center.y + z * center.z + Vector3(m[3]);
+        radiusSquared *= std::max(std::max(glm::dot(x, x), glm::dot(y, y)), glm::dot(z, z));
     }
     const float along = std::clamp(glm::dot(worldCenter - origin, direction), 0.0f, maxDistance);
     const Vector3 closest = origin + along * direction - worldCenter;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 
 #include "platform/math/Math.h"
@@ -29,14 +30,35 @@ public:
     // of unit length. A ray that starts inside the box hits it at distance 0, facing the ray.
     std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance);
 
-    // False when the ray surely misses: a test against a sphere around the box, made from the parent's
-    // world matrix and this object's local pose, so the object's own world matrix is not computed (on a
-    // turning ring every tile's matrix changes every frame; only the few boxes near the ray need theirs).
+    // False when the ray surely misses: a test against a sphere around the box. The sphere is kept in the
+    // space of the object's root and moved into the world by the root's matrix alone, so on a turning
+    // hierarchy (the path's ring turns every frame) no matrix below the root is computed for boxes far
+    // from the ray. The root-space sphere is remade whenever a local pose on the way up, the chain of
+    // parents, Center or Size differs from when it was made.
     bool MayHit(const Vector3& origin, const Vector3& direction, float maxDistance) const;
 
 private:
+    static constexpr int MaxCachedDepth = 6;  // deeper objects use their parent's world matrix instead
+    struct Link {
+        const Transform* transform = nullptr;
+        Vector3 position{0.0f};
+        Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vector3 scale{1.0f};
+    };
+    bool RootBoundIsCurrent() const;
+    void MakeRootBound() const;
+
     bool _enabled = true;
     mutable const Transform* _transform = nullptr;  // the object's, cached at the first test
+    // The sphere in root space and what it was made from: the object and its ancestors below the root.
+    mutable std::array<Link, MaxCachedDepth> _chain{};
+    mutable int _chainDepth = -1;  // -1: not made; 0: the object is a root
+    mutable const Transform* _root = nullptr;
+    mutable Vector3 _rootCenter{0.0f};
+    mutable float _rootRadiusSquared = 0.0f;
+    mutable Vector3 _boundCenter{0.0f};
+    mutable Vector3 _boundSize{0.0f};
+    mutable bool _tooDeep = false;
 };
 
 } // namespace Platform

@@ -102,3 +102,28 @@ TEST(Event, CarriesArgumentsToFreeFunctionsAndKeyedCallables) {
 }
 
 } // namespace
+
+#include "support/AllocationProbe.h"
+
+namespace {
+
+TEST(Event, RaisingAndChangingAWarmListAllocateNothing) {
+    if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "allocations are not counted in this build";
+    Platform::Event<> event;
+    Listener a{"a", &event, nullptr};
+    event.Add(&a, &Listener::Other);
+    event.Add(&a, &Listener::Hit);
+    event.Remove(&a, &Listener::Hit);  // warm: the list has room for two handlers after the do-nothing one
+    g_trace.clear();
+    g_trace.reserve(16);
+    EXPECT_EQ(Testing::AllocationsDuring([&] {
+                  event.Add(&a, &Listener::Hit);
+                  event.Raise();
+                  event.Remove(&a, &Listener::Hit);
+                  event.Raise();
+              }),
+              0u);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"a-other", "a", "a-other"}));
+}
+
+} // namespace
