@@ -25,7 +25,7 @@ void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
 template <class F>
 void ForEachScript(GameObject& object, F&& f) {
     for (const auto& component : object.Components()) {
-        if (auto* script = dynamic_cast<Script*>(component.get())) f(*script);
+        if (auto* script = component->AsScript()) f(*script);
     }
 }
 } // namespace

@@ -24,6 +24,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     if (parent != nullptr) {
         object->_transform->_parent = parent;
         parent->_children.push_back(object->_transform);
+        object->_activeInHierarchy = parent->GetGameObject()._activeInHierarchy;
     } else {
         Scene* scene = engine.SceneBeingBuilt() != nullptr ? engine.SceneBeingBuilt() : SceneManager::GetActiveScene();
         object->_scene = scene;
@@ -32,17 +33,17 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return object;
 }
 
-bool GameObject::IsActiveInHierarchy() const {
-    for (const Transform* t = _transform; t != nullptr; t = t->GetParent()) {
-        if (!t->GetGameObject()._activeSelf) return false;
-    }
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = _transform->GetParent();
+    _activeInHierarchy = _activeSelf && (parent == nullptr || parent->GetGameObject()._activeInHierarchy);
+    for (Transform* child : _transform->Children()) child->GetGameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     const bool wasActive = IsActiveInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     const bool nowActive = IsActiveInHierarchy();
     if (wasActive != nowActive) PropagateActivation(nowActive);
 }
@@ -50,7 +51,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::PropagateActivation(bool becameActive) {
     Engine& engine = Engine::Get();
     for (std::size_t i = 0; i < _components.size(); ++i) {
-        auto* script = dynamic_cast<Script*>(_components[i].get());
+        auto* script = _components[i]->AsScript();
         if (script == nullptr) continue;
         if (becameActive) {
             if (!script->_awoken) {
@@ -85,7 +86,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->_gameObject = this;
     Component* raw = component.get();
     _components.push_back(std::move(component));
-    if (auto* script = dynamic_cast<Script*>(raw)) Engine::Get().RegisterScript(script);
+    if (auto* script = raw->AsScript()) Engine::Get().RegisterScript(script);
 }
 
 void GameObject::MarkDestroyPending() {

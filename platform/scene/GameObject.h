@@ -30,7 +30,7 @@ public:
     const Transform& GetTransform() const { return *_transform; }
 
     bool IsActiveSelf() const { return _activeSelf; }
-    bool IsActiveInHierarchy() const;
+    bool IsActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     bool IsDestroyPending() const { return _destroyPending; }
 
@@ -94,12 +94,15 @@ private:
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
     void PropagateActivation(bool becameActive);
+    // Recomputes the cached active-in-hierarchy flag of this object and its descendants.
+    void RefreshActiveInHierarchy();
     void MarkDestroyPending();
 
     std::string _name;
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // cached: this and every ancestor active
     bool _destroyPending = false;
     bool _freeing = false;
     Scene* _scene = nullptr;  // set on roots

@@ -15,6 +15,8 @@ class Script : public Component {
 public:
     ~Script() override;
 
+    Script* AsScript() final { return this; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}

@@ -104,6 +104,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     _dirty = false;
     MarkDirty();
+    self.RefreshActiveInHierarchy();
     const bool nowActive = self.IsActiveInHierarchy();
     if (wasActive != nowActive) self.PropagateActivation(nowActive);
 }
