@@ -49,6 +49,7 @@ GameObject* Engine::AdoptObject(std::unique_ptr<GameObject> object) {
 
 void Engine::RegisterScript(Script* script) {
     _scripts.push_back(script);
+    _startPending = true;
     if (s_buildDepth > 0) {
         _pendingAwake.push_back(script);
     } else if (script->GetGameObject().IsActiveInHierarchy()) {
@@ -149,12 +150,16 @@ void Engine::Frame(float realDelta) {
     SceneManager::RunPendingOperations();
 
     const std::size_t count = _scripts.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Script* s = _scripts[i];
-        if (s == nullptr || s->_started || !s->_awoken || !s->IsActiveAndEnabled()) continue;
-        if (s->GetGameObject().IsDestroyPending()) continue;
-        s->_started = true;
-        s->Start();
+    if (_startPending) {
+        // Scripts made during these Starts are looked at next frame (the flag is set again for them).
+        _startPending = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            Script* s = _scripts[i];
+            if (s == nullptr || s->_started || !s->_awoken || !s->IsActiveAndEnabled()) continue;
+            if (s->GetGameObject().IsDestroyPending()) continue;
+            s->_started = true;
+            s->Start();
+        }
     }
     for (std::size_t i = 0; i < count; ++i) {
         Script* s = _scripts[i];

@@ -65,6 +65,8 @@ public:
     Scene* SceneBeingBuilt() const { return _sceneBeingBuilt; }
     void SetSceneBeingBuilt(Scene* scene) { _sceneBeingBuilt = scene; }
     void AwakenScript(Script* script);
+    // Some script may be ready for its Start (made, enabled or activated): the next frame looks.
+    void NoteStartPending() { _startPending = true; }
 
 private:
     Engine();
@@ -77,6 +79,7 @@ private:
     std::vector<std::function<void()>> _lateFrameHooks;
     RoutineScheduler _routines;
     bool _scriptsNeedCompaction = false;
+    bool _startPending = false;
     Scene* _sceneBeingBuilt = nullptr;
 };
 

@@ -50,6 +50,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::PropagateActivation(bool becameActive) {
     Engine& engine = Engine::Get();
+    if (becameActive) engine.NoteStartPending();
     for (std::size_t i = 0; i < _components.size(); ++i) {
         auto* script = _components[i]->AsScript();
         if (script == nullptr) continue;

@@ -30,7 +30,7 @@ public:
 
     bool IsEnabled() const { return _enabled; }
     void SetEnabled(bool enabled);
-    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const;  // enabled, and its object active in the hierarchy
 
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);
