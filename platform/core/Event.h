@@ -62,6 +62,7 @@ public:
 
     // Back to the state at creation (one do-nothing handler); for in-process test isolation.
     void Reset() {
+        _spare.reset();
         _handlers = std::make_shared<List>();
         _handlers->push_back(NoOpHandler());
     }
@@ -116,8 +117,20 @@ private:
     // The list is changed in place when no raise is running over it (its buffer is reused, so adding and
     // removing allocate nothing once warm); during a raise the change goes to a fresh copy, so the raise
     // goes on over the list as it stood.
+    // The copy goes into the spare list when no raise holds that one either (so a handler that removes
+    // itself while being raised allocates nothing once warm); the list given up becomes the spare.
     List& Writable() {
-        if (_handlers.use_count() > 1) _handlers = std::make_shared<List>(*_handlers);
+        if (_handlers.use_count() > 1) {
+            std::shared_ptr<List> copy;
+            if (_spare && _spare.use_count() == 1) {
+                copy = std::move(_spare);
+                *copy = *_handlers;
+            } else {
+                copy = std::make_shared<List>(*_handlers);
+            }
+            _spare = std::move(_handlers);
+            _handlers = std::move(copy);
+        }
         return *_handlers;
     }
     void Append(Handler handler) { Writable().push_back(std::move(handler)); }
@@ -133,6 +146,7 @@ private:
     }
 
     std::shared_ptr<List> _handlers;
+    std::shared_ptr<List> _spare;
 };
 
 } // namespace Platform

@@ -127,3 +127,36 @@ TEST(Event, RaisingAndChangingAWarmListAllocateNothing) {
 }
 
 } // namespace
+
+namespace {
+
+struct SelfRemover {
+    Platform::Event<>* event = nullptr;
+    int calls = 0;
+    void Once() {
+        ++calls;
+        event->Remove(this, &SelfRemover::Once);
+    }
+};
+
+TEST(Event, AHandlerThatRemovesItselfDuringARaiseAllocatesNothingOnceWarm) {
+    if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "allocations are not counted in this build";
+    Platform::Event<> event;
+    SelfRemover remover{&event};
+    for (int warm = 0; warm < 2; ++warm) {
+        event.Add(&remover, &SelfRemover::Once);
+        event.Raise();
+    }
+    EXPECT_EQ(Testing::AllocationsDuring([&] {
+                  for (int i = 0; i < 10; ++i) {
+                      event.Add(&remover, &SelfRemover::Once);
+                      event.Raise();
+                      event.Raise();
+                  }
+              }),
+              0u);
+    EXPECT_EQ(remover.calls, 12);
+    EXPECT_EQ(event.Count(), 1u);
+}
+
+} // namespace
