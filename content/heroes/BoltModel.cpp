@@ -24,23 +24,23 @@ Platform::GameObject* BoltModel::Build(Platform::GameObject& parent) {
     Platform::Material* glow = &HeroParts::GlowMaterial();
 
     for (float side : {-1.0f, 1.0f}) {
-        HeroParts::AddPart(root, "Leg", Mesh::Box(Vector3(0.08f, 0.14f, 0.075f)), graphite,
+        ModelParts::AddPart(root, "Leg", Mesh::Box(Vector3(0.08f, 0.14f, 0.075f)), graphite,
                            Vector3(0.0f, 0.07f, 0.07f * side));
-        HeroParts::AddPart(root, "Arm", Mesh::Box(Vector3(0.065f, 0.17f, 0.055f)), graphite,
+        ModelParts::AddPart(root, "Arm", Mesh::Box(Vector3(0.065f, 0.17f, 0.055f)), graphite,
                            Vector3(0.01f, 0.25f, 0.165f * side), Vector3(0.0f, 0.0f, -10.0f * side));
-        HeroParts::AddPart(root, "Exhaust", Mesh::Cylinder(0.025f, 0.06f, 6), graphite,
+        ModelParts::AddPart(root, "Exhaust", Mesh::Cylinder(0.025f, 0.06f, 6), graphite,
                            Vector3(-0.19f, 0.23f, 0.045f * side), Vector3(0.0f, 0.0f, 90.0f));
     }
-    HeroParts::AddPart(root, "Torso", Mesh::Box(Vector3(0.22f, 0.22f, 0.26f)), steel, Vector3(0.0f, 0.25f, 0.0f));
-    HeroParts::AddPart(root, "ChestPlate", Mesh::Box(Vector3(0.02f, 0.1f, 0.14f)), yellow,
+    ModelParts::AddPart(root, "Torso", Mesh::Box(Vector3(0.22f, 0.22f, 0.26f)), steel, Vector3(0.0f, 0.25f, 0.0f));
+    ModelParts::AddPart(root, "ChestPlate", Mesh::Box(Vector3(0.02f, 0.1f, 0.14f)), yellow,
                        Vector3(0.115f, 0.27f, 0.0f));
-    HeroParts::AddPart(root, "Head", Mesh::Box(Vector3(0.17f, 0.13f, 0.19f)), lightSteel, Vector3(0.0f, 0.43f, 0.0f));
-    HeroParts::AddPart(root, "Visor", Mesh::Box(Vector3(0.02f, 0.04f, 0.14f)), cyanGlow, Vector3(0.09f, 0.44f, 0.0f),
+    ModelParts::AddPart(root, "Head", Mesh::Box(Vector3(0.17f, 0.13f, 0.19f)), lightSteel, Vector3(0.0f, 0.43f, 0.0f));
+    ModelParts::AddPart(root, "Visor", Mesh::Box(Vector3(0.02f, 0.04f, 0.14f)), cyanGlow, Vector3(0.09f, 0.44f, 0.0f),
                        Vector3(0.0f), Vector3(1.0f), glow);
-    HeroParts::AddPart(root, "Backpack", Mesh::Box(Vector3(0.07f, 0.16f, 0.18f)), graphite,
+    ModelParts::AddPart(root, "Backpack", Mesh::Box(Vector3(0.07f, 0.16f, 0.18f)), graphite,
                        Vector3(-0.14f, 0.27f, 0.0f));
-    HeroParts::AddPart(root, "Antenna", Mesh::Cylinder(0.01f, 0.1f, 5), graphite, Vector3(-0.03f, 0.545f, 0.0f));
-    HeroParts::AddPart(root, "AntennaTip", Mesh::Sphere(0.028f, 8, 5), yellow, Vector3(-0.03f, 0.6f, 0.0f),
+    ModelParts::AddPart(root, "Antenna", Mesh::Cylinder(0.01f, 0.1f, 5), graphite, Vector3(-0.03f, 0.545f, 0.0f));
+    ModelParts::AddPart(root, "AntennaTip", Mesh::Sphere(0.028f, 8, 5), yellow, Vector3(-0.03f, 0.6f, 0.0f),
                        Vector3(0.0f), Vector3(1.0f), glow);
 
     // Electric sparks spat out of the exhausts, falling fast.

@@ -13,11 +13,6 @@ namespace Skarn::Content {
 
 using Velk::Games::Skarn::CharacterFXController;
 
-Platform::Material& HeroParts::BodyMaterial() {
-    static Platform::Material material("HeroBody", Platform::ShaderKind::Lit, Platform::Color(1.0f));
-    return material;
-}
-
 Platform::Material& HeroParts::GlowMaterial() {
     static Platform::Material material = [] {
         Platform::Material m("HeroGlow", Platform::ShaderKind::Lit, Platform::Color(1.0f));
@@ -41,25 +36,10 @@ CharacterFXController* HeroParts::MakeHero(const std::string& name, Platform::Ga
     return root->AddComponent<CharacterFXController>();
 }
 
-Platform::GameObject* HeroParts::AddPart(Platform::GameObject& parent, const std::string& name,
-                                         std::shared_ptr<const Platform::Mesh> mesh, const Platform::Color& color,
-                                         const Platform::Vector3& position, const Platform::Vector3& eulerDegrees,
-                                         const Platform::Vector3& scale, Platform::Material* material) {
-    Platform::GameObject* part = Platform::GameObject::Create(name, &parent.GetTransform());
-    Platform::Transform& transform = part->GetTransform();
-    transform.SetLocalPosition(position);
-    transform.SetLocalEulerAngles(eulerDegrees);
-    transform.SetLocalScale(scale);
-    auto* renderer =
-        part->AddComponent<Platform::MeshRenderer>(std::move(mesh), material != nullptr ? material : &BodyMaterial());
-    renderer->SetColorOverride(color);
-    return part;
-}
-
 Platform::GameObject* HeroParts::AddShadow(CharacterFXController& hero, float radiusX, float radiusZ) {
     // A thin disc a hair above the ground, so it neither flickers against the tile nor floats visibly.
     Platform::GameObject* shadow =
-        AddPart(hero.GetGameObject(), "Shadow", Platform::Mesh::Cylinder(0.5f, 0.004f, 16), ShadowMaterial().GetColor(),
+        ModelParts::AddPart(hero.GetGameObject(), "Shadow", Platform::Mesh::Cylinder(0.5f, 0.004f, 16), ShadowMaterial().GetColor(),
                 Platform::Vector3(0.0f, 0.004f, 0.0f), Platform::Vector3(0.0f),
                 Platform::Vector3(2.0f * radiusX, 1.0f, 2.0f * radiusZ), &ShadowMaterial());
     hero._shadow = shadow;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "content/common/ModelParts.h"
 #include "platform/math/Math.h"
 #include "platform/render/Color.h"
 
@@ -25,7 +26,6 @@ namespace Skarn::Content {
 class HeroParts {
 public:
     // Shared materials; they live as long as the app (renderers point at them).
-    static Platform::Material& BodyMaterial();    // lit, white: the tint comes from the part
     static Platform::Material& GlowMaterial();    // lit with a bright emission: eyes, lamps
     static Platform::Material& ShadowMaterial();  // unlit, dark and half transparent
 
@@ -33,14 +33,6 @@ public:
     static Velk::Games::Skarn::CharacterFXController* MakeHero(const std::string& name,
                                                                Platform::GameObject& parent);
 
-    // A child of parent drawn with mesh in color (BodyMaterial unless given), at a local pose given as
-    // position, Euler degrees and scale.
-    static Platform::GameObject* AddPart(Platform::GameObject& parent, const std::string& name,
-                                         std::shared_ptr<const Platform::Mesh> mesh, const Platform::Color& color,
-                                         const Platform::Vector3& position,
-                                         const Platform::Vector3& eulerDegrees = Platform::Vector3(0.0f),
-                                         const Platform::Vector3& scale = Platform::Vector3(1.0f),
-                                         Platform::Material* material = nullptr);
 
     // The hero's shadow: a flat dark disc of radiusX by radiusZ just above the ground, set as the
     // controller's shadow.

@@ -37,20 +37,20 @@ Platform::GameObject* QuillModel::Build(Platform::GameObject& parent) {
     auto* hero = HeroParts::MakeHero("Quill", parent);
     Platform::GameObject& root = hero->GetGameObject();
 
-    HeroParts::AddPart(root, "Body", Mesh::Sphere(0.17f, 10, 7), purple, Vector3(-0.02f, 0.22f, 0.0f), Vector3(0.0f),
+    ModelParts::AddPart(root, "Body", Mesh::Sphere(0.17f, 10, 7), purple, Vector3(-0.02f, 0.22f, 0.0f), Vector3(0.0f),
                        Vector3(1.2f, 0.95f, 1.0f));
-    HeroParts::AddPart(root, "Head", Mesh::Sphere(0.1f, 10, 6), lavender, Vector3(0.16f, 0.34f, 0.0f));
-    HeroParts::AddPart(root, "Snout", Mesh::Cone(0.045f, 0.09f, 6), gold, Vector3(0.28f, 0.33f, 0.0f),
+    ModelParts::AddPart(root, "Head", Mesh::Sphere(0.1f, 10, 6), lavender, Vector3(0.16f, 0.34f, 0.0f));
+    ModelParts::AddPart(root, "Snout", Mesh::Cone(0.045f, 0.09f, 6), gold, Vector3(0.28f, 0.33f, 0.0f),
                        Vector3(0.0f, 0.0f, -90.0f));
     for (float side : {-1.0f, 1.0f}) {
-        HeroParts::AddPart(root, "Eye", Mesh::Sphere(0.025f, 8, 5), ink, Vector3(0.24f, 0.37f, 0.05f * side));
+        ModelParts::AddPart(root, "Eye", Mesh::Sphere(0.025f, 8, 5), ink, Vector3(0.24f, 0.37f, 0.05f * side));
         // Wings raised and swept back, their flat side out.
-        HeroParts::AddPart(root, "Wing", Mesh::Box(Vector3(0.2f, 0.02f, 0.16f)), wing,
+        ModelParts::AddPart(root, "Wing", Mesh::Box(Vector3(0.2f, 0.02f, 0.16f)), wing,
                            Vector3(-0.04f, 0.31f, 0.2f * side), Vector3(35.0f * side, 20.0f * side, 15.0f));
-        HeroParts::AddPart(root, "Foot", Mesh::Cylinder(0.035f, 0.06f, 6), gold, Vector3(0.03f, 0.03f, 0.07f * side));
+        ModelParts::AddPart(root, "Foot", Mesh::Cylinder(0.035f, 0.06f, 6), gold, Vector3(0.03f, 0.03f, 0.07f * side));
     }
     for (const QuillPose& q : kQuills) {
-        HeroParts::AddPart(root, "Quill", Mesh::Cone(0.034f, 0.2f, 5), quill, Vector3(q.x, q.y, q.z),
+        ModelParts::AddPart(root, "Quill", Mesh::Cone(0.034f, 0.2f, 5), quill, Vector3(q.x, q.y, q.z),
                            Vector3(q.out, 0.0f, q.back));
     }
 

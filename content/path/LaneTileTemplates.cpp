@@ -71,10 +71,10 @@ void BuildDunes(GameObject& m, const Lane& lane) {
     const Color sand = Shade({0.93f, 0.80f, 0.55f, 1.0f}, lane.shade);
     PathParts::AddBlock(m, "Sand", {1.0f, 0.5f, 1.0f}, sand, {0.0f, -0.5f, 0.0f});
     // One soft wind ripple a tile, slanted, so the dunes do not read as planks.
-    PathParts::AddPart(m, "Ripple", Platform::Mesh::Box(), Shade({0.88f, 0.74f, 0.50f, 1.0f}, lane.shade), {0.1f, 0.004f, 0.0f},
+    ModelParts::AddPart(m, "Ripple", Platform::Mesh::Box(), Shade({0.88f, 0.74f, 0.50f, 1.0f}, lane.shade), {0.1f, 0.004f, 0.0f},
                        {0.0f, 18.0f, 0.0f}, {0.08f, 0.012f, 0.8f});
     if (lane.outer != 0.0f) {
-        PathParts::AddPart(m, "Bank", Platform::Mesh::Cylinder(0.5f, 1.0f, 6), {0.88f, 0.74f, 0.50f, 1.0f},
+        ModelParts::AddPart(m, "Bank", Platform::Mesh::Cylinder(0.5f, 1.0f, 6), {0.88f, 0.74f, 0.50f, 1.0f},
                            {0.0f, -0.02f, 0.5f * lane.outer}, {0.0f, 0.0f, 90.0f}, {0.16f, 1.0f, 0.22f});
     }
 }

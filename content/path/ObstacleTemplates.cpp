@@ -24,7 +24,7 @@ void BuildCrate(GameObject& root) {
     PathParts::AddBlock(root, "BandLow", {0.77f, 0.09f, 0.77f}, band, {0.0f, 0.06f, 0.0f});
     PathParts::AddBlock(root, "BandHigh", {0.77f, 0.09f, 0.77f}, band, {0.0f, 0.47f, 0.0f});
     // A diagonal brace on one face only makes the crate's RandomRotations visible.
-    PathParts::AddPart(root, "Brace", Mesh::Box(), band, {-0.375f, 0.31f, 0.0f}, {42.0f, 0.0f, 0.0f},
+    ModelParts::AddPart(root, "Brace", Mesh::Box(), band, {-0.375f, 0.31f, 0.0f}, {42.0f, 0.0f, 0.0f},
                        {0.03f, 0.08f, 0.86f});
 }
 
@@ -41,11 +41,11 @@ void BuildSpikes(GameObject& root) {
                              {-0.25f, 0.0f, -0.2f}};
     const float heights[] = {0.78f, 0.55f, 0.6f, 0.5f, 0.58f};
     for (int i = 0; i < 5; ++i) {
-        PathParts::AddPart(*cluster, "Spike", Mesh::Cone(0.5f, 1.0f, 6), steel, spots[i] + Vector3(0.0f, 0.07f + heights[i] * 0.5f, 0.0f),
+        ModelParts::AddPart(*cluster, "Spike", Mesh::Cone(0.5f, 1.0f, 6), steel, spots[i] + Vector3(0.0f, 0.07f + heights[i] * 0.5f, 0.0f),
                            {0.0f, 0.0f, 0.0f}, {0.26f, heights[i], 0.26f});
     }
     // Red tips, so the cluster still reads as "danger" from afar.
-    PathParts::AddPart(*cluster, "Tip", Mesh::Cone(0.5f, 1.0f, 6), {0.9f, 0.18f, 0.14f, 1.0f}, {0.0f, 0.07f + 0.78f - 0.08f, 0.0f},
+    ModelParts::AddPart(*cluster, "Tip", Mesh::Cone(0.5f, 1.0f, 6), {0.9f, 0.18f, 0.14f, 1.0f}, {0.0f, 0.07f + 0.78f - 0.08f, 0.0f},
                        {0.0f, 0.0f, 0.0f}, {0.07f, 0.16f, 0.07f}, &PathParts::GlowMaterial());
 }
 
@@ -61,7 +61,7 @@ void BuildBarrier(GameObject& root) {
         const Color stripe = i % 2 == 0 ? Color(0.92f, 0.18f, 0.15f, 1.0f) : Color(0.96f, 0.96f, 0.94f, 1.0f);
         PathParts::AddBlock(root, "Stripe", {0.12f, 0.2f, 0.19f}, stripe, {0.0f, 0.4f, -0.38f + 0.19f * static_cast<float>(i)});
     }
-    PathParts::AddPart(root, "Lamp", Mesh::Sphere(0.5f, 6, 4), {1.0f, 0.6f, 0.1f, 1.0f}, {0.0f, 0.67f, -0.38f},
+    ModelParts::AddPart(root, "Lamp", Mesh::Sphere(0.5f, 6, 4), {1.0f, 0.6f, 0.1f, 1.0f}, {0.0f, 0.67f, -0.38f},
                        {0.0f, 0.0f, 0.0f}, Vector3(0.09f), &PathParts::GlowMaterial());
 }
 
@@ -70,11 +70,11 @@ void BuildPillar(GameObject& root) {
     PathParts::AddShadow(root, 0.42f, 0.42f);
     PathParts::AddBlock(root, "Base", {0.72f, 0.14f, 0.72f}, {0.46f, 0.44f, 0.52f, 1.0f}, {0.0f, 0.0f, 0.0f});
     // Tall enough to stand out from the other kinds, short enough not to hide the lanes behind it.
-    PathParts::AddPart(root, "Shaft", Mesh::Cylinder(0.5f, 1.0f, 8), stone, {0.0f, 0.14f + 0.5f, 0.0f}, {0.0f, 22.5f, 0.0f},
+    ModelParts::AddPart(root, "Shaft", Mesh::Cylinder(0.5f, 1.0f, 8), stone, {0.0f, 0.14f + 0.5f, 0.0f}, {0.0f, 22.5f, 0.0f},
                        {0.5f, 1.0f, 0.5f});
     PathParts::AddBlock(root, "Cap", {0.64f, 0.12f, 0.64f}, {0.46f, 0.44f, 0.52f, 1.0f}, {0.0f, 1.14f, 0.0f});
     // A glowing diamond on one face only makes the pillar's RandomRotations visible.
-    PathParts::AddPart(root, "Rune", Mesh::Box(), {0.35f, 1.0f, 0.6f, 1.0f}, {-0.245f, 0.7f, 0.0f}, {45.0f, 0.0f, 0.0f},
+    ModelParts::AddPart(root, "Rune", Mesh::Box(), {0.35f, 1.0f, 0.6f, 1.0f}, {-0.245f, 0.7f, 0.0f}, {45.0f, 0.0f, 0.0f},
                        {0.03f, 0.15f, 0.15f}, &PathParts::GlowMaterial());
 }
 

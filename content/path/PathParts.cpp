@@ -9,11 +9,6 @@
 
 namespace Skarn::Content {
 
-Platform::Material& PathParts::BodyMaterial() {
-    static Platform::Material material("PathBody", Platform::ShaderKind::Lit, Platform::Color(1.0f));
-    return material;
-}
-
 Platform::Material& PathParts::GlowMaterial() {
     // Unlit: the tint shows at full strength whatever the light, as light sources do.
     static Platform::Material material("PathGlow", Platform::ShaderKind::Unlit, Platform::Color(1.0f));
@@ -53,39 +48,16 @@ Platform::Material& PathParts::MossyMaterial() {
     return material;
 }
 
-Platform::GameObject* PathParts::AddPart(Platform::GameObject& parent, const std::string& name,
-                                         std::shared_ptr<const Platform::Mesh> mesh, const Platform::Color& color,
-                                         const Platform::Vector3& position, const Platform::Vector3& eulerDegrees,
-                                         const Platform::Vector3& scale, Platform::Material* material) {
-    Platform::GameObject* part = AddPlainPart(parent, name, std::move(mesh), material != nullptr ? *material : BodyMaterial(),
-                                              position, eulerDegrees, scale);
-    part->GetComponent<Platform::MeshRenderer>()->SetColorOverride(color);
-    return part;
-}
-
 Platform::GameObject* PathParts::AddBlock(Platform::GameObject& parent, const std::string& name,
                                           const Platform::Vector3& size, const Platform::Color& color,
                                           const Platform::Vector3& bottomCentre, Platform::Material* material) {
     // One unit box scaled, so every block of the path shares a single mesh and batches.
-    return AddPart(parent, name, Platform::Mesh::Box(), color, bottomCentre + Platform::Vector3(0.0f, size.y * 0.5f, 0.0f),
+    return ModelParts::AddPart(parent, name, Platform::Mesh::Box(), color, bottomCentre + Platform::Vector3(0.0f, size.y * 0.5f, 0.0f),
                    Platform::Vector3(0.0f), size, material);
 }
 
-Platform::GameObject* PathParts::AddPlainPart(Platform::GameObject& parent, const std::string& name,
-                                              std::shared_ptr<const Platform::Mesh> mesh, Platform::Material& material,
-                                              const Platform::Vector3& position, const Platform::Vector3& eulerDegrees,
-                                              const Platform::Vector3& scale) {
-    Platform::GameObject* part = Platform::GameObject::Create(name, &parent.GetTransform());
-    Platform::Transform& transform = part->GetTransform();
-    transform.SetLocalPosition(position);
-    transform.SetLocalEulerAngles(eulerDegrees);
-    transform.SetLocalScale(scale);
-    part->AddComponent<Platform::MeshRenderer>(std::move(mesh), &material);
-    return part;
-}
-
 Platform::GameObject* PathParts::AddShadow(Platform::GameObject& parent, float radiusX, float radiusZ) {
-    return AddPart(parent, "Shadow", Platform::Mesh::Cylinder(0.5f, 0.004f, 12), ShadowMaterial().GetColor(),
+    return ModelParts::AddPart(parent, "Shadow", Platform::Mesh::Cylinder(0.5f, 0.004f, 12), ShadowMaterial().GetColor(),
                    Platform::Vector3(0.0f, 0.006f, 0.0f), Platform::Vector3(0.0f),
                    Platform::Vector3(2.0f * radiusX, 1.0f, 2.0f * radiusZ), &ShadowMaterial());
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "content/common/ModelParts.h"
 #include "platform/math/Math.h"
 #include "platform/render/Color.h"
 
@@ -22,7 +23,6 @@ namespace Skarn::Content {
 class PathParts {
 public:
     // Shared materials; they live as long as the app (renderers point at them).
-    static Platform::Material& BodyMaterial();  // lit, white: the tint comes from the part
     static Platform::Material& GlowMaterial();  // unlit: neon strips, lamp heads, warning lights
     static Platform::Material& StarMaterial();  // lit gold with a gold glow: used by the star only
     static Platform::Material& ShadowMaterial();  // unlit, dark, half transparent
@@ -30,23 +30,10 @@ public:
     static Platform::Material& SandstoneMaterial();
     static Platform::Material& MossyMaterial();
 
-    // A child of parent drawn with mesh tinted color (BodyMaterial unless given), at a local pose.
-    static Platform::GameObject* AddPart(Platform::GameObject& parent, const std::string& name,
-                                         std::shared_ptr<const Platform::Mesh> mesh, const Platform::Color& color,
-                                         const Platform::Vector3& position,
-                                         const Platform::Vector3& eulerDegrees = Platform::Vector3(0.0f),
-                                         const Platform::Vector3& scale = Platform::Vector3(1.0f),
-                                         Platform::Material* material = nullptr);
     // A box of the given size whose bottom face sits at y = bottom.
     static Platform::GameObject* AddBlock(Platform::GameObject& parent, const std::string& name,
                                           const Platform::Vector3& size, const Platform::Color& color,
                                           const Platform::Vector3& bottomCentre, Platform::Material* material = nullptr);
-    // A part drawn with the material's own colour (no override), for RandomMaterial to replace.
-    static Platform::GameObject* AddPlainPart(Platform::GameObject& parent, const std::string& name,
-                                              std::shared_ptr<const Platform::Mesh> mesh, Platform::Material& material,
-                                              const Platform::Vector3& position,
-                                              const Platform::Vector3& eulerDegrees = Platform::Vector3(0.0f),
-                                              const Platform::Vector3& scale = Platform::Vector3(1.0f));
     // A flat soft shadow disc a hair above y = 0.
     static Platform::GameObject* AddShadow(Platform::GameObject& parent, float radiusX, float radiusZ);
 };

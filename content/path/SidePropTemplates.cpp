@@ -70,7 +70,7 @@ void BuildTree(GameObject& root) {
     PathParts::AddShadow(root, 0.5f, 0.5f);
     GameObject* model = AddTurningModel(root);
     PathParts::AddBlock(*model, "Trunk", {0.16f, 0.5f, 0.16f}, {0.42f, 0.28f, 0.16f, 1.0f}, {0.0f, 0.0f, 0.0f});
-    GameObject* crown = PathParts::AddPart(*model, "Crown", PineCrown(), {0.25f, 0.55f, 0.28f, 1.0f}, Vector3(0.0f));
+    GameObject* crown = ModelParts::AddPart(*model, "Crown", PineCrown(), {0.25f, 0.55f, 0.28f, 1.0f}, Vector3(0.0f));
     crown->AddComponent<RandomColor>()->Colors = {{0.20f, 0.52f, 0.26f, 1.0f}, {0.30f, 0.62f, 0.25f, 1.0f},
                                                   {0.16f, 0.44f, 0.30f, 1.0f}, {0.42f, 0.66f, 0.22f, 1.0f},
                                                   {0.62f, 0.68f, 0.20f, 1.0f}};
@@ -85,7 +85,7 @@ void BuildRock(GameObject& root) {
         Vector3 scale;
     };
     for (const Stone& s : {Stone{{0.0f, 0.26f, 0.0f}, {0.9f, 0.62f, 0.75f}}, Stone{{0.42f, 0.14f, 0.3f}, {0.45f, 0.34f, 0.42f}}}) {
-        GameObject* stone = PathParts::AddPlainPart(*model, "Boulder", boulder, PathParts::GraniteMaterial(), s.position,
+        GameObject* stone = ModelParts::AddPlainPart(*model, "Boulder", boulder, PathParts::GraniteMaterial(), s.position,
                                                     {0.0f, 0.0f, 8.0f}, s.scale);
         stone->AddComponent<RandomMaterial>()->Materials = {&PathParts::GraniteMaterial(), &PathParts::SandstoneMaterial(),
                                                             &PathParts::MossyMaterial()};
@@ -95,11 +95,11 @@ void BuildRock(GameObject& root) {
 void BuildLamp(GameObject& root) {
     PathParts::AddShadow(root, 0.25f, 0.25f);
     const Color iron(0.16f, 0.16f, 0.2f, 1.0f);
-    PathParts::AddPart(root, "Pole", Mesh::Cylinder(0.5f, 1.0f, 6), iron, {0.0f, 0.9f, 0.0f}, Vector3(0.0f), {0.08f, 1.8f, 0.08f});
+    ModelParts::AddPart(root, "Pole", Mesh::Cylinder(0.5f, 1.0f, 6), iron, {0.0f, 0.9f, 0.0f}, Vector3(0.0f), {0.08f, 1.8f, 0.08f});
     PathParts::AddBlock(root, "Foot", {0.22f, 0.12f, 0.22f}, iron, Vector3(0.0f));
     // The arm leans over the path (towards -z of the root, which the tile turns to face the path).
     PathParts::AddBlock(root, "Arm", {0.06f, 0.06f, 0.5f}, iron, {0.0f, 1.72f, -0.22f});
-    GameObject* head = PathParts::AddPart(root, "Head", Mesh::Sphere(0.5f, 8, 5), {1.0f, 0.85f, 0.5f, 1.0f}, {0.0f, 1.62f, -0.45f},
+    GameObject* head = ModelParts::AddPart(root, "Head", Mesh::Sphere(0.5f, 8, 5), {1.0f, 0.85f, 0.5f, 1.0f}, {0.0f, 1.62f, -0.45f},
                                           Vector3(0.0f), Vector3(0.22f), &PathParts::GlowMaterial());
     head->AddComponent<RandomColor>()->Colors = {{1.0f, 0.82f, 0.45f, 1.0f}, {0.45f, 0.9f, 1.0f, 1.0f}, {1.0f, 0.45f, 0.85f, 1.0f}};
     PathParts::AddBlock(root, "Hood", {0.26f, 0.05f, 0.26f}, iron, {0.0f, 1.72f, -0.45f});
@@ -108,10 +108,10 @@ void BuildLamp(GameObject& root) {
 void BuildCactus(GameObject& root) {
     PathParts::AddShadow(root, 0.35f, 0.35f);
     GameObject* model = AddTurningModel(root);
-    GameObject* body = PathParts::AddPart(*model, "Body", CactusBody(), {0.36f, 0.6f, 0.32f, 1.0f}, Vector3(0.0f));
+    GameObject* body = ModelParts::AddPart(*model, "Body", CactusBody(), {0.36f, 0.6f, 0.32f, 1.0f}, Vector3(0.0f));
     body->AddComponent<RandomColor>()->Colors = {{0.30f, 0.55f, 0.30f, 1.0f}, {0.42f, 0.62f, 0.30f, 1.0f},
                                                  {0.28f, 0.50f, 0.40f, 1.0f}};
-    PathParts::AddPart(*model, "Flower", Mesh::Sphere(0.5f, 6, 4), {1.0f, 0.4f, 0.55f, 1.0f}, {0.0f, 1.32f, 0.0f}, Vector3(0.0f),
+    ModelParts::AddPart(*model, "Flower", Mesh::Sphere(0.5f, 6, 4), {1.0f, 0.4f, 0.55f, 1.0f}, {0.0f, 1.32f, 0.0f}, Vector3(0.0f),
                        Vector3(0.12f));
 }
 

@@ -15,7 +15,7 @@ Platform::Prefab<Platform::GameObject> StarTemplate::Make() {
         spin->MinY = 0.0f;
         spin->MaxY = 360.0f;  // yaw is read in [0, 360): it never passes this, so it spins for ever
         spin->Speed = 150.0f;
-        PathParts::AddPlainPart(*spinner, "Star", Platform::Mesh::Star(0.5f, 0.22f, 0.28f), PathParts::StarMaterial(),
+        ModelParts::AddPlainPart(*spinner, "Star", Platform::Mesh::Star(0.5f, 0.22f, 0.28f), PathParts::StarMaterial(),
                                 {0.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 0.0f}, Platform::Vector3(0.56f));
     });
 }
