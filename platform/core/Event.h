@@ -133,7 +133,17 @@ private:
         }
         return *_handlers;
     }
-    void Append(Handler handler) { Writable().push_back(std::move(handler)); }
+    void Append(Handler handler) {
+        Writable().push_back(std::move(handler));
+        // Made when the list grows, so that the first change during a raise finds a spare of the right
+        // size instead of allocating in the middle of play.
+        if (!_spare || _spare->capacity() < _handlers->capacity()) {
+            if (!_spare || _spare.use_count() == 1) {
+                _spare = std::make_shared<List>();
+                _spare->reserve(_handlers->capacity());
+            }
+        }
+    }
     void RemoveMatch(const void* target, const Key& key) {
         const List& current = *_handlers;
         for (std::size_t i = current.size(); i-- > 1;) {
