@@ -7,9 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 namespace {
 
@@ -71,10 +76,28 @@ TEST(HeadlessRun, ScreenshotShowsSkyAndWorld) {
     const std::string file = dir + "/out.png";
     const RunResult run = RunSkarn("--headless --screenshot " + file + " --screenshot-frame 30 --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream png(file, std::ios::binary);
-    std::array<unsigned char, 8> signature{};
-    png.read(reinterpret_cast<char*>(signature.data()), 8);
-    EXPECT_EQ(signature, (std::array<unsigned char, 8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "the screenshot is not a readable PNG";
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 100);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = pixels + (static_cast<std::size_t>(y) * width + x) * 3;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // The top row is sky: one smooth colour, bluish in the first ambient.
+    const auto sky = at(width / 2, 2);
+    EXPECT_GT(sky[2], sky[0]) << "the sky of the first ambient is blue";
+    // The world below shows many colours (tiles, obstacles, trees, the hero), unlike an empty frame.
+    std::set<int> colours;
+    for (int y = height / 4; y < height; y += 7) {
+        for (int x = 0; x < width; x += 7) {
+            const auto c = at(x, y);
+            colours.insert((c[0] / 16) << 8 | (c[1] / 16) << 4 | (c[2] / 16));
+        }
+    }
+    EXPECT_GT(colours.size(), 40u);
+    stbi_image_free(pixels);
     std::filesystem::remove_all(dir);
 }
 
