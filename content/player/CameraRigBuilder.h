@@ -20,7 +20,7 @@ public:
     // Looking ahead along +x, over the runner's shoulder, low enough that the rising ring ahead fills
     // the frame; the menu pose stands further back and higher; the shop pose faces the runner, which the
     // shop turns to yaw 90 (facing -z).
-    static constexpr Pose MenuPose{{-6.5f, 3.6f, 0.0f}, {20.0f, 90.0f, 0.0f}};
+    static constexpr Pose MenuPose{{-3.6f, 3.6f, 0.0f}, {30.0f, 90.0f, 0.0f}};
     static constexpr Pose GamePose{{-4.2f, 3.3f, 0.0f}, {24.0f, 90.0f, 0.0f}};
     static constexpr Pose ShopPose{{0.0f, 1.1f, -3.6f}, {6.0f, 0.0f, 0.0f}};
 

@@ -85,9 +85,15 @@ TEST(HeadlessRun, ScreenshotShowsSkyAndWorld) {
         const unsigned char* p = pixels + (static_cast<std::size_t>(y) * width + x) * 3;
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    // The top row is sky: one smooth colour, bluish in the first ambient.
-    const auto sky = at(width / 2, 2);
-    EXPECT_GT(sky[2], sky[0]) << "the sky of the first ambient is blue";
+    // Sky shows between the trees in the upper part of the frame: bluish, as in the first ambient.
+    int skyPixels = 0;
+    for (int y = 0; y < height / 3; y += 5) {
+        for (int x = 0; x < width; x += 5) {
+            const auto c = at(x, y);
+            skyPixels += (c[2] > c[0] + 30 && c[2] > c[1]) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(skyPixels, 50);
     // The world below shows many colours (tiles, obstacles, trees, the hero), unlike an empty frame.
     std::set<int> colours;
     for (int y = height / 4; y < height; y += 7) {
