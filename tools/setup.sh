@@ -33,7 +33,11 @@ case "${1:-}" in
     build build
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "No display found: running the headless demo instead (about one simulated minute of autoplay)."
-      exec build/app/skarn --headless --autoplay --frames 3600 --progress --summary
+      # The bot plays on a record of its own, not on the player's save.
+      demo_data=$(mktemp -d)
+      trap 'rm -rf "$demo_data"' EXIT
+      build/app/skarn --headless --autoplay --frames 3600 --progress --summary --data-dir "$demo_data"
+      exit $?
     fi
     exec build/app/skarn
     ;;
