@@ -67,15 +67,6 @@ void Engine::AwakenScript(Script* script) {
     }
 }
 
-void Engine::AwakenSubtree(GameObject& root) {
-    std::vector<GameObject*> objects;
-    CollectSubtree(root, objects);
-    for (GameObject* object : objects) {
-        if (!object->IsActiveInHierarchy()) continue;
-        ForEachScript(*object, [this](Script& s) { AwakenScript(&s); });
-    }
-}
-
 Engine::BuildScope::BuildScope() { ++s_buildDepth; }
 Engine::BuildScope::~BuildScope() { Close(); }
 

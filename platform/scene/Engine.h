@@ -38,7 +38,6 @@ public:
     void SendApplicationQuit();
 
     RoutineScheduler& Routines() { return _routines; }
-    std::size_t ObjectCount() const { return _objects.size(); }
     // Every live script in creation order (entries of freed scripts are null until the frame ends).
     const std::vector<Script*>& Scripts() const { return _scripts; }
 
@@ -59,7 +58,6 @@ public:
     // Engine internals used by the scene classes.
     GameObject* AdoptObject(std::unique_ptr<GameObject> object);
     void RegisterScript(Script* script);
-    void AwakenSubtree(GameObject& root);
     void RequestDestroy(GameObject* object);
     void DestroyNow(GameObject* object);  // frees a subtree immediately (scene unload, reset)
     Scene* SceneBeingBuilt() const { return _sceneBeingBuilt; }
