@@ -6,16 +6,7 @@
 
 namespace Velk::Games::Skarn {
 
-void Game::Assign(const GameDefinitions& definitions) {
-    path = definitions.path;
-    ambients = definitions.ambients;
-    obstacles = definitions.obstacles;
-    sideProps = definitions.sideProps;
-    charactersShopData = definitions.charactersShopData;
-    ads = definitions.ads;
-    gameServices = definitions.gameServices;
-    privacyPolicyURL = definitions.privacyPolicyURL;
-}
+void Game::Assign(const GameDefinitions& definitions) { static_cast<GameDefinitions&>(*this) = definitions; }
 
 Game* Game::Instance() {
     if (_instance) return _instance.Get();

@@ -2,31 +2,17 @@
 #include <string>
 #include <vector>
 
-#include "game/config/AdsDef.h"
-#include "game/config/AmbientDef.h"
-#include "game/config/CharacterShopDataDef.h"
 #include "game/config/GameDefinitions.h"
-#include "game/config/GameServicesDef.h"
-#include "game/config/ObstacleDef.h"
-#include "game/config/PathDef.h"
-#include "game/config/SidePropsDef.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/Script.h"
 
 namespace Velk::Games::Skarn {
 
-// The authored definitions of the game, held by one scene object. Read-only at run time.
-class Game : public Platform::Script {
+// The authored definitions of the game, held by one scene object: its fields (path, ambients, obstacles,
+// sideProps, charactersShopData, ads, gameServices, privacyPolicyURL) are the records read from game.json.
+// Read-only at run time.
+class Game : public Platform::Script, public GameDefinitions {
 public:
-    PathDef path;
-    std::vector<AmbientDef> ambients;
-    std::vector<ObstacleDef> obstacles;
-    std::vector<SidePropsDef> sideProps;
-    std::vector<CharacterShopDataDef> charactersShopData;
-    AdsDef ads;
-    GameServicesDef gameServices;
-    std::string privacyPolicyURL;
-
     // Takes the authored records (scene builders call this before the scene is awakened).
     void Assign(const GameDefinitions& definitions);
 

@@ -12,7 +12,7 @@
 
 namespace Velk::Games::Skarn {
 
-// Every authored record of the game, as read from the definitions file; copied into the scene's Game.
+// Every authored record of the game, as read from the definitions file; the scene's Game holds a copy.
 struct GameDefinitions {
     PathDef path;
     std::vector<AmbientDef> ambients;

@@ -27,6 +27,10 @@ State& S() {
     static State state;
     return state;
 }
+
+void LogUnknownScene(const std::string& name) {
+    Log::Error("SceneManager: no scene is registered under the name \"" + name + "\"");
+}
 } // namespace
 
 void SceneManager::Register(const std::string& name, Builder builder) { S().builders[name] = std::move(builder); }
@@ -36,7 +40,7 @@ bool SceneManager::IsRegistered(const std::string& name) { return S().builders.c
 static Scene* BuildRegisteredScene(const std::string& name) {
     auto it = S().builders.find(name);
     if (it == S().builders.end()) {
-        Log::Error("SceneManager: no scene is registered under the name \"" + name + "\"");
+        LogUnknownScene(name);
         return nullptr;
     }
     auto owned = std::make_unique<Scene>(name);
@@ -74,8 +78,8 @@ static void UnloadScene(Scene* scene) {
 }
 
 Scene* SceneManager::LoadScene(const std::string& name) {
-    if (!IsRegistered(name)) {
-        Log::Error("SceneManager: no scene is registered under the name \"" + name + "\"");
+    if (!IsRegistered(name)) {  // checked before anything is unloaded
+        LogUnknownScene(name);
         return nullptr;
     }
     std::vector<Scene*> toUnload;

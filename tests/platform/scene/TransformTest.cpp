@@ -49,14 +49,19 @@ TEST_F(TransformTest, ChildrenKeepTheirOrderAndFindByName) {
 }
 
 TEST_F(TransformTest, RotateAboutOwnAxesVersusWorldAxes) {
+    // Yaw 90 turns forward (+z) to +x. A further quarter turn about the own x axis then points forward
+    // straight down; the same turn about the world x axis leaves a forward of +x where it is.
     auto* o = Make("o");
     o->GetTransform().SetEulerAngles({0, 90, 0});
+    ExpectNear(o->GetTransform().Forward(), {1, 0, 0});
     o->GetTransform().Rotate({1, 0, 0}, 90.0f, Platform::Space::Self);
-    // Own x after yaw 90 is world -z; pitching about it turns forward (+x) up... check against the composition.
-    EXPECT_LT(M::Angle(o->GetTransform().GetRotation(), M::Euler(0, 90, 0) * M::AngleAxis(90, {1, 0, 0})), 0.01f);
-    o->GetTransform().SetRotation(M::Euler(0, 90, 0));
+    ExpectNear(o->GetTransform().Forward(), {0, -1, 0});
+    ExpectNear(o->GetTransform().Right(), {0, 0, -1});
+
+    o->GetTransform().SetEulerAngles({0, 90, 0});
     o->GetTransform().Rotate({1, 0, 0}, 90.0f, Platform::Space::World);
-    EXPECT_LT(M::Angle(o->GetTransform().GetRotation(), M::AngleAxis(90, {1, 0, 0}) * M::Euler(0, 90, 0)), 0.01f);
+    ExpectNear(o->GetTransform().Forward(), {1, 0, 0});
+    ExpectNear(o->GetTransform().Up(), {0, 0, 1});
 }
 
 } // namespace
