@@ -4,19 +4,33 @@
 
 namespace Platform {
 namespace {
-template <class T>
-struct FrameList {
-    std::array<T, Input::MaxEventsPerFrame> items{};
+template <class T, std::size_t N>
+struct FixedList {
+    std::array<T, N> items{};
     std::size_t count = 0;
-    void Push(const T& item) {
-        if (count < items.size()) items[count++] = item;
+    bool Push(const T& item) {
+        if (count >= items.size()) return false;
+        items[count++] = item;
+        return true;
+    }
+    void RemoveAt(std::size_t index) {
+        for (std::size_t i = index + 1; i < count; ++i) items[i - 1] = items[i];
+        --count;
     }
 };
-FrameList<Key> s_keys;
-FrameList<Input::Pointer> s_downs;
-FrameList<Input::Pointer> s_ups;
+FixedList<Key, Input::MaxEventsPerFrame> s_keys;
+FixedList<Input::Pointer, Input::MaxEventsPerFrame> s_downs;
+FixedList<Input::Pointer, Input::MaxEventsPerFrame> s_ups;
+FixedList<Input::Pointer, Input::MaxHeldPointers> s_held;
 float s_width = 720.0f;
 float s_height = 1280.0f;
+
+std::size_t FindHeld(int id) {
+    for (std::size_t i = 0; i < s_held.count; ++i) {
+        if (s_held.items[i].id == id) return i;
+    }
+    return s_held.count;
+}
 } // namespace
 
 bool Input::GetKeyDown(Key key) {
@@ -29,16 +43,39 @@ std::size_t Input::PointerDownCount() { return s_downs.count; }
 Input::Pointer Input::PointerDown(std::size_t index) { return s_downs.items[index]; }
 std::size_t Input::PointerUpCount() { return s_ups.count; }
 Input::Pointer Input::PointerUp(std::size_t index) { return s_ups.items[index]; }
+std::size_t Input::HeldPointerCount() { return s_held.count; }
+Input::Pointer Input::HeldPointer(std::size_t index) { return s_held.items[index]; }
+bool Input::IsPointerHeld(int id) { return FindHeld(id) < s_held.count; }
 float Input::ScreenWidth() { return s_width; }
 float Input::ScreenHeight() { return s_height; }
 
 void Input::BeginFrame() { s_keys.count = s_downs.count = s_ups.count = 0; }
 void Input::PushKeyDown(Key key) { s_keys.Push(key); }
-void Input::PushPointerDown(float x, float y) { s_downs.Push({x, y}); }
-void Input::PushPointerUp(float x, float y) { s_ups.Push({x, y}); }
+
+void Input::PushPointerDown(float x, float y, int id) {
+    s_downs.Push({x, y, id});
+    const std::size_t held = FindHeld(id);
+    if (held < s_held.count) {
+        s_held.items[held] = {x, y, id};
+    } else {
+        s_held.Push({x, y, id});
+    }
+}
+
+void Input::PushPointerUp(float x, float y, int id) {
+    s_ups.Push({x, y, id});
+    if (const std::size_t held = FindHeld(id); held < s_held.count) s_held.RemoveAt(held);
+}
+
+void Input::PushPointerMove(float x, float y, int id) {
+    if (const std::size_t held = FindHeld(id); held < s_held.count) s_held.items[held] = {x, y, id};
+}
+
 void Input::SetScreenSize(float width, float height) {
     s_width = width;
     s_height = height;
 }
+
+void Input::ReleaseAllPointers() { s_held.count = 0; }
 
 } // namespace Platform

@@ -5,32 +5,49 @@
 
 namespace Platform {
 
-enum class Key { Left, Right, A, D, Space, Enter, Escape, Back, Other };
+enum class Key { Left, Right, Up, Down, A, D, Space, Enter, Escape, Back, Other };
 
-// Per-frame input, filled by the backend at the start of each frame. Pointer positions are in window
-// pixels with the origin at the top left; touches and mouse buttons both count as pointers.
+// Per-frame input, filled by the backend at the start of each frame. Pointer positions are in drawable
+// pixels with the origin at the top left; touches and mouse buttons both count as pointers. Each pointer
+// has an id (the mouse is MouseId; each touch its own id while the finger is down), so a down and a later
+// up of the same id pair into a press, and a pointer that moved off an element can be told.
 class Input {
 public:
     static constexpr std::size_t MaxEventsPerFrame = 32;
+    static constexpr std::size_t MaxHeldPointers = 10;
+    static constexpr int MouseId = 0;
+
     struct Pointer {
         float x = 0.0f;
         float y = 0.0f;
+        int id = MouseId;
     };
 
     static bool GetKeyDown(Key key);  // pressed this frame (a held key does not repeat)
+
+    // Downs and ups of this frame, in the order they happened within their kind.
     static std::size_t PointerDownCount();
     static Pointer PointerDown(std::size_t index);
     static std::size_t PointerUpCount();
     static Pointer PointerUp(std::size_t index);
+
+    // Pointers held down now (after this frame's events), with their latest positions.
+    static std::size_t HeldPointerCount();
+    static Pointer HeldPointer(std::size_t index);
+    static bool IsPointerHeld(int id);
+
     static float ScreenWidth();
     static float ScreenHeight();
 
-    // Backend side.
+    // Backend side (and the autoplay bot, which presses buttons through the same path as a player).
     static void BeginFrame();
     static void PushKeyDown(Key key);
-    static void PushPointerDown(float x, float y);
-    static void PushPointerUp(float x, float y);
+    static void PushPointerDown(float x, float y, int id = MouseId);
+    static void PushPointerUp(float x, float y, int id = MouseId);
+    static void PushPointerMove(float x, float y, int id = MouseId);
     static void SetScreenSize(float width, float height);
+    // Forgets every held pointer (focus lost: the ups will not arrive).
+    static void ReleaseAllPointers();
 };
 
 } // namespace Platform

@@ -207,6 +207,7 @@ void Engine::Reset() {
     SceneManager::Reset();
     MainThreadQueue::Clear();
     Input::BeginFrame();
+    Input::ReleaseAllPointers();
     Time::Reset();
 }
 
