@@ -1,6 +1,7 @@
 #include "platform/core/MainThreadQueue.h"
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Platform {
@@ -8,6 +9,7 @@ namespace {
 std::mutex s_mutex;
 std::vector<std::function<void()>> s_posted;
 std::vector<std::function<void()>> s_running;
+const std::thread::id s_mainThread = std::this_thread::get_id();
 } // namespace
 
 void MainThreadQueue::Post(std::function<void()> task) {
@@ -24,6 +26,8 @@ void MainThreadQueue::RunPending() {
     for (auto& task : s_running) task();
     s_running.clear();
 }
+
+bool MainThreadQueue::IsMainThread() { return std::this_thread::get_id() == s_mainThread; }
 
 void MainThreadQueue::Clear() {
     std::lock_guard lock(s_mutex);
