@@ -15,6 +15,7 @@
 #include "framework/utils/EncryptionHelper.h"
 #include "game/path/PathGenerator.h"
 #include "game/path/PathLog.h"
+#include "game/player/PlayerController.h"
 #include "game/progression/SaveDataManager.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/AllocationStats.h"
@@ -93,7 +94,8 @@ int RunGame(const AppOptions& options) {
     AutoplayBot* bot = nullptr;
     if (options.autoplay) {
         const unsigned botSeed = (options.seed ? *options.seed : 0u) ^ 0x5eed0b07u;
-        bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>(botSeed, options.botMissRate);
+        bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>(
+            botSeed, options.botMissRate, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>());
     } else if (!options.headless) {
         Platform::GameObject::Create("WindowDriver")->AddComponent<WindowDriver>();
     }

@@ -24,6 +24,7 @@
 
 namespace {
 using Velk::Games::Skarn::GameManager;
+using Velk::Games::Skarn::PlayerController;
 using Velk::Games::Skarn::SaveData;
 using Velk::Games::Skarn::SaveDataManager;
 using Velk::Games::Skarn::ScoreManager;
@@ -46,7 +47,8 @@ protected:
         ASSERT_EQ(error, "");
         Skarn::Content::RegisterScenes();
         ASSERT_NE(Platform::SceneManager::LoadScene(Skarn::Content::MainScene::Name), nullptr);
-        bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(Seed, 0.15);
+        bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(
+            Seed, 0.15, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>());
     }
     void TearDown() override {
         Platform::Engine::Get().Reset();
@@ -62,7 +64,7 @@ TEST_F(WholeGameTest, TheBotPlaysRunsThatEachEndInACrashAndTheRecordKeepsTheBest
     Platform::Engine& engine = Platform::Engine::Get();
     engine.Frame(1.0f / 60.0f);  // every script has started
     SaveDataManager* save = SaveDataManager::Instance();
-    auto* runner = GameManager::Instance()->GetPlayerController();
+    auto* runner = Platform::FindObjectOfType<PlayerController>();
     ASSERT_NE(save, nullptr);
     ASSERT_NE(runner, nullptr);
     const int gemsAtStart = save->GetGems();
