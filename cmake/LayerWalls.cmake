@@ -6,7 +6,7 @@
 # path, so a file in game/ that includes "content/..." is not found.
 #
 # SDL, OpenGL and OpenSSL headers sit in /usr/include, where every compiler looks. Above the platform
-# layer a directory of stand-ins comes first on the include path: one header per installed header of
+# layer a directory of stand-ins is searched ahead of the system directories: one header per installed header of
 # those libraries, each an #error that names the wall. The framework layer carries it to everything that
 # links it (game, content, app, their tests, the benchmarks).
 
@@ -66,7 +66,8 @@ endfunction()
 set(SKARN_HIDDEN_HEADERS_DIR ${SKARN_WALLS_DIR}/hidden)
 skarn_make_hidden_headers(${SKARN_HIDDEN_HEADERS_DIR})
 
-# Puts the stand-ins first on the include path of target and of everything that links it.
+# Puts the stand-ins on the include path (a -I directory, searched before the system ones) of target and of
+# everything that links it.
 function(skarn_hide_platform_libraries target)
   target_include_directories(${target} BEFORE PUBLIC ${SKARN_HIDDEN_HEADERS_DIR})
 endfunction()
