@@ -6,9 +6,9 @@
 # path, so a file in game/ that includes "content/..." is not found.
 #
 # SDL, OpenGL and OpenSSL headers sit in /usr/include, where every compiler looks. Above the platform
-# layer a directory of stand-ins is searched ahead of the system directories: one header per installed header of
-# those libraries, each an #error that names the wall. The framework layer carries it to everything that
-# links it (game, content, app, their tests, the benchmarks).
+# layer a directory of stand-ins is searched ahead of the system directories: one header per installed
+# header of those libraries, each an #error that names the wall. The framework layer carries it to
+# everything that links it (game, content, app, their tests, the benchmarks).
 
 set(SKARN_WALLS_DIR ${PROJECT_BINARY_DIR}/walls)
 
