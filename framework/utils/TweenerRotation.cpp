@@ -1,0 +1,13 @@
+#include "framework/utils/TweenerRotation.h"
+
+#include "platform/scene/Transform.h"
+
+namespace Velk::Utils {
+
+void TweenerRotation::Awake() { _transform = &GetTransform(); }
+
+void TweenerRotation::EvaluateTween(float curveValue) {
+    _transform->SetLocalEulerAngles(Platform::Math::SlerpUnclamped(_from, _to, curveValue));
+}
+
+} // namespace Velk::Utils
