@@ -11,16 +11,19 @@ void Tweener::Play(FinishedCallback finished) {
         if (finished) finished();
         return;
     }
-    _playAnimationCoroutine = StartRoutine(PlayAnimation(std::move(finished)));
+    _finished = std::move(finished);
+    _playAnimationCoroutine = StartRoutine(PlayAnimation());
 }
 
 void Tweener::Stop() {
     if (_playAnimationCoroutine) StopRoutine(_playAnimationCoroutine);
+    _finished = nullptr;
     EvaluateTween(0.0f);
 }
 
 void Tweener::End() {
     if (_playAnimationCoroutine) StopRoutine(_playAnimationCoroutine);
+    _finished = nullptr;
     EvaluateTween(1.0f);
 }
 
@@ -28,7 +31,17 @@ void Tweener::OnEnable() {
     if (_tag == TweenerTags::PLAY_ON_ENABLE) Play();
 }
 
-Platform::Routine Tweener::PlayAnimation(FinishedCallback finished) {
+void Tweener::HoldRoutineFrame() {
+    _holdingFrame = true;
+    _playAnimationCoroutine = StartRoutine(PlayAnimation());
+    _holdingFrame = false;
+}
+
+Platform::Routine Tweener::PlayAnimation() {
+    if (_holdingFrame) {
+        co_await Platform::NextFrame{};
+        co_return;
+    }
     float timer = 0.0f;
     while (timer < _delay) {
         timer += Platform::Time::DeltaTime();
@@ -47,6 +60,13 @@ Platform::Routine Tweener::PlayAnimation(FinishedCallback finished) {
         if (!_loop || !(_duration > 0.0f)) break;
     }
     EvaluateTween(1.0f);
+    ReportFinished();
+}
+
+void Tweener::ReportFinished() {
+    // Taken out first: the callback may play this tweener again and store a new one.
+    FinishedCallback finished = std::move(_finished);
+    _finished = nullptr;
     if (finished) finished();
 }
 

@@ -49,9 +49,21 @@ protected:
     virtual void EvaluateTween(float curveValue) = 0;
 
 private:
-    Platform::Routine PlayAnimation(FinishedCallback finished);
+    friend class TweenerAnimator;
+    // Routine frames come from a recycling allocator. Each tweener an animator collects holds one suspended
+    // frame until the next frame, so everything built in one frame holds its frames at the same time and
+    // leaves that many in the allocator: the first real plays, long after start-up (a crash, a game-over
+    // screen), allocate nothing. Nothing is evaluated.
+    void HoldRoutineFrame();
+
+    // The callback is kept here rather than in the routine's frame: a small frame shares the size class of
+    // the game's other routines, so the first play after warm-up finds a recycled frame.
+    Platform::Routine PlayAnimation();
+    void ReportFinished();
 
     Platform::RoutineHandle _playAnimationCoroutine;
+    FinishedCallback _finished;
+    bool _holdingFrame = false;
 };
 
 } // namespace Velk::Utils

@@ -27,6 +27,7 @@ void TweenerAnimator::Awake() {
         if (!tweener->IsEnabled() || value < 1 || value > static_cast<std::int32_t>(kListCount)) continue;
         ListOf(tweener->Tag()).push_back(tweener);
     }
+    for (Tweener* tweener : _collected) tweener->HoldRoutineFrame();
     _collected = {};
 }
 
