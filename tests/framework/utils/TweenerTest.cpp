@@ -4,11 +4,18 @@
 #include <vector>
 
 #include "framework/utils/EasingUtils.h"
+#include "framework/utils/TweenerCanvasGroupAlfa.h"
+#include "framework/utils/TweenerGraphicAlfa.h"
+#include "framework/utils/TweenerGraphicColor.h"
+#include "framework/utils/TweenerPositionAnchored.h"
 #include "framework/utils/TweenerAnimator.h"
 #include "framework/utils/TweenerPositionLocal.h"
 #include "framework/utils/TweenerRotation.h"
 #include "framework/utils/TweenerScale.h"
 #include "platform/math/AnimationCurve.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "support/AllocationProbe.h"
 #include "support/TestWorld.h"
 
@@ -192,6 +199,58 @@ TEST_F(TweenerTest, TransformVariantsInterpolateUnclamped) {
     animator->End();
     EXPECT_NEAR(object->GetTransform().GetLocalEulerAngles().y, 90.0f, 1e-3f);
     EXPECT_NEAR(object->GetTransform().GetLocalScale().y, 3.0f, 1e-5f);
+}
+
+TEST_F(TweenerTest, UiVariantsDriveOpacityColourAndAnchoredPositionUnclamped) {
+    Platform::Engine::BuildScope scope;
+    GameObject* object = Make("element");
+    object->AddComponent<Platform::RectTransform>()->AnchoredPosition = {5.0f, 5.0f};
+    auto* group = object->AddComponent<Platform::CanvasGroup>();
+    auto* image = object->AddComponent<Platform::Image>();
+    image->SetColor({0.2f, 0.4f, 0.6f, 1.0f});
+    auto* fade = object->AddComponent<Velk::Utils::TweenerCanvasGroupAlfa>();
+    fade->_from = 0.0f;
+    fade->_to = 1.0f;
+    auto* alpha = object->AddComponent<Velk::Utils::TweenerGraphicAlfa>();
+    alpha->_from = 1.0f;
+    alpha->_to = 0.5f;
+    auto* slide = object->AddComponent<Velk::Utils::TweenerPositionAnchored>();
+    slide->_from = {0.0f, 100.0f, 7.0f};
+    slide->_to = {200.0f, 0.0f, -7.0f};
+    for (Velk::Utils::Tweener* t : std::vector<Velk::Utils::Tweener*>{fade, alpha, slide}) {
+        t->_tag = TweenerTags::CUSTOM_1;
+        t->_duration = 1.0f;
+        t->_animationCurve = AnimationCurve::Linear(0.0f, 1.5f, 1.0f, 1.0f);  // starts past the end
+    }
+    auto* animator = object->AddComponent<TweenerAnimator>();
+    scope.Close();
+
+    animator->Play(TweenerTags::CUSTOM_1);
+    EXPECT_FLOAT_EQ(group->Alpha, 1.5f);
+    // Only alpha moves; red, green and blue are left as they were.
+    EXPECT_FLOAT_EQ(image->GetColor().a, 0.25f);
+    EXPECT_FLOAT_EQ(image->GetColor().r, 0.2f);
+    EXPECT_FLOAT_EQ(image->GetColor().b, 0.6f);
+    const Platform::Vector2 position = object->GetComponent<Platform::RectTransform>()->AnchoredPosition;
+    EXPECT_FLOAT_EQ(position.x, 300.0f);
+    EXPECT_FLOAT_EQ(position.y, -50.0f);  // z dropped
+    animator->Stop();
+    EXPECT_FLOAT_EQ(group->Alpha, 0.0f);
+    EXPECT_FLOAT_EQ(image->GetColor().a, 1.0f);
+
+    // The colour variant drives all four channels.
+    auto* tint = object->AddComponent<Velk::Utils::TweenerGraphicColor>();
+    tint->_from = {0.0f, 0.0f, 0.0f, 0.0f};
+    tint->_to = {1.0f, 0.5f, 0.25f, 1.0f};
+    tint->_tag = TweenerTags::CUSTOM_2;
+    tint->_duration = 1.0f;
+    tint->_animationCurve = AnimationCurve::Linear(0.0f, -1.0f, 1.0f, 1.0f);
+    tint->Play();
+    EXPECT_FLOAT_EQ(image->GetColor().r, -1.0f);
+    EXPECT_FLOAT_EQ(image->GetColor().g, -0.5f);
+    EXPECT_FLOAT_EQ(image->GetColor().a, -1.0f);
+    tint->End();
+    EXPECT_FLOAT_EQ(image->GetColor().b, 0.25f);
 }
 
 class TweenerAnimatorTest : public TweenerTest {};
