@@ -55,9 +55,12 @@ void PanelGame::OnGemsChangeHandler() {
     UpdateCurrentGems();
     if (_shownGems > before && _gemsPopAnimator != nullptr) {
         _gemsPopAnimator->Stop();
-        _gemsPopAnimator->Play(TweenerTags::CUSTOM_1);
+        _gemsPopAnimator->Play(TweenerTags::CUSTOM_1, [this] { OnGemsPopFinished(); });
     }
 }
+
+// A pass ends exactly at its end value: the pop is put back at its rest pose.
+void PanelGame::OnGemsPopFinished() { _gemsPopAnimator->Reset(TweenerTags::CUSTOM_1); }
 
 void PanelGame::OnEndGameHandler() {
     GameCanvas::Instance()->PanelGameOver()->Open();

@@ -51,6 +51,7 @@ private:
     void OnEndGameHandler();
     void OnLeftDownHandler();
     void OnRightDownHandler();
+    void OnGemsPopFinished();
 
     void ShowControlsHint();
     void DismissControlsHint();
