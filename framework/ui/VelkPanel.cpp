@@ -17,6 +17,7 @@ void VelkPanel::Awake() {
 }
 
 void VelkPanel::Open() {
+    ++_timesOpened;
     OnOpen.Raise();
     Show();
     _currentState = State::Opening;

@@ -45,6 +45,8 @@ public:
     void Hide();
 
     State CurrentState() const { return _currentState; }
+    // How many times Open has run on this panel (for run figures).
+    int TimesOpened() const { return _timesOpened; }
 
     // Looks up the animator, sets Closed and hides the panel. A panel extending it runs this first.
     void Awake() override;
@@ -61,6 +63,7 @@ private:
     void OnCloseFinished();
 
     State _currentState = State::Closed;
+    int _timesOpened = 0;
 };
 
 } // namespace Velk::UI
