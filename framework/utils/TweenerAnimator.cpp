@@ -9,8 +9,12 @@ namespace Velk::Utils {
 
 std::vector<Tweener*>& TweenerAnimator::ListOf(TweenerTags tag) {
     const auto index = static_cast<std::int32_t>(tag) - 1;
-    assert(index >= 0 && index < static_cast<std::int32_t>(kListCount) &&
-           "TweenerAnimator plays and resets PANEL_OPEN to CUSTOM_2; PLAY_ON_ENABLE tweeners play by themselves");
+    if (index < 0 || index >= static_cast<std::int32_t>(kListCount)) {
+        assert(false && "TweenerAnimator plays and resets PANEL_OPEN to CUSTOM_2; PLAY_ON_ENABLE tweeners play by themselves");
+        // Without assertions: a tag with no list plays and resets nothing.
+        _noList.clear();
+        return _noList;
+    }
     return _tweenLists[static_cast<std::size_t>(index)];
 }
 

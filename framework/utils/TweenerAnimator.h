@@ -51,6 +51,7 @@ private:
     const std::vector<Tweener*>* _playingList = nullptr;
     FinishedCallback _onFinishedAction;
     std::vector<Tweener*> _collected;  // scratch of Awake
+    std::vector<Tweener*> _noList;     // stays empty: what a tag without a list plays
 };
 
 } // namespace Velk::Utils

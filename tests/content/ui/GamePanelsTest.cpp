@@ -7,6 +7,7 @@
 #include "content/ContentRegistration.h"
 #include "content/ui/GameCanvasBuilder.h"
 #include "framework/ui/VelkButton.h"
+#include "framework/utils/Tweener.h"
 #include "framework/utils/TweenerAnimator.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
@@ -18,6 +19,7 @@
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelGameOver.h"
 #include "platform/core/Random.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiTestWorld.h"
@@ -277,6 +279,30 @@ TEST_F(GamePanelsTest, TheMenuButtonResetsTheGameBeforeTheMenuOpensPlaysTheSound
     EXPECT_EQ(log.size(), 3u);
     Step(30);
     EXPECT_EQ(gameOver->CurrentState(), VelkPanel::State::Closed);
+}
+
+TEST_F(GamePanelsTest, EveryPanelOpensAndClosesQuicklyAndEndsOpenAtItsAuthoredLook) {
+    for (VelkPanel* panel : {static_cast<VelkPanel*>(game), static_cast<VelkPanel*>(gameOver)}) {
+        SCOPED_TRACE(panel->GetGameObject().GetName());
+        const auto* animator = panel->GetGameObject().GetComponent<Velk::Utils::TweenerAnimator>();
+        ASSERT_NE(animator, nullptr);
+        for (auto tag : {Velk::Utils::TweenerTags::PANEL_OPEN, Velk::Utils::TweenerTags::PANEL_CLOSE}) {
+            EXPECT_FALSE(animator->TweenersOf(tag).empty());
+            for (const Velk::Utils::Tweener* tweener : animator->TweenersOf(tag)) {
+                EXPECT_LE(tweener->_delay + tweener->_duration, 0.3f);
+                EXPECT_FALSE(tweener->_loop);
+            }
+        }
+        panel->Open();
+        Step(20);
+        const auto* group = panel->GetGameObject().GetComponent<Platform::CanvasGroup>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_FLOAT_EQ(group->Alpha, 1.0f);
+        panel->Close();
+        Step(20);
+        EXPECT_FALSE(panel->GetGameObject().IsActiveSelf());
+        EXPECT_FLOAT_EQ(group->Alpha, 1.0f);  // close fade reset for the next opening
+    }
 }
 
 } // namespace
