@@ -47,7 +47,9 @@ TEST(HeadlessRun, SomeHundredFramesPrintTheSummaryLine) {
     const std::string dir = TempDir("summary");
     const RunResult run = RunSkarn("--headless --frames 300 --seed 1 --summary --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const auto lastLine = run.output.substr(run.output.rfind('{'));
+    // The summary is the last line; it holds nested objects, so look for its start, not its last brace.
+    const std::size_t lineStart = run.output.rfind("\n{");
+    const auto lastLine = run.output.substr(lineStart == std::string::npos ? run.output.find('{') : lineStart + 1);
     const auto summary = nlohmann::json::parse(lastLine);
     EXPECT_EQ(summary["frames"], 300);
     EXPECT_NEAR(summary["simulatedSeconds"].get<double>(), 5.0, 1e-3);
