@@ -28,6 +28,7 @@ struct Recorder final : Platform::AdListener {
                            std::this_thread::get_id() == mainThread});
     }
     std::vector<AdEvent> Events() const {
+        std::vector<AdEvent> events;
         for (const Entry& e : entries) events.push_back(e.event);
         return events;
     }
