@@ -109,6 +109,10 @@ void RemoteSettings::Reset() {
     CompletedEvent().Reset();
 }
 
+void RemoteSettings::SetValuesForTests(std::initializer_list<std::pair<const std::string, std::string>> values) {
+    TheService().values = Values(values);
+}
+
 void RemoteSettings::RunDueForTests(double now) { TheService().thread.RunDue(now); }
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "platform/core/Event.h"
@@ -45,6 +47,8 @@ public:
 
     // Back to a fresh run: no values, no download, default settings, no handlers. Main thread.
     static void Reset();
+    // Tests: the values as if a download had delivered them (no completion is raised).
+    static void SetValuesForTests(std::initializer_list<std::pair<const std::string, std::string>> values);
     // Runs the due work of the service thread at real time now (tests drive it without the pump).
     static void RunDueForTests(double now);
 
