@@ -6,6 +6,7 @@
 #include "content/player/RunnerBuilder.h"
 #include "content/scenes/MainSceneContext.h"
 #include "content/scenes/WorldBuilder.h"
+#include "content/services/ThirdPartiesBuilder.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
 #include "game/progression/SaveDataManager.h"
@@ -34,6 +35,8 @@ void MainScene::Build(Platform::Scene& scene) {
     PathBuilder::Build(context);
     // runner, input, camera controller, score
     RunnerBuilder::Build(context);
+    // outside services: start-up, ads, game services
+    ThirdPartiesBuilder::Build(context);
 }
 
 } // namespace Skarn::Content
