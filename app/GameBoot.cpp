@@ -3,6 +3,7 @@
 #include "content/ContentRegistration.h"
 #include "content/scenes/MainScene.h"
 #include "framework/services/Ads.h"
+#include "framework/services/GameServices.h"
 #include "framework/utils/EncryptionHelper.h"
 #include "game/path/PathLog.h"
 #include "platform/backend/Backend.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AdNetwork.h"
+#include "platform/services/LocalGameServices.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/storage/PreferencesStore.h"
 
@@ -41,6 +43,9 @@ void ConfigureAdServices(const BootOptions& options) {
 
 void ResetAdServices() {
     Velk::ThirdParties::Ads::Ads::Reset();
+    // The game-services facade keeps its receiver, which dies with the scene: the next boot makes its own.
+    Velk::ThirdParties::GameServices::GameServices::ResetForTests();
+    Platform::LocalGameServices::Shared().Close();
     Platform::AdNetwork::Reset();
     Platform::RemoteSettings::Reset();
 }
