@@ -6,6 +6,7 @@
 #include "content/player/RunnerBuilder.h"
 #include "content/scenes/MainSceneContext.h"
 #include "content/scenes/WorldBuilder.h"
+#include "content/services/RewardedVideoOverlayBuilder.h"
 #include "content/services/ThirdPartiesBuilder.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
@@ -37,6 +38,8 @@ void MainScene::Build(Platform::Scene& scene) {
     RunnerBuilder::Build(context);
     // outside services: start-up, ads, game services
     ThirdPartiesBuilder::Build(context);
+    // the ad network's rewarded video, above every other screen
+    RewardedVideoOverlayBuilder::Build(RewardedVideoOverlayBuilder::ContentSky());
 }
 
 } // namespace Skarn::Content
