@@ -8,8 +8,10 @@
 #include "content/player/RunnerBuilder.h"
 #include "content/scenes/MainSceneContext.h"
 #include "content/scenes/WorldBuilder.h"
+#include "content/services/ThirdPartiesBuilder.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
+#include "game/progression/AchievementsManager.h"
 #include "game/progression/SaveDataManager.h"
 #include "platform/scene/GameObject.h"
 
@@ -37,6 +39,11 @@ std::vector<Platform::SceneManager::Builder> MainScene::Stages() {
         [context](Platform::Scene&) { PathBuilder::Build(*context); },
         // runner, input, camera controller, score
         [context](Platform::Scene&) { RunnerBuilder::Build(*context); },
+        // outside services: start-up, ads, game services; the achievements that stand on them
+        [context](Platform::Scene&) {
+            ThirdPartiesBuilder::Build(*context);
+            Platform::GameObject::Create("AchievementsManager")->AddComponent<AchievementsManager>();
+        },
     };
 }
 

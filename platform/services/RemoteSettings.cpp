@@ -1,5 +1,6 @@
 #include "platform/services/RemoteSettings.h"
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -33,6 +34,10 @@ Service& TheService() {
 std::unique_ptr<Values> ReadValues(const std::string& path) {
     std::string content;
     const int error = PosixFileSystem::Default().ReadFile(path, content);
+    if (error == ENOENT) {
+        Log::Info("RemoteSettings: no " + path + "; the settings will not arrive");
+        return nullptr;
+    }
     if (error != 0) {
         Log::Warning("RemoteSettings: cannot read " + path + " (" + std::strerror(error) +
                      "); the settings will not arrive");

@@ -84,7 +84,7 @@ TEST_F(RemoteSettingsThreadTest, WithoutUsableSettingsTheServiceNeverCompletes) 
         int warnings;
     };
     const Case cases[] = {
-        {"no file", nullptr, false, 1},
+        {"no file", nullptr, false, 0},
         {"not JSON", "{\"interstitial-0\": ", false, 1},
         {"not an object", "[\"unit-a\"]", false, 1},
         {"a value that is not a string", R"({"interstitial-0": "a", "banner-0": 7})", false, 1},
