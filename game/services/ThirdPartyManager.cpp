@@ -1,9 +1,6 @@
 #include "game/services/ThirdPartyManager.h"
 
-#if __has_include("framework/services/DialogManager.h")
 #include "framework/services/DialogManager.h"
-#define SKARN_HAS_DIALOG 1
-#endif
 #include "game/flow/GameManager.h"
 #include "game/progression/ScoreManager.h"
 #include "game/services/ThirdPartyAds.h"
@@ -77,12 +74,10 @@ void ThirdPartyManager::Update() {
 }
 
 void ThirdPartyManager::ShowExitDialog() {
-#ifdef SKARN_HAS_DIALOG
     using Velk::ThirdParties::UI::DialogManager;
     DialogManager::Instance()->SetLabel("yes", "NO!", "close");
     DialogManager::Instance()->ShowSelectDialog("Are you sure you want to exit the game?",
                                                 [this](bool result) { OnExitDialog(result); });
-#endif
 }
 
 void ThirdPartyManager::OnExitDialog(bool result) {

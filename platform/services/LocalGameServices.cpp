@@ -77,6 +77,7 @@ void LocalGameServices::Close() {
     _screenLeaderboard.clear();
     _toastText.clear();
     _toastUntil = 0.0;
+    ++_revision;
 }
 
 bool LocalGameServices::Open(const std::string& dataDir) {
@@ -168,6 +169,7 @@ std::string LocalGameServices::SerializedText() const {
 }
 
 void LocalGameServices::Save() {
+    ++_revision;
     if (!_writable) return;
     const AtomicFile::Result result = AtomicFile::Write(*_fileSystem, _directory, _path, SerializedText());
     if (result.Ok()) return;
@@ -221,7 +223,7 @@ void LocalGameServices::Authenticate(std::function<void(bool)> onAnswer) {
 }
 
 void LocalGameServices::SignOut() {
-    _screen = Screen::None;
+    if (_screen != Screen::None) CloseScreen();
     if (!_signedIn) return;
     _signedIn = false;
     Save();
@@ -310,14 +312,19 @@ void LocalGameServices::ShowLeaderboard(const std::string& leaderboardId) {
     _screenLeaderboard = leaderboardId;
     if (_screenLeaderboard.empty() && !_bestScores.empty()) _screenLeaderboard = _bestScores.begin()->first;
     _screen = Screen::Leaderboard;
+    ++_revision;
 }
 
 void LocalGameServices::ShowAchievements() {
     if (!_signedIn) return;
     _screen = Screen::Achievements;
+    ++_revision;
 }
 
-void LocalGameServices::CloseScreen() { _screen = Screen::None; }
+void LocalGameServices::CloseScreen() {
+    _screen = Screen::None;
+    ++_revision;
+}
 
 std::vector<LocalGameServices::AchievementEntry> LocalGameServices::Achievements() const {
     std::vector<AchievementEntry> entries;
@@ -334,8 +341,9 @@ std::vector<LocalGameServices::AchievementEntry> LocalGameServices::Achievements
     return entries;
 }
 
-std::string LocalGameServices::ToastText() const {
-    return Time::RealtimeSinceStartup() < _toastUntil ? _toastText : std::string();
+const std::string& LocalGameServices::ToastText() const {
+    static const std::string none;
+    return Time::RealtimeSinceStartup() < _toastUntil ? _toastText : none;
 }
 
 std::optional<std::int64_t> LocalGameServices::BestScore(const std::string& leaderboardId) const {

@@ -110,7 +110,9 @@ public:
     std::vector<ScoreEntry> Leaderboard(const std::string& leaderboardId) const;
     std::vector<AchievementEntry> Achievements() const;
     // The toast of the latest new unlock while it shows, else empty.
-    std::string ToastText() const;
+    const std::string& ToastText() const;
+    // Changes whenever what the screens show changes (sign-in, scores, unlocks, a screen opened or closed).
+    unsigned Revision() const { return _revision; }
 
     // The account.
     std::optional<std::int64_t> BestScore(const std::string& leaderboardId) const;
@@ -162,6 +164,7 @@ private:
     std::string _screenLeaderboard;
     std::string _toastText;
     double _toastUntil = 0.0;
+    unsigned _revision = 0;
 };
 
 } // namespace Platform
