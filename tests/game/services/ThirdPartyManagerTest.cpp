@@ -18,8 +18,11 @@
 #include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyGameServices.h"
 #include "game/services/ThirdPartyManager.h"
+#include "platform/core/Application.h"
+#include "platform/core/Input.h"
 #include "platform/core/WorkerThreads.h"
 #include "platform/services/AdNetwork.h"
+#include "platform/services/NativeDialog.h"
 #include "platform/services/RemoteSettings.h"
 #include "support/TestWorld.h"
 
@@ -241,6 +244,36 @@ TEST_F(ThirdPartyManagerTest, OfflineStartUpCompletesAfterTheWaitAndTheFailedLoa
     EXPECT_EQ(loadedAt, std::vector<int>{199});
     EXPECT_EQ(Platform::AdNetwork::CurrentStats().Failed, 2) << "the interstitial and the rewarded video";
     EXPECT_EQ(Platform::AdNetwork::CurrentStats().Loaded, 0);
+}
+
+TEST_F(ThirdPartyManagerTest, EveryBackKeyAsksTheExitQuestionAndOnlyAYesQuits) {
+    Platform::NativeDialog::Install();
+    Build();
+    Step();
+    for (int press = 0; press < 2; ++press) {
+        Platform::Input::BeginFrame();
+        Platform::Input::PushKeyDown(Platform::Key::Escape);
+        Step();
+    }
+    Platform::Input::BeginFrame();
+    const auto& dialogs = Platform::NativeDialog::OpenDialogs();
+    ASSERT_EQ(dialogs.size(), 2u) << "no guard against a dialog already showing";
+    for (const auto& dialog : dialogs) {
+        EXPECT_EQ(dialog.Message, "Are you sure you want to exit the game?");
+        EXPECT_EQ(dialog.DecideLabel, "yes");
+        EXPECT_EQ(dialog.CancelLabel, "NO!");
+        EXPECT_EQ(dialog.CloseLabel, "close");
+    }
+    const int first = dialogs[0].Id;
+    const int second = dialogs[1].Id;
+    ASSERT_TRUE(Platform::NativeDialog::Answer(first, false));
+    Step(2);
+    EXPECT_FALSE(Platform::Application::IsQuitRequested()) << "a no changes nothing";
+    ASSERT_TRUE(Platform::NativeDialog::Answer(second, true));
+    Step(2);
+    EXPECT_TRUE(Platform::Application::IsQuitRequested());
+    Platform::Application::ClearQuitRequest();
+    Platform::NativeDialog::Uninstall();
 }
 
 } // namespace
