@@ -49,6 +49,9 @@ const char* UsageText() {
            "  --screenshot-frame N   the frame to capture (default 30)\n"
            "  --bot-miss-rate R      how often the bot misses on purpose, 0 to 1 (default 0.05)\n"
            "  --path-log FILE        write one JSON line per dressed path piece\n"
+           "  --remote-settings FILE the remote settings (default: remote-settings.json in the data directory)\n"
+           "  --offline              no network: remote settings never arrive, ad loads and sign-in fail\n"
+           "  --ad-fill-rate R       the share of ad loads that fill, 0 to 1 (default 1)\n"
            "  --size WxH             window or headless screenshot size in pixels (default 540x960)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
@@ -103,6 +106,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--bot-miss-rate") {
             if (!value(text)) break;
             if (!ParseRate(text, o.botMissRate)) result.error = "--bot-miss-rate needs a number from 0 to 1, not \"" + text + "\"";
+        } else if (arg == "--remote-settings") {
+            if (!value(o.remoteSettingsFile)) break;
+            if (o.remoteSettingsFile.empty()) result.error = "--remote-settings needs a file name";
+        } else if (arg == "--offline") {
+            o.offline = true;
+        } else if (arg == "--ad-fill-rate") {
+            if (!value(text)) break;
+            if (!ParseRate(text, o.adFillRate)) result.error = "--ad-fill-rate needs a number from 0 to 1, not \"" + text + "\"";
         } else if (arg == "--size") {
             if (!value(text)) break;
             if (!ParseSize(text, o.width, o.height)) {

@@ -19,6 +19,11 @@ struct AppOptions {
     long long screenshotFrame = 30;
     double botMissRate = 0.05;
     std::string pathLogFile;
+    // Outside services: where the remote settings come from (empty: remote-settings.json in the data
+    // directory), no network at all, and the share of ad loads that fill.
+    std::string remoteSettingsFile;
+    bool offline = false;
+    double adFillRate = 1.0;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
 };

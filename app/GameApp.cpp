@@ -44,6 +44,9 @@ BootOptions BootOptionsFrom(const AppOptions& options) {
     boot.Seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     boot.DataDir = options.dataDir;
     boot.PathLogFile = options.pathLogFile;
+    boot.RemoteSettingsFile = options.remoteSettingsFile;
+    boot.Offline = options.offline;
+    boot.AdFillRate = options.adFillRate;
     return boot;
 }
 

@@ -2,6 +2,8 @@
 
 #include "content/ContentRegistration.h"
 #include "content/scenes/MainScene.h"
+#include "framework/services/Ads.h"
+#include "framework/services/GameServices.h"
 #include "framework/utils/EncryptionHelper.h"
 #include "game/path/PathLog.h"
 #include "platform/backend/Backend.h"
@@ -11,9 +13,43 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/LocalGameServices.h"
+#include "platform/services/RemoteSettings.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace Skarn::App {
+namespace {
+// The desktop stand-ins of the ad network and the remote settings, fresh for every boot.
+void ConfigureAdServices(const BootOptions& options) {
+    Velk::ThirdParties::Ads::Ads::Reset();
+    Platform::AdNetwork::Reset();
+    Platform::RemoteSettings::Reset();
+    Platform::AdNetwork::Settings network;
+    network.FillRate = options.AdFillRate;
+    network.Offline = options.Offline;
+    network.Seed = options.Seed ^ 0xad5u;
+    Platform::AdNetwork::Configure(network);
+    Platform::RemoteSettings::Settings remote;
+    const std::string& dataDir = Platform::PreferencesStore::Shared().DataDirectory();
+    if (!options.RemoteSettingsFile.empty()) {
+        remote.FilePath = options.RemoteSettingsFile;
+    } else if (!dataDir.empty()) {
+        remote.FilePath = dataDir + "/" + std::string(Platform::RemoteSettings::FileName);
+    }
+    remote.Offline = options.Offline;
+    Platform::RemoteSettings::Configure(remote);
+}
+
+void ResetAdServices() {
+    Velk::ThirdParties::Ads::Ads::Reset();
+    // The game-services facade keeps its receiver, which dies with the scene: the next boot makes its own.
+    Velk::ThirdParties::GameServices::GameServices::ResetForTests();
+    Platform::LocalGameServices::Shared().Close();
+    Platform::AdNetwork::Reset();
+    Platform::RemoteSettings::Reset();
+}
+} // namespace
 
 GameBoot::GameBoot() = default;
 GameBoot::~GameBoot() { Shutdown(); }
@@ -32,6 +68,7 @@ std::string GameBoot::Start(const BootOptions& options) {
     // A store that cannot be opened is logged and the game goes on with an empty record in memory.
     Platform::PreferencesStore::Shared().Open(options.DataDir);
     _storeOpen = true;
+    ConfigureAdServices(options);
     Content::RegisterScenes();
 
     _backend = options.Headless
@@ -70,6 +107,8 @@ void GameBoot::Shutdown() {
     } else {
         Platform::Engine::Get().Reset();
     }
+    // After the loop's shutdown: the service threads are joined and the services' objects are gone.
+    ResetAdServices();
     Velk::Games::Skarn::PathLog::Close();
     _renderer.reset();
     _backend.reset();

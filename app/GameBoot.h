@@ -20,6 +20,10 @@ struct BootOptions {
     std::string DataDir;       // empty: the user's data directory
     std::string PathLogFile;   // empty: no path log
     std::string FirstScene;    // empty: the game's first scene
+    // Outside services (the desktop stand-ins).
+    std::string RemoteSettingsFile;  // empty: remote-settings.json in the data directory
+    bool Offline = false;            // remote settings never arrive, ad loads and sign-in fail
+    double AdFillRate = 1.0;         // the share of ad loads that fill
 };
 
 // The one way the game starts, for the app, the whole-game tests and the benchmarks: the record's

@@ -11,6 +11,8 @@
 #include "framework/ui/VelkPanel.h"
 #include "game/path/PathGenerator.h"
 #include "game/progression/SaveDataManager.h"
+#include "game/services/ThirdPartyManager.h"
+#include "platform/services/AdNetwork.h"
 #include "platform/core/AllocationStats.h"
 #include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
@@ -46,7 +48,22 @@ nlohmann::ordered_json PanelsOpened() {
 }
 } // namespace
 
-RunSummary::RunSummary(long long plannedFrames) : _warmup(WarmupFrames(plannedFrames)) {}
+RunSummary::RunSummary(long long plannedFrames) : _warmup(WarmupFrames(plannedFrames)) {
+    using Velk::Games::Skarn::ThirdPartyManager;
+    ThirdPartyManager::OnThirdPartiesLoaded.Add(this, 0, [this] { _startupSeconds = Platform::Time::RealtimeSinceStartup(); });
+    // Added before any panel subscribes, so it runs before the handlers that pay; the payment is read
+    // back at the end of the main-thread tasks, where the outcome is delivered.
+    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 1, [this](bool success) {
+        auto* save = Velk::Games::Skarn::SaveDataManager::Instance();
+        if (success && save != nullptr && _gemsBeforeReward < 0) _gemsBeforeReward = save->GetGems();
+    });
+}
+
+RunSummary::~RunSummary() {
+    using Velk::Games::Skarn::ThirdPartyManager;
+    ThirdPartyManager::OnThirdPartiesLoaded.Remove(this, 0);
+    ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, 1);
+}
 
 long long RunSummary::WarmupFrames(long long plannedFrames) {
     if (plannedFrames < 0 || plannedFrames >= 6000) return 600;
@@ -54,6 +71,12 @@ long long RunSummary::WarmupFrames(long long plannedFrames) {
 }
 
 void RunSummary::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) {
+    if (stage == Platform::FrameStage::MainThreadTasks && _gemsBeforeReward >= 0) {
+        if (auto* save = Velk::Games::Skarn::SaveDataManager::Instance()) {
+            _gemsFromAds += std::max(0, save->GetGems() - _gemsBeforeReward);
+        }
+        _gemsBeforeReward = -1;
+    }
     if (stage != Platform::FrameStage::FreeDestroyed || loop.IsSuspended()) return;
     // GameFrames counts the frame once all its stages ran: this is frame GameFrames() + 1.
     const long long frame = loop.GameFrames() + 1;
@@ -83,6 +106,13 @@ nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const Auto
         summary["bestScore"] = save->GetHighestScore();
     }
     summary["panelsOpened"] = PanelsOpened();
+    // Outside services: null while start-up has not completed.
+    summary["startupSeconds"] = _startupSeconds >= 0.0 ? nlohmann::ordered_json(_startupSeconds) : nlohmann::ordered_json();
+    const Platform::AdNetwork::Stats ads = Platform::AdNetwork::CurrentStats();
+    summary["adsLoaded"] = ads.Loaded;
+    summary["adsFailed"] = ads.Failed;
+    summary["rewardedShown"] = ads.RewardedShown;
+    summary["gemsFromAds"] = _gemsFromAds;
     return summary;
 }
 

@@ -16,6 +16,9 @@ class AutoplayBot;
 class RunSummary final : public Platform::FrameObserver {
 public:
     explicit RunSummary(long long plannedFrames);
+    ~RunSummary() override;
+    RunSummary(const RunSummary&) = delete;
+    RunSummary& operator=(const RunSummary&) = delete;
 
     void AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) override;
 
@@ -29,6 +32,10 @@ private:
     long long _piecesAtStart = -1;
     std::uint64_t _allocationsAtWarmup = 0;
     bool _warm = false;
+    double _startupSeconds = -1.0;  // real time at which the outside services were ready; -1: not yet
+    // Gems paid while a rewarded video's outcome was being handed out (the handlers pay at once).
+    int _gemsBeforeReward = -1;
+    int _gemsFromAds = 0;
 };
 
 } // namespace Skarn::App

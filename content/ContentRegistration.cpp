@@ -6,6 +6,7 @@
 #include "content/heroes/HeroModels.h"
 #include "content/path/PathBuilder.h"
 #include "content/scenes/MainScene.h"
+#include "content/scenes/SplashScene.h"
 #include "game/config/ContentCatalog.h"
 #include "game/config/GameDefinitionLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -42,6 +43,9 @@ std::string LoadContent(const std::string& gameJsonPath) {
 
 const Velk::Games::Skarn::GameDefinitions& Definitions() { return Loaded().value(); }
 
-void RegisterScenes() { Platform::SceneManager::Register(MainScene::Name, &MainScene::Build); }
+void RegisterScenes() {
+    Platform::SceneManager::RegisterStaged(MainScene::Name, MainScene::Stages());
+    Platform::SceneManager::Register(SplashScene::Name, &SplashScene::Build);
+}
 
 } // namespace Skarn::Content

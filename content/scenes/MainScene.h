@@ -1,5 +1,7 @@
 #pragma once
-#include "platform/scene/Scene.h"
+#include <vector>
+
+#include "platform/scene/SceneManager.h"
 
 namespace Skarn::Content {
 
@@ -7,6 +9,9 @@ namespace Skarn::Content {
 class MainScene {
 public:
     static constexpr const char* Name = "MainScene";
+    // The scene in its background-loading stages, one content area or two each.
+    static std::vector<Platform::SceneManager::Builder> Stages();
+    // Every stage at once.
     static void Build(Platform::Scene& scene);
 };
 

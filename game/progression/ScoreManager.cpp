@@ -5,6 +5,7 @@
 #include "game/flow/GameManager.h"
 #include "game/path/PathGenerator.h"
 #include "game/progression/SaveDataManager.h"
+#include "game/services/ThirdPartyManager.h"
 
 namespace Velk::Games::Skarn {
 
@@ -19,8 +20,8 @@ void ScoreManager::Start() {
     GameManager::OnEndGame.Add(this, &ScoreManager::OnEndGame);
     GameManager::OnContinueGame.Add(this, &ScoreManager::OnContinueGame);
     GameManager::OnResetGame.Add(this, &ScoreManager::OnResetGame);
-    // The leaderboard's loaded score (ThirdPartyManager::OnHighScoreLoadedCallback) reaches
-    // UpdateHighScore once the services are part of the game.
+    // The leaderboard's score is kept when it beats the local best.
+    ThirdPartyManager::OnHighScoreLoadedCallback.Add(this, &ScoreManager::UpdateHighScore);
 }
 
 void ScoreManager::OnDestroy() {
@@ -29,6 +30,7 @@ void ScoreManager::OnDestroy() {
     GameManager::OnEndGame.Remove(this, &ScoreManager::OnEndGame);
     GameManager::OnContinueGame.Remove(this, &ScoreManager::OnContinueGame);
     GameManager::OnResetGame.Remove(this, &ScoreManager::OnResetGame);
+    ThirdPartyManager::OnHighScoreLoadedCallback.Remove(this, &ScoreManager::UpdateHighScore);
     PathGenerator::OnPathRotatedToEnd.Remove(this, &ScoreManager::OnPathRotatedToEndHandler);
     SingletonMonobehaviour::OnDestroy();
 }

@@ -13,10 +13,15 @@ struct PendingOperation {
     bool load = true;
     std::string name;
     std::shared_ptr<AsyncOperation> operation;
+    // A staged load under way: the scene, the next stage, and the scope that holds back its scripts.
+    Scene* scene = nullptr;
+    std::size_t nextStage = 0;
+    std::size_t stageCount = 0;
+    std::unique_ptr<Engine::BuildScope> scope = nullptr;
 };
 
 struct State {
-    std::map<std::string, SceneManager::Builder, std::less<>> builders;
+    std::map<std::string, std::vector<SceneManager::Builder>, std::less<>> builders;
     std::vector<std::unique_ptr<Scene>> loaded;
     Scene* active = nullptr;
     Scene* persistent = nullptr;
@@ -33,9 +38,31 @@ void LogUnknownScene(const std::string& name) {
 }
 } // namespace
 
-void SceneManager::Register(const std::string& name, Builder builder) { S().builders[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder) {
+    S().builders[name] = std::vector<Builder>{std::move(builder)};
+}
+
+void SceneManager::RegisterStaged(const std::string& name, std::vector<Builder> stages) {
+    S().builders[name] = std::move(stages);
+}
 
 bool SceneManager::IsRegistered(const std::string& name) { return S().builders.count(name) != 0; }
+
+static Scene* AddEmptyScene(const std::string& name) {
+    auto owned = std::make_unique<Scene>(name);
+    Scene* scene = owned.get();
+    S().loaded.push_back(std::move(owned));
+    SceneManager::SetActiveScene(S().active != nullptr ? S().active : scene);
+    return scene;
+}
+
+static void BuildStage(Scene& scene, const SceneManager::Builder& stage) {
+    Engine& engine = Engine::Get();
+    Scene* previous = engine.SceneBeingBuilt();
+    engine.SetSceneBeingBuilt(&scene);
+    stage(scene);
+    engine.SetSceneBeingBuilt(previous);
+}
 
 static Scene* BuildRegisteredScene(const std::string& name) {
     auto it = S().builders.find(name);
@@ -43,20 +70,31 @@ static Scene* BuildRegisteredScene(const std::string& name) {
         LogUnknownScene(name);
         return nullptr;
     }
-    auto owned = std::make_unique<Scene>(name);
-    Scene* scene = owned.get();
-    S().loaded.push_back(std::move(owned));
-    SceneManager::SetActiveScene(S().active != nullptr ? S().active : scene);
-    Engine& engine = Engine::Get();
-    Scene* previous = engine.SceneBeingBuilt();
-    engine.SetSceneBeingBuilt(scene);
-    {
-        Engine::BuildScope scope;
-        it->second(*scene);
-        scope.Close();
-    }
-    engine.SetSceneBeingBuilt(previous);
+    Scene* scene = AddEmptyScene(name);
+    Engine::BuildScope scope;
+    for (const auto& stage : it->second) BuildStage(*scene, stage);
+    scope.Close();
     return scene;
+}
+
+// Builds the next stage of a background load; true when the load is finished (or failed).
+static bool StepLoad(PendingOperation& op) {
+    auto it = S().builders.find(op.name);
+    if (it == S().builders.end()) {
+        if (op.scope != nullptr) op.scope->Close();
+        LogUnknownScene(op.name);
+        return true;
+    }
+    const std::vector<SceneManager::Builder>& stages = it->second;
+    if (op.scene == nullptr) {
+        op.scene = AddEmptyScene(op.name);
+        op.scope = std::make_unique<Engine::BuildScope>();
+    }
+    if (op.nextStage < stages.size()) BuildStage(*op.scene, stages[op.nextStage++]);
+    op.stageCount = stages.size();
+    if (op.nextStage < stages.size()) return false;
+    op.scope->Close();
+    return true;
 }
 
 static void UnloadScene(Scene* scene) {
@@ -95,13 +133,13 @@ Scene* SceneManager::LoadScene(const std::string& name) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAdditiveAsync(const std::string& name) {
     auto operation = std::make_shared<AsyncOperation>();
-    S().pending.push_back({true, name, operation});
+    S().pending.push_back(PendingOperation{true, name, operation});
     return operation;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
     auto operation = std::make_shared<AsyncOperation>();
-    S().pending.push_back({false, name, operation});
+    S().pending.push_back(PendingOperation{false, name, operation});
     return operation;
 }
 
@@ -109,16 +147,26 @@ void SceneManager::RunPendingOperations() {
     if (S().pending.empty()) return;
     std::vector<PendingOperation> operations;
     operations.swap(S().pending);
-    for (PendingOperation& op : operations) {
+    std::size_t i = 0;
+    for (; i < operations.size(); ++i) {
+        PendingOperation& op = operations[i];
         if (op.load) {
-            Scene* scene = BuildRegisteredScene(op.name);
-            if (scene != nullptr) scene->_loaded = true;
+            if (!StepLoad(op)) {
+                op.operation->_progress = static_cast<float>(op.nextStage) / static_cast<float>(op.stageCount);
+                break;  // this load and everything asked for after it go on next frame
+            }
+            if (op.scene != nullptr) op.scene->_loaded = true;
         } else if (Scene* scene = GetSceneByName(op.name)) {
             UnloadScene(scene);
         } else {
             Log::Warning("SceneManager: cannot unload \"" + op.name + "\": it is not loaded");
         }
         op.operation->_done = true;
+    }
+    if (i < operations.size()) {
+        // Ahead of the operations asked for during this pass (by awakened scripts).
+        S().pending.insert(S().pending.begin(), std::make_move_iterator(operations.begin() + static_cast<std::ptrdiff_t>(i)),
+                           std::make_move_iterator(operations.end()));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/serialization/Utf16.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/PosixFileSystem.h"
 
 namespace Platform {
@@ -225,41 +226,16 @@ bool PreferencesStore::Save() {
 
 bool PreferencesStore::WriteFile() {
     const std::string path = FilePath();
-    const std::string temporary = path + std::string(TemporarySuffix);
-    const std::string text = SerializedText();
-    const auto fail = [&](const std::string& step, int error) {
-        Log::Error("PreferencesStore: could not save " + path + ": " + step + " failed: " + Reason(error) +
-                   "; the previous file is unchanged and the values stay in memory");
-        return false;
-    };
-
-    int handle = -1;
-    if (const int error = _fileSystem->OpenForWrite(temporary, handle); error != 0)
-        return fail("opening " + temporary, error);
-    if (const int error = _fileSystem->Write(handle, text); error != 0) {
-        _fileSystem->Close(handle);
-        _fileSystem->Remove(temporary);
-        return fail("writing " + temporary, error);
-    }
-    if (const int error = _fileSystem->Fsync(handle); error != 0) {
-        _fileSystem->Close(handle);
-        _fileSystem->Remove(temporary);
-        return fail("flushing " + temporary + " to disk", error);
-    }
-    if (const int error = _fileSystem->Close(handle); error != 0) {
-        _fileSystem->Remove(temporary);
-        return fail("closing " + temporary, error);
-    }
-    if (const int error = _fileSystem->Rename(temporary, path); error != 0) {
-        _fileSystem->Remove(temporary);
-        return fail("renaming " + temporary + " over it", error);
-    }
-    if (const int error = _fileSystem->FsyncDirectory(_directory); error != 0) {
+    const AtomicFile::Result result = AtomicFile::Write(*_fileSystem, _directory, path, SerializedText());
+    if (result.Ok()) return true;
+    if (result.replaced) {
         Log::Error("PreferencesStore: saved " + path + " but could not flush its directory to disk: " +
-                   Reason(error) + "; the new file may not survive a power cut");
-        return false;
+                   Reason(result.error) + "; the new file may not survive a power cut");
+    } else {
+        Log::Error("PreferencesStore: could not save " + path + ": " + result.step + " failed: " +
+                   Reason(result.error) + "; the previous file is unchanged and the values stay in memory");
     }
-    return true;
+    return false;
 }
 
 } // namespace Platform

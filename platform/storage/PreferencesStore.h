@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/FileSystem.h"
 
 namespace Platform {
@@ -19,7 +20,7 @@ namespace Platform {
 class PreferencesStore {
 public:
     static constexpr std::string_view FileName = "prefs.json";
-    static constexpr std::string_view TemporarySuffix = ".tmp";
+    static constexpr std::string_view TemporarySuffix = AtomicFile::TemporarySuffix;
     static constexpr std::string_view UnreadableSuffix = ".unreadable-";
 
     // fileSystem: the seam for the file calls; null means the POSIX file system. Not owned.

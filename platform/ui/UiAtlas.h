@@ -20,8 +20,8 @@ class UiAtlas {
 public:
     static constexpr int Width = 2048;
     static constexpr int Height = 1024;
-    static constexpr float DisplayBakeSize = 80.0f;
-    static constexpr float IconBakeSize = 96.0f;
+    static constexpr float DisplayBakeSize = 104.0f;
+    static constexpr float IconBakeSize = 112.0f;
     // Corner radius of the rounded shapes, in texels (their nine-slice border).
     static constexpr int ShapeRadius = 64;
     // Thickness of the rounded ring, in texels.

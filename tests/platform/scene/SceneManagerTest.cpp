@@ -62,9 +62,59 @@ TEST_F(SceneManagerTest, AdditiveLoadIsDoneNextFrameAndUnloadKeepsPersistentObje
     EXPECT_EQ(found, 1);
 }
 
+// Awake looks for the marker a later stage makes; Start counts.
+class StageWatcher : public Platform::Script {
+public:
+    bool sawLaterStage = false;
+    int starts = 0;
+    void Awake() override { sawLaterStage = Platform::FindObjectOfType<Marker>() != nullptr; }
+    void Start() override { ++starts; }
+};
+
+TEST_F(SceneManagerTest, StagedLoadBuildsOneStagePerFrameAndAwakensTheSceneAfterTheLast) {
+    StageWatcher* watcher = nullptr;
+    Platform::SceneManager::RegisterStaged(
+        "Staged", {[&](Platform::Scene&) { watcher = Platform::GameObject::Create("watcher")->AddComponent<StageWatcher>(); },
+                   [](Platform::Scene&) { Platform::GameObject::Create("middle"); },
+                   [](Platform::Scene&) { Platform::GameObject::Create("last")->AddComponent<Marker>()->value = 3; }});
+    Platform::SceneManager::LoadScene("Splash");
+    auto load = Platform::SceneManager::LoadSceneAdditiveAsync("Staged");
+    auto unload = Platform::SceneManager::UnloadSceneAsync("Splash");  // asked for during the load: waits for it
+    EXPECT_FLOAT_EQ(load->Progress(), 0.0f);
+
+    Step();
+    ASSERT_NE(watcher, nullptr);
+    Platform::Scene* staged = Platform::SceneManager::GetSceneByName("Staged");
+    ASSERT_NE(staged, nullptr);
+    EXPECT_FALSE(staged->IsLoaded());
+    EXPECT_FALSE(load->IsDone());
+    EXPECT_NEAR(load->Progress(), 1.0f / 3.0f, 1e-6);
+    EXPECT_EQ(watcher->starts, 0) << "a script of an unfinished load neither wakes nor starts";
+    EXPECT_FALSE(unload->IsDone());
+
+    Step();
+    EXPECT_NEAR(load->Progress(), 2.0f / 3.0f, 1e-6);
+    EXPECT_EQ(watcher->starts, 0);
+    EXPECT_NE(Platform::SceneManager::GetSceneByName("Splash"), nullptr);
+
+    Step();
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_TRUE(staged->IsLoaded());
+    EXPECT_EQ(staged->RootObjects().size(), 3u);
+    EXPECT_TRUE(watcher->sawLaterStage) << "the scene's scripts wake once every stage is built";
+    EXPECT_TRUE(unload->IsDone()) << "the unload ran in the frame the load finished, after it";
+    EXPECT_EQ(Platform::SceneManager::GetSceneByName("Splash"), nullptr);
+    Step();
+    EXPECT_EQ(watcher->starts, 1);
+}
+
 TEST_F(SceneManagerTest, UnknownSceneIsAnErrorNotACrash) {
     EXPECT_EQ(Platform::SceneManager::LoadScene("Nowhere"), nullptr);
     EXPECT_EQ(CountLogged(Platform::LogType::Error), 1);
+    auto load = Platform::SceneManager::LoadSceneAdditiveAsync("Nowhere");
+    Step();
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_EQ(CountLogged(Platform::LogType::Error), 2);
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+#include "content/services/RewardedVideoOverlayBuilder.h"
+
+#include <string>
+
+#include "content/ContentRegistration.h"
+#include "game/config/GameDefinitions.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/RewardedVideoOverlay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
+
+namespace Skarn::Content {
+namespace {
+using Platform::Vector2;
+
+constexpr float ClipWidth = 900.0f;
+constexpr float ClipHeight = 1200.0f;
+constexpr float LaneWidth = ClipWidth / 3.0f;
+constexpr float TileHeight = 200.0f;
+
+const Platform::Color Backdrop{0.03f, 0.04f, 0.08f, 0.96f};
+const Platform::Color TileLight{0.93f, 0.88f, 0.76f, 1.0f};
+const Platform::Color TileDark{0.84f, 0.78f, 0.66f, 1.0f};
+const Platform::Color ObstacleColor{0.86f, 0.34f, 0.30f, 1.0f};
+const Platform::Color StarColor{1.0f, 0.82f, 0.20f, 1.0f};
+const Platform::Color White{1.0f, 1.0f, 1.0f, 1.0f};
+
+Platform::GameObject* Box(Platform::GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position,
+                          Vector2 size) {
+    Platform::GameObject* object = Platform::GameObject::Create(name, &parent->GetTransform());
+    object->AddComponent<Platform::RectTransform>()->Place(anchor, position, size);
+    return object;
+}
+
+Platform::Image* Fill(Platform::GameObject* object, const Platform::Color& color, float cornerRadius = 0.0f) {
+    auto* image = object->AddComponent<Platform::Image>();
+    image->SetColor(color);
+    if (cornerRadius > 0.0f) image->SetRounded(cornerRadius);
+    return image;
+}
+
+Platform::Text* Label(Platform::GameObject* object, const std::string& text, float size) {
+    auto* label = object->AddComponent<Platform::Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetColor(White);
+    label->SetAlignment(Platform::Text::Horizontal::Center, Platform::Text::Vertical::Middle);
+    return label;
+}
+} // namespace
+
+Platform::Color RewardedVideoOverlayBuilder::ContentSky() {
+    const auto& ambients = Definitions().ambients;
+    const Platform::Vector4 fog = ambients.empty() ? Platform::Vector4{0.72f, 0.86f, 0.96f, 1.0f} : ambients.front().FogColor;
+    return {fog.r, fog.g, fog.b, 1.0f};
+}
+
+Platform::RewardedVideoOverlay* RewardedVideoOverlayBuilder::Build(const Platform::Color& sky) {
+    // The overlay wakes once its fields are set.
+    Platform::Engine::BuildScope scope;
+    const Vector2 centre{0.5f, 0.5f};
+    Platform::GameObject* root = Platform::GameObject::Create(ObjectName);
+    root->AddComponent<Platform::RectTransform>();
+    auto* canvas = root->AddComponent<Platform::Canvas>();
+    canvas->ScaleMode = Platform::Canvas::Scaling::ExpandToScreen;
+    canvas->SetSortOrder(SortOrder);
+    auto* overlay = root->AddComponent<Platform::RewardedVideoOverlay>();
+
+    Platform::GameObject* screen = Platform::GameObject::Create("Screen", &root->GetTransform());
+    screen->AddComponent<Platform::RectTransform>()->Stretch();
+    Fill(screen, Backdrop);  // takes every tap while the video plays
+    overlay->Screen = screen;
+
+    // The clip: the path seen from the runner.
+    Platform::GameObject* clip = Box(screen, "Clip", centre, {0.0f, 40.0f}, {ClipWidth, ClipHeight});
+    Fill(clip, sky);
+    overlay->ClipHeight = ClipHeight;
+    overlay->ClipSpeed = 420.0f;
+    const int rows = static_cast<int>(ClipHeight / TileHeight);
+    for (int row = 0; row < rows; ++row) {
+        for (int lane = 0; lane < 3; ++lane) {
+            const float x = (static_cast<float>(lane) - 1.0f) * LaneWidth;
+            const float y = -ClipHeight * 0.5f + TileHeight * (static_cast<float>(row) + 0.5f);
+            Platform::GameObject* tile = Box(clip, "Tile", centre, {x, y}, {LaneWidth - 12.0f, TileHeight - 12.0f});
+            Fill(tile, (row + lane) % 2 == 0 ? TileLight : TileDark, 18.0f);
+            overlay->ClipItems.push_back(tile->GetComponent<Platform::RectTransform>());
+            // One lane of every row stays free, as on the path; the others carry an obstacle or a star.
+            const int freeLane = (row * 2 + 1) % 3;
+            if (lane == freeLane) continue;
+            if ((row + lane) % 3 == 0) {
+                Platform::GameObject* star = Box(clip, "Star", centre, {x, y}, {110.0f, 110.0f});
+                Label(star, Platform::Utf8::FromCodePoint(Platform::Icons::Star), 110.0f)->SetColor(StarColor);
+                overlay->ClipItems.push_back(star->GetComponent<Platform::RectTransform>());
+            } else if ((row + lane) % 2 == 1) {
+                Platform::GameObject* obstacle = Box(clip, "Obstacle", centre, {x, y}, {150.0f, 150.0f});
+                Fill(obstacle, ObstacleColor, 24.0f);
+                overlay->ClipItems.push_back(obstacle->GetComponent<Platform::RectTransform>());
+            }
+        }
+    }
+
+    Label(Box(screen, "Title", {0.5f, 0.0f}, {0.0f, 150.0f}, {900.0f, 90.0f}), "Watch to the end for your reward", 54.0f);
+    Platform::GameObject* countdown = Box(screen, "Countdown", {0.5f, 1.0f}, {0.0f, -150.0f}, {300.0f, 140.0f});
+    overlay->Countdown = Label(countdown, "5", 120.0f);
+
+    Platform::GameObject* close = Box(screen, "Close", {1.0f, 0.0f}, {-110.0f, 110.0f}, {130.0f, 130.0f});
+    Platform::Image* closeBackground = Fill(close, {1.0f, 1.0f, 1.0f, 0.22f}, 65.0f);
+    auto* button = close->AddComponent<Platform::Button>();
+    button->SetTargetGraphic(closeBackground);
+    Label(Box(close, "Icon", centre, {0.0f, 0.0f}, {100.0f, 100.0f}), Platform::Utf8::FromCodePoint(Platform::Icons::Close), 90.0f);
+    overlay->CloseButton = button;
+    return overlay;
+}
+
+} // namespace Skarn::Content

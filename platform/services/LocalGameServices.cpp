@@ -1,0 +1,388 @@
+#include "platform/services/LocalGameServices.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Time.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/PosixFileSystem.h"
+
+namespace Platform {
+namespace {
+
+std::int64_t SystemUtcSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A stable hash of the leaderboard id, so each leaderboard has rivals of its own under one seed.
+std::uint32_t Fnv1a(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+constexpr const char* RivalNames[] = {"Ash", "Brin", "Cato", "Dara", "Esk", "Fenn", "Gale", "Hollis",
+                                      "Ivo", "Juno", "Kestrel", "Lark", "Moss", "Nyx", "Orrin", "Pell"};
+
+} // namespace
+
+LocalGameServices::LocalGameServices(FileSystem* fileSystem)
+    : _fileSystem(fileSystem != nullptr ? fileSystem : &PosixFileSystem::Default()),
+      _utcClock(SystemUtcSeconds),
+      _self(std::make_shared<LocalGameServices*>(this)) {}
+
+LocalGameServices::~LocalGameServices() = default;
+
+LocalGameServices& LocalGameServices::Shared() {
+    static LocalGameServices services;
+    return services;
+}
+
+void LocalGameServices::SetFileSystem(FileSystem* fileSystem) {
+    _fileSystem = fileSystem != nullptr ? fileSystem : &PosixFileSystem::Default();
+}
+
+void LocalGameServices::SetAchievements(std::vector<AchievementInfo> achievements) {
+    _achievements = std::move(achievements);
+}
+
+void LocalGameServices::SetUtcClock(std::function<std::int64_t()> clock) {
+    _utcClock = clock ? std::move(clock) : std::function<std::int64_t()>(SystemUtcSeconds);
+}
+
+void LocalGameServices::Close() {
+    _directory.clear();
+    _path.clear();
+    _writable = false;
+    _signedIn = false;
+    _bestScores.clear();
+    _unlocked.clear();
+    _pending.clear();
+    // A pump already queued finds nothing to deliver and stops; a new one may be posted at once.
+    _self = std::make_shared<LocalGameServices*>(this);
+    _pumpPosted = false;
+    _screen = Screen::None;
+    _screenLeaderboard.clear();
+    _toastText.clear();
+    _toastUntil = 0.0;
+    ++_revision;
+}
+
+bool LocalGameServices::Open(const std::string& dataDir) {
+    Close();
+    _directory = dataDir;
+    while (_directory.size() > 1 && _directory.back() == '/') _directory.pop_back();
+    if (_directory.empty()) {
+        Log::Error("LocalGameServices: no data directory; the account is kept in memory only");
+        return false;
+    }
+    _path = _directory + "/" + std::string(FileName);
+    std::string content;
+    const int error = _fileSystem->ReadFile(_path, content);
+    if (error == ENOENT) {
+        _writable = true;
+        return true;
+    }
+    if (error != 0) {
+        Log::Error("LocalGameServices: could not read " + _path + ": " + std::strerror(error) +
+                   "; the account is kept in memory only, so the file stays as it is");
+        return false;
+    }
+    if (!Load(content)) return _writable;
+    _writable = true;
+    return true;
+}
+
+bool LocalGameServices::Load(const std::string& content) {
+    const nlohmann::json document = nlohmann::json::parse(content, nullptr, /*allow_exceptions=*/false);
+    const auto unreadable = [this](const std::string& why) {
+        _signedIn = false;
+        _bestScores.clear();
+        _unlocked.clear();
+        MoveAside(why);
+        return false;
+    };
+    if (document.is_discarded()) return unreadable("it is not JSON text");
+    if (!document.is_object()) return unreadable("it is not a JSON object");
+
+    if (const auto it = document.find("signedIn"); it != document.end()) {
+        if (!it->is_boolean()) return unreadable("\"signedIn\" is not true or false");
+        _signedIn = it->get<bool>();
+    }
+    if (const auto it = document.find("leaderboards"); it != document.end()) {
+        if (!it->is_object()) return unreadable("\"leaderboards\" is not an object");
+        for (const auto& [id, value] : it->items()) {
+            if (!value.is_number_integer()) return unreadable("the score of leaderboard \"" + id + "\" is not an integer");
+            _bestScores[id] = value.get<std::int64_t>();
+        }
+    }
+    if (const auto it = document.find("achievements"); it != document.end()) {
+        if (!it->is_object()) return unreadable("\"achievements\" is not an object");
+        for (const auto& [id, value] : it->items()) {
+            const auto time = value.is_string() ? ParseUtc(value.get<std::string>()) : std::nullopt;
+            if (!time) return unreadable("the time of achievement \"" + id + "\" is not a UTC time");
+            _unlocked[id] = *time;
+        }
+    }
+    return true;
+}
+
+void LocalGameServices::MoveAside(const std::string& why) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string aside = _path + std::string(UnreadableSuffix) + std::to_string(n);
+        const int exists = _fileSystem->Exists(aside);
+        if (exists == 0) continue;
+        if (exists == ENOENT && _fileSystem->Rename(_path, aside) == 0) {
+            _fileSystem->FsyncDirectory(_directory);
+            _writable = true;
+            Log::Warning("LocalGameServices: " + _path + " is not an account (" + why + "); it was kept as " + aside +
+                         " and the account starts fresh, signed out");
+            return;
+        }
+        break;
+    }
+    _writable = false;
+    Log::Error("LocalGameServices: " + _path + " is not an account (" + why +
+               ") and could not be moved aside; the account is kept in memory only");
+}
+
+std::string LocalGameServices::SerializedText() const {
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    document["signedIn"] = _signedIn;
+    document["leaderboards"] = nlohmann::ordered_json::object();
+    for (const auto& [id, score] : _bestScores) document["leaderboards"][id] = score;
+    document["achievements"] = nlohmann::ordered_json::object();
+    for (const auto& [id, time] : _unlocked) document["achievements"][id] = FormatUtc(time);
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+void LocalGameServices::Save() {
+    ++_revision;
+    if (!_writable) return;
+    const AtomicFile::Result result = AtomicFile::Write(*_fileSystem, _directory, _path, SerializedText());
+    if (result.Ok()) return;
+    Log::Error("LocalGameServices: could not save " + _path + ": " + result.step + " failed: " +
+               std::strerror(result.error) + "; the account stays in memory and the next change tries again");
+}
+
+void LocalGameServices::Schedule(double latency, std::function<void()> deliver) {
+    _pending.push_back({Time::RealtimeSinceStartup() + latency, std::move(deliver)});
+    PostPump();
+}
+
+void LocalGameServices::PostPump() {
+    if (_pumpPosted) return;
+    _pumpPosted = true;
+    std::weak_ptr<LocalGameServices*> self = _self;
+    MainThreadQueue::Post([self] {
+        if (const auto alive = self.lock()) {
+            LocalGameServices& services = **alive;
+            services._pumpPosted = false;
+            services.DeliverDueAnswers();
+            if (!services._pending.empty()) services.PostPump();
+        }
+    });
+}
+
+void LocalGameServices::DeliverDueAnswers() {
+    const double now = Time::RealtimeSinceStartup();
+    // Answers may make new requests: take the due ones out first, then run them in request order.
+    std::vector<PendingAnswer> due;
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (it->dueRealtime <= now) {
+            due.push_back(std::move(*it));
+            it = _pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (PendingAnswer& answer : due) answer.deliver();
+}
+
+void LocalGameServices::Authenticate(std::function<void(bool)> onAnswer) {
+    Schedule(AuthenticationLatency, [this, onAnswer = std::move(onAnswer)] {
+        const bool signedIn = !_offline;
+        if (signedIn != _signedIn) {
+            _signedIn = signedIn;
+            Save();
+        }
+        if (onAnswer) onAnswer(signedIn);
+    });
+}
+
+void LocalGameServices::SignOut() {
+    if (_screen != Screen::None) CloseScreen();
+    if (!_signedIn) return;
+    _signedIn = false;
+    Save();
+}
+
+void LocalGameServices::UnlockAchievement(const std::string& achievementId) {
+    if (!_signedIn || _unlocked.count(achievementId) != 0) return;
+    const auto known = std::find_if(_achievements.begin(), _achievements.end(),
+                                    [&](const AchievementInfo& a) { return a.Id == achievementId; });
+    if (known == _achievements.end()) {
+        Log::Warning("LocalGameServices: no achievement has the id \"" + achievementId + "\"; nothing was unlocked");
+        return;
+    }
+    _unlocked[achievementId] = _utcClock();
+    _toastText = "Achievement unlocked: " + known->Name;
+    _toastUntil = Time::RealtimeSinceStartup() + ToastDuration;
+    Save();
+}
+
+void LocalGameServices::ReportScore(const std::string& leaderboardId, std::int64_t score) {
+    if (!_signedIn) return;
+    const auto it = _bestScores.find(leaderboardId);
+    if (it != _bestScores.end() && it->second >= score) return;
+    _bestScores[leaderboardId] = score;
+    Save();
+}
+
+std::vector<LocalGameServices::ScoreEntry> LocalGameServices::Leaderboard(const std::string& leaderboardId) const {
+    std::vector<ScoreEntry> rows;
+    std::mt19937 generator(_rivalSeed ^ Fnv1a(leaderboardId));
+    std::uniform_int_distribution<int> nameIndex(0, static_cast<int>(std::size(RivalNames)) - 1);
+    std::uniform_int_distribution<std::int64_t> score(40, 3200);
+    for (int i = 0; i < RivalCount; ++i) {
+        ScoreEntry rival;
+        rival.PlayerName = RivalNames[nameIndex(generator)];
+        rival.Value = score(generator);
+        rows.push_back(std::move(rival));
+    }
+    if (const auto best = BestScore(leaderboardId)) {
+        ScoreEntry player;
+        player.PlayerName = std::string(PlayerName);
+        player.Value = *best;
+        player.IsLocalPlayer = true;
+        rows.push_back(std::move(player));
+    }
+    // Ties go to the player, who reached the score on this device.
+    std::stable_sort(rows.begin(), rows.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
+        if (a.Value != b.Value) return a.Value > b.Value;
+        return a.IsLocalPlayer && !b.IsLocalPlayer;
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].Rank = static_cast<int>(i) + 1;
+        rows[i].FormattedValue = std::to_string(rows[i].Value);
+    }
+    return rows;
+}
+
+void LocalGameServices::LoadScores(const std::string& leaderboardId, ScoreQuery query,
+                                   std::function<void(std::vector<ScoreEntry>)> onAnswer) {
+    Schedule(ScoreQueryLatency, [this, leaderboardId, query, onAnswer = std::move(onAnswer)] {
+        std::vector<ScoreEntry> answer;
+        if (_signedIn && query.Rows > 0) {
+            std::vector<ScoreEntry> rows = Leaderboard(leaderboardId);
+            std::size_t first = 0;
+            bool found = !query.PlayerCentered;
+            if (query.PlayerCentered) {
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    if (rows[i].IsLocalPlayer) {
+                        first = i;
+                        found = true;
+                    }
+                }
+            }
+            if (found) {
+                const std::size_t end = std::min(rows.size(), first + static_cast<std::size_t>(query.Rows));
+                answer.assign(rows.begin() + static_cast<std::ptrdiff_t>(first),
+                              rows.begin() + static_cast<std::ptrdiff_t>(end));
+            }
+        }
+        if (onAnswer) onAnswer(std::move(answer));
+    });
+}
+
+void LocalGameServices::ShowLeaderboard(const std::string& leaderboardId) {
+    if (!_signedIn) return;
+    _screenLeaderboard = leaderboardId;
+    if (_screenLeaderboard.empty() && !_bestScores.empty()) _screenLeaderboard = _bestScores.begin()->first;
+    _screen = Screen::Leaderboard;
+    ++_revision;
+}
+
+void LocalGameServices::ShowAchievements() {
+    if (!_signedIn) return;
+    _screen = Screen::Achievements;
+    ++_revision;
+}
+
+void LocalGameServices::CloseScreen() {
+    _screen = Screen::None;
+    ++_revision;
+}
+
+std::vector<LocalGameServices::AchievementEntry> LocalGameServices::Achievements() const {
+    std::vector<AchievementEntry> entries;
+    entries.reserve(_achievements.size());
+    for (const AchievementInfo& info : _achievements) {
+        AchievementEntry entry;
+        entry.Info = info;
+        if (const auto time = UnlockTime(info.Id)) {
+            entry.Unlocked = true;
+            entry.UnlockedAtUtc = *time;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+const std::string& LocalGameServices::ToastText() const {
+    static const std::string none;
+    return Time::RealtimeSinceStartup() < _toastUntil ? _toastText : none;
+}
+
+std::optional<std::int64_t> LocalGameServices::BestScore(const std::string& leaderboardId) const {
+    const auto it = _bestScores.find(leaderboardId);
+    if (it == _bestScores.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::int64_t> LocalGameServices::UnlockTime(const std::string& achievementId) const {
+    const auto it = _unlocked.find(achievementId);
+    if (it == _unlocked.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string LocalGameServices::FormatUtc(std::int64_t secondsSince1970) {
+    const std::time_t time = static_cast<std::time_t>(secondsSince1970);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+std::optional<std::int64_t> LocalGameServices::ParseUtc(std::string_view text) {
+    if (text.size() != 20) return std::nullopt;
+    const std::string copy(text);
+    std::tm parts{};
+    char zone = 0;
+    int consumed = 0;
+    if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                    &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &zone, &consumed) != 7 ||
+        zone != 'Z' || consumed != 20)
+        return std::nullopt;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    const std::time_t time = timegm(&parts);
+    // timegm normalises out-of-range fields; a real time formats back to the same text.
+    if (FormatUtc(time) != copy) return std::nullopt;
+    return static_cast<std::int64_t>(time);
+}
+
+} // namespace Platform

@@ -1,0 +1,60 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <string_view>
+
+#include "platform/core/Event.h"
+
+namespace Platform {
+
+// The desktop stand-in of the remote settings service: string values by key, downloaded from a local
+// JSON file (one object of strings, by default remote-settings.json in the data directory).
+//
+// The one download of a run begins when the first completion handler is added (the game asks for the
+// settings by listening for them). The file is read on the service's own thread once the latency has
+// passed; the values and the completion notification reach the main thread through MainThreadQueue.
+// No file, an unreadable one (logged) or an offline run: the service never completes, and the values stay
+// empty, exactly as a phone without a network sees it.
+class RemoteSettings {
+public:
+    static constexpr std::string_view FileName = "remote-settings.json";
+    static constexpr double DefaultLatencySeconds = 0.25;
+
+    struct Settings {
+        std::string FilePath;  // empty: no source, the service never completes
+        double LatencySeconds = DefaultLatencySeconds;
+        bool Offline = false;
+    };
+    // Before the first handler is added. The app sets the path from the data directory or the command line.
+    static void Configure(Settings settings);
+
+    // The completion notification: (updated from server, settings changed, server response code).
+    // Adding the first handler begins the download.
+    template <class T>
+    static void AddCompletedHandler(T* target, void (T::*method)(bool, bool, int)) {
+        CompletedEvent().Add(target, method);
+        BeginDownload();
+    }
+    template <class T>
+    static void RemoveCompletedHandler(T* target, void (T::*method)(bool, bool, int)) {
+        CompletedEvent().Remove(target, method);
+    }
+
+    // The value under key, or the empty text when the key has no value (also before completion). Main thread.
+    static std::string GetString(std::string_view key);
+    static bool HasCompleted();
+
+    // Back to a fresh run: no values, no download, default settings, no handlers. Main thread.
+    static void Reset();
+    // Tests: the values as if a download had delivered them (no completion is raised).
+    static void SetValuesForTests(std::initializer_list<std::pair<const std::string, std::string>> values);
+    // Runs the due work of the service thread at real time now (tests drive it without the pump).
+    static void RunDueForTests(double now);
+
+private:
+    static Event<bool, bool, int>& CompletedEvent();
+    static void BeginDownload();
+};
+
+} // namespace Platform

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Time.h"
+#include "platform/services/LocalGameServices.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::LocalGameServices;
+
+class LocalGameServicesTest : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        dir = fs::temp_directory_path() /
+              ("skarn-gs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        services.SetAchievements({{"score-200", "Warm-up", "Best score above 200"},
+                                  {"all-heroes", "Full roster", "Own every hero"}});
+        services.SetUtcClock([this] { return utcNow; });
+        services.SetRivalSeed(7);
+        ASSERT_TRUE(services.Open(dir.string()));
+    }
+    void TearDown() override {
+        services.Close();
+        fs::remove_all(dir);
+        TestWorld::TearDown();
+    }
+
+    // Signs in and steps until the answer came; returns the answer.
+    bool SignIn() {
+        std::optional<bool> answer;
+        services.Authenticate([&](bool signedIn) { answer = signedIn; });
+        for (int i = 0; i < 120 && !answer; ++i) Step();
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or(false);
+    }
+
+    std::string FileText() const {
+        std::ifstream in(dir / LocalGameServices::FileName);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void WriteFile(const std::string& text) const { std::ofstream(dir / LocalGameServices::FileName) << text; }
+
+    fs::path dir;
+    std::int64_t utcNow = 1'766'500'000;  // 2025-12-23T14:26:40Z
+    LocalGameServices services;
+};
+
+TEST_F(LocalGameServicesTest, AuthenticationAnswersOnTheFirstFrameItsLatencyHasPassed) {
+    Step(3);
+    const double askedAt = Platform::Time::RealtimeSinceStartup();
+    std::optional<double> answeredAt;
+    services.Authenticate([&](bool signedIn) {
+        EXPECT_TRUE(signedIn);
+        answeredAt = Platform::Time::RealtimeSinceStartup();
+    });
+    EXPECT_FALSE(answeredAt) << "the answer never comes inside the call";
+    double previousFrame = askedAt;
+    while (!answeredAt && Platform::Time::FrameCount() < 200) {
+        previousFrame = Platform::Time::RealtimeSinceStartup();
+        Step();
+    }
+    ASSERT_TRUE(answeredAt);
+    EXPECT_GE(*answeredAt - askedAt, LocalGameServices::AuthenticationLatency);
+    EXPECT_LT(previousFrame - askedAt, LocalGameServices::AuthenticationLatency);
+    EXPECT_TRUE(services.IsSignedIn());
+    EXPECT_EQ(services.PendingAnswers(), 0u);
+    EXPECT_TRUE(nlohmann::json::parse(FileText())["signedIn"].get<bool>()) << "the account file holds the sign-in";
+}
+
+TEST_F(LocalGameServicesTest, OfflineSignInFailsAndNothingIsRecorded) {
+    services.SetOffline(true);
+    EXPECT_FALSE(SignIn());
+    services.ReportScore("board", 500);
+    services.UnlockAchievement("score-200");
+    services.ShowAchievements();
+    EXPECT_FALSE(services.BestScore("board"));
+    EXPECT_EQ(services.UnlockedCount(), 0u);
+    EXPECT_EQ(services.OpenScreen(), LocalGameServices::Screen::None);
+    EXPECT_TRUE(services.ToastText().empty());
+}
+
+TEST_F(LocalGameServicesTest, AccountKeepsTheBestScoreAndFirstUnlockTimesAcrossRuns) {
+    ASSERT_TRUE(SignIn());
+    services.ReportScore("board", 300);
+    services.ReportScore("board", 120);  // lower: kept out
+    services.UnlockAchievement("score-200");
+    EXPECT_EQ(services.ToastText(), "Achievement unlocked: Warm-up");
+    utcNow += 3600;
+    services.UnlockAchievement("score-200");  // a repeat changes neither the time nor the toast
+    services.UnlockAchievement("no-such-id");
+    EXPECT_EQ(CountLogged(Platform::LogType::Warning), 1);
+    Step(static_cast<int>(LocalGameServices::ToastDuration * 60) + 1);
+    EXPECT_TRUE(services.ToastText().empty()) << "the toast goes after a few seconds";
+
+    const auto json = nlohmann::json::parse(FileText());
+    EXPECT_EQ(json["leaderboards"]["board"], 300);
+    EXPECT_EQ(json["achievements"]["score-200"], "2025-12-23T14:26:40Z");
+
+    LocalGameServices again;
+    again.SetAchievements({{"score-200", "Warm-up", ""}, {"all-heroes", "Full roster", ""}});
+    ASSERT_TRUE(again.Open(dir.string()));
+    EXPECT_TRUE(again.IsSignedIn());
+    EXPECT_EQ(again.BestScore("board"), 300);
+    EXPECT_EQ(again.UnlockTime("score-200"), 1'766'500'000);
+    const auto entries = again.Achievements();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].Unlocked);
+    EXPECT_FALSE(entries[1].Unlocked);
+}
+
+TEST_F(LocalGameServicesTest, UnreadableAccountIsKeptAsideAndTheAccountStartsFresh) {
+    const char* texts[] = {"not json", "[1, 2]", R"({"signedIn": "yes"})", R"({"leaderboards": {"board": 1.5}})",
+                           R"({"achievements": {"score-200": "yesterday"}})", R"({"achievements": {"a": "2025-02-30T00:00:00Z"}})"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        WriteFile(text);
+        logged.clear();
+        EXPECT_TRUE(services.Open(dir.string()));
+        EXPECT_FALSE(services.IsSignedIn());
+        EXPECT_EQ(services.UnlockedCount(), 0u);
+        EXPECT_EQ(CountLogged(Platform::LogType::Warning), 1);
+        std::ifstream aside(dir / (std::string(LocalGameServices::FileName) + ".unreadable-1"));
+        std::stringstream kept;
+        kept << aside.rdbuf();
+        EXPECT_EQ(kept.str(), text) << "the unreadable file is kept byte for byte";
+        ASSERT_TRUE(SignIn());
+        EXPECT_TRUE(nlohmann::json::parse(FileText())["signedIn"].get<bool>());
+    }
+}
+
+TEST_F(LocalGameServicesTest, ScoreQueriesAndTheSeededLeaderboard) {
+    std::optional<std::vector<LocalGameServices::ScoreEntry>> rows;
+    const auto query = [&](LocalGameServices::ScoreQuery q) {
+        rows.reset();
+        services.LoadScores("board", q, [&](std::vector<LocalGameServices::ScoreEntry> answer) { rows = std::move(answer); });
+        for (int i = 0; i < 60 && !rows; ++i) Step();
+        ASSERT_TRUE(rows);
+    };
+    query({.PlayerCentered = true, .Rows = 1});
+    EXPECT_TRUE(rows->empty()) << "signed out: no rows";
+
+    ASSERT_TRUE(SignIn());
+    query({.PlayerCentered = true, .Rows = 1});
+    EXPECT_TRUE(rows->empty()) << "the player has no entry yet";
+
+    services.ReportScore("board", 1234567);
+    query({.PlayerCentered = true, .Rows = 1});
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_TRUE((*rows)[0].IsLocalPlayer);
+    EXPECT_EQ((*rows)[0].FormattedValue, "1234567") << "plain digits, no group separators";
+    EXPECT_EQ((*rows)[0].Rank, 1);
+
+    const auto board = services.Leaderboard("board");
+    ASSERT_EQ(board.size(), static_cast<std::size_t>(LocalGameServices::RivalCount) + 1);
+    for (std::size_t i = 1; i < board.size(); ++i) EXPECT_GE(board[i - 1].Value, board[i].Value);
+    LocalGameServices other;
+    other.SetRivalSeed(7);
+    EXPECT_EQ(other.Leaderboard("board")[0].PlayerName, board[1].PlayerName) << "one seed, the same rivals";
+    EXPECT_EQ(other.Leaderboard("board")[0].Value, board[1].Value);
+}
+
+TEST(LocalGameServicesUtc, FormatAndParseAreInverse) {
+    EXPECT_EQ(LocalGameServices::FormatUtc(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(LocalGameServices::ParseUtc("2024-02-29T23:59:59Z"), 1709251199);
+    for (const char* bad : {"2024-02-29 23:59:59Z", "2024-13-01T00:00:00Z", "2024-02-29T23:59:59", "x"})
+        EXPECT_FALSE(LocalGameServices::ParseUtc(bad)) << bad;
+}
+
+} // namespace
