@@ -13,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/GameObject.h"
 
 namespace Skarn::App {
 namespace {
@@ -51,15 +52,24 @@ long long AutoplayBot::StarsCollected() const {
     return _runner != nullptr ? _runner->StarsCollected() - _starsAtStart : 0;
 }
 
+void AutoplayBot::Awake() { Platform::DontDestroyOnLoad(&GetGameObject()); }
+
 void AutoplayBot::Start() {
+    Velk::Games::Skarn::GameManager::OnEndGame.Add(this, &AutoplayBot::OnEndGame);
+    _subscribed = true;
+    FindGame();
+}
+
+// The game's objects come with the main scene, which loads in the background behind the splash.
+bool AutoplayBot::FindGame() {
     using namespace Velk::Games::Skarn;
+    if (_manager != nullptr && _input != nullptr) return true;
     _manager = GameManager::Instance();
     _input = InputManager::Instance();
     _score = ScoreManager::Instance();
     _path = Platform::FindObjectOfType<PathGenerator>();
     if (_runner != nullptr) _starsAtStart = _runner->StarsCollected();
-    GameManager::OnEndGame.Add(this, &AutoplayBot::OnEndGame);
-    _subscribed = true;
+    return _manager != nullptr && _input != nullptr;
 }
 
 void AutoplayBot::OnDestroy() {
@@ -75,7 +85,7 @@ void AutoplayBot::OnEndGame() {
 }
 
 void AutoplayBot::Update() {
-    if (_manager == nullptr || _input == nullptr) return;
+    if (!FindGame()) return;
     switch (_phase) {
         case Phase::Menu:
             _wait -= Platform::Time::DeltaTime();

@@ -48,6 +48,8 @@ public:
     static constexpr float CrashPause = 2.2f;
     static constexpr float MenuPause = 0.5f;
 
+    // Kept across scene loads: it is made while the splash is the active scene.
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -56,6 +58,7 @@ private:
     enum class Phase { Menu, Running, Crashed };
     void OnEndGame();
     void Steer();
+    bool FindGame();
 
     std::mt19937 _random;
     std::uniform_real_distribution<double> _unit{0.0, 1.0};

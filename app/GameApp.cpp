@@ -24,17 +24,6 @@
 namespace Skarn::App {
 namespace {
 
-// Escape (or the back key) quits the app.
-class BackKeyQuits final : public Platform::FrameObserver {
-public:
-    void AfterStage(Platform::FrameStage stage, Platform::FrameLoop&) override {
-        if (stage != Platform::FrameStage::PollEvents) return;
-        if (Platform::Input::GetKeyDown(Platform::Key::Escape) || Platform::Input::GetKeyDown(Platform::Key::Back)) {
-            Platform::Application::Quit();
-        }
-    }
-};
-
 BootOptions BootOptionsFrom(const AppOptions& options) {
     BootOptions boot;
     boot.Headless = options.headless;
@@ -72,8 +61,6 @@ int RunGame(const AppOptions& options) {
         Platform::GameObject::Create("WindowDriver")->AddComponent<WindowDriver>();
     }
 
-    BackKeyQuits backKey;
-    loop.AddObserver(backKey);
     RunSummary summary(options.frames);
     loop.AddObserver(summary);
     std::optional<ProgressPrinter> progress;

@@ -2,6 +2,7 @@
 
 #include "content/ContentRegistration.h"
 #include "content/scenes/MainScene.h"
+#include "content/scenes/SplashScene.h"
 #include "framework/services/Ads.h"
 #include "framework/services/GameServices.h"
 #include "framework/utils/EncryptionHelper.h"
@@ -15,8 +16,11 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/NativeDialog.h"
+#include "platform/services/ServicesOverlay.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/storage/PreferencesStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Skarn::App {
 namespace {
@@ -39,6 +43,31 @@ void ConfigureAdServices(const BootOptions& options) {
     }
     remote.Offline = options.Offline;
     Platform::RemoteSettings::Configure(remote);
+}
+
+// The desktop stand-ins of the game services (the local account in the data directory) and of the native
+// dialog, fresh for every boot; the achievements the account knows come from the definitions.
+void ConfigureGameServices(const BootOptions& options) {
+    Platform::LocalGameServices& services = Platform::LocalGameServices::Shared();
+    services.Close();
+    services.SetOffline(options.Offline);
+    services.SetRivalSeed(options.Seed ^ 0x6a3e5u);
+    const Velk::Games::Skarn::GameServicesDef& definitions = Content::Definitions().gameServices;
+    const std::vector<std::string>& ids = definitions.AchievementsHashes();
+    std::vector<Platform::LocalGameServices::AchievementInfo> achievements;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        Platform::LocalGameServices::AchievementInfo info{ids[i], ids[i], {}};
+        if (i < definitions.Achievements.size()) {
+            info.Name = definitions.Achievements[i].Name;
+            info.Description = definitions.Achievements[i].Description;
+        }
+        achievements.push_back(std::move(info));
+    }
+    services.SetAchievements(std::move(achievements));
+    // Without a data directory the account lives in memory for this run.
+    const std::string& dataDir = Platform::PreferencesStore::Shared().DataDirectory();
+    if (!dataDir.empty()) services.Open(dataDir);
+    Platform::NativeDialog::Install();
 }
 
 void ResetAdServices() {
@@ -69,6 +98,7 @@ std::string GameBoot::Start(const BootOptions& options) {
     Platform::PreferencesStore::Shared().Open(options.DataDir);
     _storeOpen = true;
     ConfigureAdServices(options);
+    ConfigureGameServices(options);
     Content::RegisterScenes();
 
     _backend = options.Headless
@@ -84,6 +114,10 @@ std::string GameBoot::Start(const BootOptions& options) {
         _loop->SetStageWork(Platform::FrameStage::DrawWorld,
                             [this] { _renderer->Render(_backend->Width(), _backend->Height()); });
     }
+    // The UI takes its pointer events and lays itself out every frame (the service overlays' buttons).
+    _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
+    _loop->SetStageWork(Platform::FrameStage::UiLayout,
+                        [this] { Platform::UiSystem::Get().Layout(_backend->Width(), _backend->Height()); });
     // The window shows at most 60 frames a second even where vsync is not available.
     Platform::Application::SetTargetFrameRate(options.Headless ? 0 : 60);
 
@@ -92,7 +126,9 @@ std::string GameBoot::Start(const BootOptions& options) {
         Shutdown();
         return error;
     }
-    const std::string scene = options.FirstScene.empty() ? Content::MainScene::Name : options.FirstScene;
+    // Drawn above every scene, and kept across scene loads.
+    Platform::ServicesOverlay::Create(Platform::LocalGameServices::Shared());
+    const std::string scene = options.FirstScene.empty() ? Content::SplashScene::Name : options.FirstScene;
     if (Platform::SceneManager::LoadScene(scene) == nullptr) {
         Shutdown();
         return "the scene " + scene + " could not be loaded";
@@ -109,6 +145,7 @@ void GameBoot::Shutdown() {
     }
     // After the loop's shutdown: the service threads are joined and the services' objects are gone.
     ResetAdServices();
+    Platform::NativeDialog::Uninstall();
     Velk::Games::Skarn::PathLog::Close();
     _renderer.reset();
     _backend.reset();

@@ -13,6 +13,7 @@
 #include "game/progression/SaveDataManager.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/services/AdNetwork.h"
+#include "platform/services/LocalGameServices.h"
 #include "platform/core/AllocationStats.h"
 #include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
@@ -113,6 +114,8 @@ nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const Auto
     summary["adsFailed"] = ads.Failed;
     summary["rewardedShown"] = ads.RewardedShown;
     summary["gemsFromAds"] = _gemsFromAds;
+    // Achievements the local account holds at the end of the run (earlier runs' unlocks included).
+    summary["achievementsUnlocked"] = Platform::LocalGameServices::Shared().UnlockedCount();
     return summary;
 }
 

@@ -4,6 +4,7 @@
 #include "game/player/InputManager.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
+#include "platform/scene/GameObject.h"
 
 namespace Skarn::App {
 namespace {
@@ -13,9 +14,9 @@ using Platform::Key;
 constexpr Key StartKeys[] = {Key::Left, Key::Right, Key::A, Key::D, Key::Space, Key::Enter, Key::Other};
 } // namespace
 
+void WindowDriver::Awake() { Platform::DontDestroyOnLoad(&GetGameObject()); }
+
 void WindowDriver::Start() {
-    _manager = Velk::Games::Skarn::GameManager::Instance();
-    _input = Velk::Games::Skarn::InputManager::Instance();
     Velk::Games::Skarn::GameManager::OnEndGame.Add(this, &WindowDriver::OnEndGame);
     _subscribed = true;
 }
@@ -38,7 +39,12 @@ bool WindowDriver::AnyPress() {
 }
 
 void WindowDriver::Update() {
-    if (_manager == nullptr || _input == nullptr) return;
+    // The game's objects come with the main scene, which loads in the background behind the splash.
+    if (_manager == nullptr || _input == nullptr) {
+        _manager = Velk::Games::Skarn::GameManager::Instance();
+        _input = Velk::Games::Skarn::InputManager::Instance();
+        if (_manager == nullptr || _input == nullptr) return;
+    }
     switch (_phase) {
         case Phase::Menu:
             if (!AnyPress()) return;

@@ -13,12 +13,14 @@ namespace Skarn::App {
 // Left / A and Right / D, taps that side (InputManager::TapLeftButton / TapRightButton), one lane per
 // press; after a crash a key or click, once the throw has had a moment to show, puts the world back for
 // the next run (GameManager::ResetGame). Presses count when they go down; held keys do not repeat.
-// Escape is left to the app (it quits).
+// Escape is the services' (the exit question).
 class WindowDriver : public Platform::Script {
 public:
     // A press this soon after the crash does not reset yet (the player may still be tapping).
     static constexpr float ResetGuardSeconds = 0.6f;
 
+    // Kept across scene loads: it is made while the splash is the active scene.
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

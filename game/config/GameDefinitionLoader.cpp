@@ -350,6 +350,24 @@ void ReadServices(Reader& r, const Json& root, GameDefinitions& defs) {
                        "needs at least five achievement ids (four scores, then owning every hero)");
             }
         }
+        const Json* texts = r.Array(*services, "gameServices.", "achievements", false);
+        for (std::size_t i = 0; texts != nullptr && i < texts->size() && !r.Failed(); ++i) {
+            const std::string path = Indexed("gameServices.achievements", i);
+            const Json& o = (*texts)[i];
+            if (!o.is_object()) {
+                r.Fail("gameServices.achievements[" + std::to_string(i) + "]", Reader::Show(&o), "expected an object");
+                break;
+            }
+            AchievementTextDef text;
+            text.Name = r.String(o, path, "name");
+            text.Description = r.String(o, path, "description");
+            g.Achievements.push_back(std::move(text));
+        }
+        if (!r.Failed() && texts != nullptr && g.Achievements.size() != g.DefaultAchievementsHashes.size()) {
+            r.Fail("gameServices.achievements", Reader::Show(texts),
+                   "needs one name and description per achievement id (" +
+                       std::to_string(g.DefaultAchievementsHashes.size()) + ")");
+        }
     }
     defs.privacyPolicyURL = r.String(root, "", "privacyPolicyURL");
 }

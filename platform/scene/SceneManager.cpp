@@ -64,6 +64,15 @@ static void BuildStage(Scene& scene, const SceneManager::Builder& stage) {
     engine.SetSceneBeingBuilt(previous);
 }
 
+// Closes the scope that held back the scene's scripts; what they make while waking belongs to the scene.
+static void AwakenInto(Scene& scene, Engine::BuildScope& scope) {
+    Engine& engine = Engine::Get();
+    Scene* previous = engine.SceneBeingBuilt();
+    engine.SetSceneBeingBuilt(&scene);
+    scope.Close();
+    engine.SetSceneBeingBuilt(previous);
+}
+
 static Scene* BuildRegisteredScene(const std::string& name) {
     auto it = S().builders.find(name);
     if (it == S().builders.end()) {
@@ -73,7 +82,7 @@ static Scene* BuildRegisteredScene(const std::string& name) {
     Scene* scene = AddEmptyScene(name);
     Engine::BuildScope scope;
     for (const auto& stage : it->second) BuildStage(*scene, stage);
-    scope.Close();
+    AwakenInto(*scene, scope);
     return scene;
 }
 
@@ -93,7 +102,7 @@ static bool StepLoad(PendingOperation& op) {
     if (op.nextStage < stages.size()) BuildStage(*op.scene, stages[op.nextStage++]);
     op.stageCount = stages.size();
     if (op.nextStage < stages.size()) return false;
-    op.scope->Close();
+    AwakenInto(*op.scene, *op.scope);
     return true;
 }
 

@@ -65,6 +65,7 @@ void LocalGameServices::SetUtcClock(std::function<std::int64_t()> clock) {
 void LocalGameServices::Close() {
     _directory.clear();
     _path.clear();
+    _temporaryPath.clear();
     _writable = false;
     _signedIn = false;
     _bestScores.clear();
@@ -89,6 +90,7 @@ bool LocalGameServices::Open(const std::string& dataDir) {
         return false;
     }
     _path = _directory + "/" + std::string(FileName);
+    _temporaryPath = _path + std::string(AtomicFile::TemporarySuffix);
     std::string content;
     const int error = _fileSystem->ReadFile(_path, content);
     if (error == ENOENT) {
@@ -158,20 +160,81 @@ void LocalGameServices::MoveAside(const std::string& why) {
                ") and could not be moved aside; the account is kept in memory only");
 }
 
+namespace {
+// Appends text as the body of a JSON string (quotes, backslashes and control characters escaped).
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+template <class Map, class WriteValue>
+void AppendObject(std::string& out, const char* key, const Map& map, WriteValue&& writeValue, bool last) {
+    out += "  \"";
+    out += key;
+    out += "\": {";
+    bool first = true;
+    for (const auto& [id, value] : map) {
+        out += first ? "\n    " : ",\n    ";
+        first = false;
+        AppendJsonString(out, id);
+        out += ": ";
+        writeValue(out, value);
+    }
+    out += first ? "}" : "\n  }";
+    out += last ? "\n" : ",\n";
+}
+} // namespace
+
+void LocalGameServices::WriteText(std::string& out) const {
+    // Written by hand into a buffer kept between saves, so that a save of a new best allocates nothing
+    // once the buffer has grown (the format is what nlohmann's dump(2) writes).
+    out.clear();
+    out += "{\n  \"signedIn\": ";
+    out += _signedIn ? "true" : "false";
+    out += ",\n";
+    AppendObject(out, "leaderboards", _bestScores, [](std::string& o, std::int64_t score) {
+        char digits[24];
+        const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(score));
+        o.append(digits, static_cast<std::size_t>(n));
+    }, false);
+    AppendObject(out, "achievements", _unlocked, [](std::string& o, std::int64_t time) {
+        const std::time_t t = static_cast<std::time_t>(time);
+        std::tm parts{};
+        gmtime_r(&t, &parts);
+        char text[32];
+        const std::size_t n = std::strftime(text, sizeof text, "\"%Y-%m-%dT%H:%M:%SZ\"", &parts);
+        o.append(text, n);
+    }, true);
+    out += "}\n";
+}
+
 std::string LocalGameServices::SerializedText() const {
-    nlohmann::ordered_json document = nlohmann::ordered_json::object();
-    document["signedIn"] = _signedIn;
-    document["leaderboards"] = nlohmann::ordered_json::object();
-    for (const auto& [id, score] : _bestScores) document["leaderboards"][id] = score;
-    document["achievements"] = nlohmann::ordered_json::object();
-    for (const auto& [id, time] : _unlocked) document["achievements"][id] = FormatUtc(time);
-    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string text;
+    WriteText(text);
+    return text;
 }
 
 void LocalGameServices::Save() {
     ++_revision;
     if (!_writable) return;
-    const AtomicFile::Result result = AtomicFile::Write(*_fileSystem, _directory, _path, SerializedText());
+    WriteText(_saveBuffer);
+    const AtomicFile::Result result = AtomicFile::Write(*_fileSystem, _directory, _path, _temporaryPath, _saveBuffer);
     if (result.Ok()) return;
     Log::Error("LocalGameServices: could not save " + _path + ": " + result.step + " failed: " +
                std::strerror(result.error) + "; the account stays in memory and the next change tries again");

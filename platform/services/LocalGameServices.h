@@ -142,10 +142,13 @@ private:
     bool Load(const std::string& content);
     void MoveAside(const std::string& why);
     void Save();
+    void WriteText(std::string& out) const;
 
     FileSystem* _fileSystem;
     std::string _directory;
     std::string _path;
+    std::string _temporaryPath;
+    std::string _saveBuffer;
     bool _writable = false;
     bool _offline = false;
     bool _signedIn = false;

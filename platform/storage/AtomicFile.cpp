@@ -4,7 +4,11 @@ namespace Platform {
 
 AtomicFile::Result AtomicFile::Write(FileSystem& fileSystem, const std::string& directory, const std::string& path,
                                      std::string_view text) {
-    const std::string temporary = path + std::string(TemporarySuffix);
+    return Write(fileSystem, directory, path, path + std::string(TemporarySuffix), text);
+}
+
+AtomicFile::Result AtomicFile::Write(FileSystem& fileSystem, const std::string& directory, const std::string& path,
+                                     const std::string& temporary, std::string_view text) {
     Result result;
     const auto fail = [&](std::string step, int error) {
         result.error = error;

@@ -23,6 +23,9 @@ public:
     // directory must be the directory that holds path.
     static Result Write(FileSystem& fileSystem, const std::string& directory, const std::string& path,
                         std::string_view text);
+    // The same with the temporary path given (path + TemporarySuffix): a success allocates nothing.
+    static Result Write(FileSystem& fileSystem, const std::string& directory, const std::string& path,
+                        const std::string& temporaryPath, std::string_view text);
 };
 
 } // namespace Platform

@@ -57,7 +57,9 @@ protected:
 
 TEST_F(WholeGameTest, TheBotPlaysRunsThatEachEndInACrashAndTheRecordKeepsTheBest) {
     Platform::FrameLoop& loop = boot.Loop();
-    ASSERT_TRUE(loop.Step());  // every script has started
+    // The splash loads the main scene in the background: step until its scripts have started.
+    for (int frame = 0; frame < 60 && GameManager::Instance() == nullptr; ++frame) ASSERT_TRUE(loop.Step());
+    ASSERT_TRUE(loop.Step());
     SaveDataManager* save = SaveDataManager::Instance();
     auto* runner = Platform::FindObjectOfType<PlayerController>();
     ASSERT_NE(save, nullptr);

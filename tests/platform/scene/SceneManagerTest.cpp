@@ -67,7 +67,11 @@ class StageWatcher : public Platform::Script {
 public:
     bool sawLaterStage = false;
     int starts = 0;
-    void Awake() override { sawLaterStage = Platform::FindObjectOfType<Marker>() != nullptr; }
+    Platform::GameObject* madeInAwake = nullptr;
+    void Awake() override {
+        sawLaterStage = Platform::FindObjectOfType<Marker>() != nullptr;
+        madeInAwake = Platform::GameObject::Create("madeInAwake");
+    }
     void Start() override { ++starts; }
 };
 
@@ -100,8 +104,9 @@ TEST_F(SceneManagerTest, StagedLoadBuildsOneStagePerFrameAndAwakensTheSceneAfter
     Step();
     EXPECT_TRUE(load->IsDone());
     EXPECT_TRUE(staged->IsLoaded());
-    EXPECT_EQ(staged->RootObjects().size(), 3u);
+    EXPECT_EQ(staged->RootObjects().size(), 4u);
     EXPECT_TRUE(watcher->sawLaterStage) << "the scene's scripts wake once every stage is built";
+    EXPECT_EQ(watcher->madeInAwake->GetScene(), staged) << "what a waking script makes belongs to its scene";
     EXPECT_TRUE(unload->IsDone()) << "the unload ran in the frame the load finished, after it";
     EXPECT_EQ(Platform::SceneManager::GetSceneByName("Splash"), nullptr);
     Step();

@@ -7,6 +7,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/services/LocalGameServices.h"
+#include "support/AllocationProbe.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -170,6 +171,21 @@ TEST_F(LocalGameServicesTest, ScoreQueriesAndTheSeededLeaderboard) {
     other.SetRivalSeed(7);
     EXPECT_EQ(other.Leaderboard("board")[0].PlayerName, board[1].PlayerName) << "one seed, the same rivals";
     EXPECT_EQ(other.Leaderboard("board")[0].Value, board[1].Value);
+}
+
+TEST_F(LocalGameServicesTest, SavingANewBestAllocatesNothingOnceWarm) {
+    if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "allocations are not counted in this build";
+    ASSERT_TRUE(SignIn());
+    services.UnlockAchievement("score-200");
+    const std::string board = "skarn \"quoted\" board";
+    services.ReportScore(board, 10);
+    services.ReportScore(board, 99999);  // the buffer has grown to its size
+    EXPECT_EQ(Testing::AllocationsDuring([&] { services.ReportScore(board, 100000); }), 0u);
+    const auto json = nlohmann::json::parse(FileText());
+    EXPECT_EQ(json["leaderboards"]["skarn \"quoted\" board"], 100000);
+    EXPECT_EQ(FileText(), services.SerializedText());
+    EXPECT_EQ(FileText(), nlohmann::ordered_json::parse(FileText()).dump(2) + "\n")
+        << "the same text as the JSON library writes";
 }
 
 TEST(LocalGameServicesUtc, FormatAndParseAreInverse) {
