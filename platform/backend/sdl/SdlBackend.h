@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
 
 namespace Platform {
 
@@ -28,6 +29,7 @@ public:
     int Width() const override { return _drawableWidth; }
     int Height() const override { return _drawableHeight; }
     bool SaveScreenshot(const std::string& path) override;
+    AudioDevice& Audio() override { return _audio; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -46,6 +48,7 @@ private:
     bool _hasFrameTime = false;
     Clock::time_point _lastFrame{};
     Clock::time_point _lastPace{};
+    SdlAudioDevice _audio;
 };
 
 } // namespace Platform
