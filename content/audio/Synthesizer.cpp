@@ -32,24 +32,33 @@ float EnvelopeAt(const Synthesizer::Envelope& e, int i, int n) {
 // One sample of the wave at phase (radians) and fundamental frequency hz: sums of sine partials below
 // limitHz, each partial faded out over the last quarter below the limit so sweeps stay smooth.
 float WaveAt(Synthesizer::Wave shape, float phase, float hz, float limitHz) {
-    if (shape == Synthesizer::Wave::Sine) return std::sin(phase);
+    const float first = std::sin(phase);
+    if (shape == Synthesizer::Wave::Sine) return first;
+    // sin(k phase) by the recurrence sin(k x) = 2 cos(x) sin((k - 1) x) - sin((k - 2) x): one sine and
+    // one cosine per sample instead of one sine per partial.
+    const float twoCos = 2.0f * std::cos(phase);
+    float previous = 0.0f;  // sin((k - 1) phase)
+    float current = first;  // sin(k phase)
     float sum = 0.0f;
     for (int k = 1; static_cast<float>(k) * hz < limitHz; ++k) {
         const float fade = std::clamp((limitHz - static_cast<float>(k) * hz) / (0.25f * limitHz), 0.0f, 1.0f);
         const auto kf = static_cast<float>(k);
         switch (shape) {
         case Synthesizer::Wave::Square:
-            if (k % 2 == 1) sum += fade * std::sin(kf * phase) / kf;
+            if (k % 2 == 1) sum += fade * current / kf;
             break;
         case Synthesizer::Wave::Triangle:
-            if (k % 2 == 1) sum += fade * ((k / 2) % 2 == 0 ? 1.0f : -1.0f) * std::sin(kf * phase) / (kf * kf);
+            if (k % 2 == 1) sum += fade * ((k / 2) % 2 == 0 ? 1.0f : -1.0f) * current / (kf * kf);
             break;
         case Synthesizer::Wave::Saw:
-            sum += fade * ((k % 2 == 1) ? 1.0f : -1.0f) * std::sin(kf * phase) / kf;
+            sum += fade * ((k % 2 == 1) ? 1.0f : -1.0f) * current / kf;
             break;
         case Synthesizer::Wave::Sine:
             break;
         }
+        const float next = twoCos * current - previous;
+        previous = current;
+        current = next;
     }
     return sum;
 }
