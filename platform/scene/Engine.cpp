@@ -273,6 +273,11 @@ void Engine::Reset() {
     Input::BeginFrame();
     Input::ReleaseAllPointers();
     Time::Reset();
+    for (std::size_t i = 0; i < _resetHooks.size(); ++i) _resetHooks[i]();
+}
+
+void Engine::AddResetHook(void (*hook)()) {
+    if (std::find(_resetHooks.begin(), _resetHooks.end(), hook) == _resetHooks.end()) _resetHooks.push_back(hook);
 }
 
 } // namespace Platform

@@ -36,8 +36,12 @@ public:
     void RunLateUpdates();
     void FreeDestroyed();  // frees what was destroyed during the frame
 
-    // Destroys every object and scene, forgets every routine, resets time and input: a fresh engine.
+    // Destroys every object and scene, forgets every routine, resets time and input, then calls every
+    // reset hook: a fresh engine.
     void Reset();
+    // Class-wide state kept outside the engine (a scene singleton's registration) registers its own
+    // reset here, once; adding the same function again does nothing.
+    void AddResetHook(void (*hook)());
 
     // Forwarded to every awake script.
     void SendApplicationPause(bool paused);
@@ -83,6 +87,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Script*> _scripts;
     std::vector<Script*> _pendingAwake;
+    std::vector<void (*)()> _resetHooks;
     RoutineScheduler _routines;
     bool _scriptsNeedCompaction = false;
     bool _startPending = false;
