@@ -99,13 +99,15 @@ void Synthesizer::Add(const Noise& noise) {
     const int n = std::min(SampleIndex(noise.Length), static_cast<int>(_mix.size()) - first);
     if (n < 2 || first < 0) return;
     const float ratio = noise.EndCutoffHz / noise.StartCutoffHz;
+    float stage = 0.0f;  // two one-pole stages: 12 dB per octave above the cutoff
     float low = 0.0f;
     float dc = 0.0f;
     for (int i = 0; i < n; ++i) {
         const float progress = static_cast<float>(i) / static_cast<float>(n - 1);
         const float cutoff = noise.StartCutoffHz * std::pow(ratio, progress);
         const float a = 1.0f - std::exp(-TwoPi * cutoff / SampleRate);
-        low += a * (NextNoise() - low);
+        stage += a * (NextNoise() - stage);
+        low += a * (stage - low);
         dc += 0.002f * (low - dc);  // keeps the filtered noise centred on zero
         _mix[static_cast<std::size_t>(first + i)] += noise.Gain * EnvelopeAt(noise.Amplitude, i, n) * (low - dc);
     }

@@ -37,7 +37,7 @@ public:
         float Start = 0.0f;
         float Length = 0.1f;
         float Gain = 1.0f;
-        float StartCutoffHz = 2000.0f;  // one-pole low-pass, swept exponentially over the layer
+        float StartCutoffHz = 2000.0f;  // two-pole low-pass, swept exponentially over the layer
         float EndCutoffHz = 2000.0f;
         Envelope Amplitude = {};
     };
