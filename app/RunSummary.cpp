@@ -9,6 +9,7 @@
 
 #include "app/AutoplayBot.h"
 #include "framework/ui/VelkPanel.h"
+#include "game/audio/Sounds.h"
 #include "game/path/PathGenerator.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/services/ThirdPartyManager.h"
@@ -116,6 +117,15 @@ nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const Auto
     summary["gemsFromAds"] = _gemsFromAds;
     // Achievements the local account holds at the end of the run (earlier runs' unlocks included).
     summary["achievementsUnlocked"] = Platform::LocalGameServices::Shared().UnlockedCount();
+    // Plays that reached the sound output: sounds asked for while the audio was paused are not counted.
+    if (const auto* sounds = Velk::Games::Skarn::Sounds::Instance()) {
+        nlohmann::ordered_json played = nlohmann::ordered_json::object();
+        for (std::size_t i = 0; i < Velk::Games::Skarn::Sounds::SlotCount; ++i) {
+            const auto& clip = sounds->Slot(i).AudioClip;
+            played[Velk::Games::Skarn::Sounds::SlotNames[i]] = clip != nullptr ? clip->TimesPlayed() : 0;
+        }
+        summary["soundsPlayed"] = played;
+    }
     return summary;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/ContentRegistration.h"
+#include "content/audio/SoundsBuilder.h"
 #include "content/heroes/PlayerSelectionBuilder.h"
 #include "content/path/PathBuilder.h"
 #include "content/player/RunnerBuilder.h"
@@ -41,6 +42,8 @@ std::vector<Platform::SceneManager::Builder> MainScene::Stages() {
         [context](Platform::Scene&) { PathBuilder::Build(*context); },
         // runner, input, camera controller, score
         [context](Platform::Scene&) { RunnerBuilder::Build(*context); },
+        // sound manager, the six sounds, audio controller
+        [](Platform::Scene&) { SoundsBuilder::Build(); },
         // the game's canvas and its panels
         [](Platform::Scene&) { GameCanvasBuilder::Build(); },
         // outside services: start-up, ads, game services; the achievements that stand on them
