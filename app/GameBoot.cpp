@@ -5,6 +5,7 @@
 #include "content/scenes/SplashScene.h"
 #include "framework/services/Ads.h"
 #include "framework/services/GameServices.h"
+#include "content/ui/UiFonts.h"
 #include "framework/utils/EncryptionHelper.h"
 #include "game/path/PathLog.h"
 #include "platform/audio/AudioSystem.h"
@@ -114,6 +115,9 @@ std::string GameBoot::Start(const BootOptions& options) {
     Platform::AudioSystem::Reset();
     Platform::AudioSystem::SetDevice(&_backend->Audio());
     _loop->SetStageWork(Platform::FrameStage::Audio, [] { Platform::AudioSystem::Flush(); });
+    // The UI's fonts, baked once per process (a missing font file is logged and its text left out).
+    Content::UiFonts::Load();
+    Platform::UiSystem::Get().Reset();
     if (_backend->CanRender()) {
         _renderer = std::make_unique<Platform::Renderer>();
         _loop->SetStageWork(Platform::FrameStage::DrawWorld,
@@ -152,6 +156,7 @@ void GameBoot::Shutdown() {
     ResetAdServices();
     Platform::NativeDialog::Uninstall();
     Velk::Games::Skarn::PathLog::Close();
+    Platform::UiSystem::Get().Reset();
     Platform::AudioSystem::Reset();  // before the backend and its device go
     _renderer.reset();
     _backend.reset();
