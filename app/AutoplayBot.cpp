@@ -3,22 +3,41 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
+#include "framework/ui/VelkButton.h"
 #include "game/flow/GameManager.h"
 #include "game/path/PathElement.h"
 #include "game/path/PathGenerator.h"
-#include "game/player/InputManager.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerSelection.h"
+#include "game/progression/DailyGemsController.h"
+#include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
+#include "game/services/ThirdPartyManager.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelGame.h"
+#include "game/ui/PanelGameOver.h"
+#include "game/ui/PanelMainMenu.h"
+#include "game/ui/PanelSettings.h"
+#include "game/ui/PanelShop.h"
+#include "platform/core/Input.h"
 #include "platform/core/Time.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/Transform.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Skarn::App {
 namespace {
 using Velk::Games::Skarn::PathElement;
 using Velk::Games::Skarn::PathGenerator;
+using Velk::UI::VelkPanel;
+
+bool IsOpen(const VelkPanel* panel) { return panel != nullptr && panel->CurrentState() == VelkPanel::State::Open; }
+bool IsShown(const Platform::GameObject* object) { return object != nullptr && object->IsActiveInHierarchy(); }
 
 constexpr int Lanes = 3;                // runner lanes -1, 0, +1 are tiles 0, 1, 2
 constexpr std::size_t MaxPieces = 24;   // planned at most
@@ -45,67 +64,190 @@ bool SweepFree(const Piece& piece, int from, int to) {
 }
 } // namespace
 
-AutoplayBot::AutoplayBot(std::uint32_t seed, double missRate, Velk::Games::Skarn::PlayerController* runner)
-    : _random(seed), _missRate(std::clamp(missRate, 0.0, 1.0)), _runner(runner) {}
+AutoplayBot::AutoplayBot(std::uint32_t seed, double missRate, Velk::Games::Skarn::PlayerController* runner,
+                         Platform::FrameLoop& loop)
+    : _loop(&loop), _random(seed), _missRate(std::clamp(missRate, 0.0, 1.0)), _runner(runner) {}
 
 long long AutoplayBot::StarsCollected() const {
     return _runner != nullptr ? _runner->StarsCollected() - _starsAtStart : 0;
 }
 
-void AutoplayBot::Awake() { Platform::DontDestroyOnLoad(&GetGameObject()); }
+void AutoplayBot::Awake() {
+    Platform::DontDestroyOnLoad(&GetGameObject());
+    _loop->AddObserver(*this);
+    _observing = true;
+}
 
 void AutoplayBot::Start() {
-    Velk::Games::Skarn::GameManager::OnEndGame.Add(this, &AutoplayBot::OnEndGame);
+    using Velk::Games::Skarn::GameManager;
+    using Velk::Games::Skarn::ThirdPartyManager;
+    GameManager::OnStartGame.Add(this, 0, [this] {
+        ++_runs;
+        _givenUp = false;
+    });
+    GameManager::OnEndGame.Add(this, &AutoplayBot::OnEndGame);
+    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, &AutoplayBot::OnRewardedOutcome);
     _subscribed = true;
-    FindGame();
+    if (_runner != nullptr) _starsAtStart = _runner->StarsCollected();
+}
+
+void AutoplayBot::OnDestroy() {
+    using Velk::Games::Skarn::GameManager;
+    using Velk::Games::Skarn::ThirdPartyManager;
+    if (_observing) _loop->RemoveObserver(*this);
+    _observing = false;
+    if (!_subscribed) return;
+    GameManager::OnStartGame.Remove(this, 0);
+    GameManager::OnEndGame.Remove(this, &AutoplayBot::OnEndGame);
+    ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, &AutoplayBot::OnRewardedOutcome);
 }
 
 // The game's objects come with the main scene, which loads in the background behind the splash.
 bool AutoplayBot::FindGame() {
     using namespace Velk::Games::Skarn;
-    if (_manager != nullptr && _input != nullptr) return true;
-    _manager = GameManager::Instance();
-    _input = InputManager::Instance();
+    if (_canvas != nullptr) return true;
+    _canvas = GameCanvas::Instance();
+    if (_canvas == nullptr) return false;
     _score = ScoreManager::Instance();
     _path = Platform::FindObjectOfType<PathGenerator>();
-    if (_runner != nullptr) _starsAtStart = _runner->StarsCollected();
-    return _manager != nullptr && _input != nullptr;
-}
-
-void AutoplayBot::OnDestroy() {
-    if (_subscribed) Velk::Games::Skarn::GameManager::OnEndGame.Remove(this, &AutoplayBot::OnEndGame);
+    _daily = Platform::FindObjectOfType<DailyGemsController>(true);
+    if (_runner == nullptr) {
+        _runner = Platform::FindObjectOfType<PlayerController>();
+        if (_runner != nullptr) _starsAtStart = _runner->StarsCollected();
+    }
+    return true;
 }
 
 void AutoplayBot::OnEndGame() {
-    _phase = Phase::Crashed;
     _wait = CrashPause;
+    _rewardAsked = false;
+    _rewardAnswered = false;
     ++_runsEnded;
     _lastScore = _score != nullptr ? _score->CurrentScore() : 0;
     _bestScore = std::max(_bestScore, _lastScore);
 }
 
-void AutoplayBot::Update() {
-    if (!FindGame()) return;
-    switch (_phase) {
-        case Phase::Menu:
-            _wait -= Platform::Time::DeltaTime();
-            if (_wait > 0.0f) return;
-            _phase = Phase::Running;
-            _givenUp = false;
-            ++_runs;
-            _manager->StartGame();
-            return;
-        case Phase::Running:
-            Steer();
-            return;
-        case Phase::Crashed:
-            _wait -= Platform::Time::DeltaTime();
-            if (_wait > 0.0f) return;
-            _phase = Phase::Menu;
-            _wait = MenuPause;
-            _manager->ResetGame();
-            return;
+void AutoplayBot::OnRewardedOutcome(bool) {
+    _rewardAnswered = true;
+    _wait = MenuPause;
+}
+
+void AutoplayBot::AfterStage(Platform::FrameStage stage, Platform::FrameLoop&) {
+    if (stage != Platform::FrameStage::PollEvents || !IsActiveAndEnabled()) return;
+    // Last frame's downs go up now, whatever happens next.
+    for (std::size_t i = 0; i < _upCount; ++i) Platform::Input::PushPointerUp(_ups[i].At.x, _ups[i].At.y, _ups[i].PointerId);
+    _upCount = 0;
+    if (FindGame()) Act();
+    PushPresses();
+}
+
+void AutoplayBot::PushPresses() {
+    for (std::size_t i = 0; i < _downCount; ++i) {
+        Platform::Input::PushPointerDown(_downs[i].At.x, _downs[i].At.y, _downs[i].PointerId);
+        _ups[i] = _downs[i];
     }
+    _upCount = _downCount;
+    _downCount = 0;
+}
+
+bool AutoplayBot::Press(const Velk::UI::VelkButton* button) {
+    if (button == nullptr || _downCount == _downs.size()) return false;
+    const auto* rect = button->GetGameObject().GetComponent<Platform::RectTransform>();
+    if (rect == nullptr || !rect->WasLaidOut() || !button->GetGameObject().IsActiveInHierarchy()) return false;
+    _downs[_downCount] = PendingPress{rect->ScreenCenter(), FirstPointerId + static_cast<int>(_downCount)};
+    ++_downCount;
+    ++_presses;
+    return true;
+}
+
+void AutoplayBot::Act() {
+    // A press still held, or a video on screen (watched to the end): nothing to do this frame.
+    if (_upCount > 0 || Platform::AdNetwork::IsVideoShowing()) return;
+    const bool menuOpen = IsOpen(_canvas->PanelMainMenu()) && !IsShown(&_canvas->PanelSettings()->GetGameObject());
+    if (menuOpen && !_menuWasOpen) {
+        _dailyTried = false;
+        _wait = MenuPause;
+    }
+    _menuWasOpen = menuOpen;
+    if (IsOpen(_canvas->PanelGame())) {
+        Steer();
+        return;
+    }
+    _wait -= Platform::Time::DeltaTime();
+    if (_wait > 0.0f) return;
+    if (menuOpen) {
+        ActOnMainMenu();
+    } else if (IsOpen(_canvas->PanelShop())) {
+        ActInShop();
+    } else if (IsOpen(_canvas->PanelGameOver())) {
+        ActOnGameOver();
+    }
+}
+
+void AutoplayBot::ActOnMainMenu() {
+    Velk::Games::Skarn::PanelMainMenu* menu = _canvas->PanelMainMenu();
+    _wait = MenuPause;
+    if (_daily != nullptr && !_dailyTried && IsShown(_daily->_activeGameObject)) {
+        _dailyTried = true;
+        Press(_daily->_activeButton);
+        return;
+    }
+    _shopTarget = CheapestAffordableHero();
+    if (IsShown(menu->CanBuyCallToAction) && _shopTarget >= 0) {
+        Press(menu->_shopButton);
+        return;
+    }
+    Press(menu->_startGameButton);
+}
+
+void AutoplayBot::ActInShop() {
+    Velk::Games::Skarn::PanelShop* shop = _canvas->PanelShop();
+    auto* save = Velk::Games::Skarn::SaveDataManager::Instance();
+    const auto* heroes = Velk::Games::Skarn::PlayerSelection::Instance();
+    _wait = MenuPause * 0.5f;
+    if (_shopTarget >= 0 && !save->GetBoughtHeroes().at(static_cast<std::size_t>(_shopTarget)) &&
+        heroes->GetPriceForHero(_shopTarget) > save->GetGems()) {
+        _shopTarget = -1;  // out of reach now
+    }
+    if (_shopTarget < 0 || save->GetCurrentHero() == _shopTarget) {
+        _shopTarget = -1;
+        _wait = MenuPause;
+        Press(shop->_backButton);
+    } else if (shop->SelectedHeroIndex() != _shopTarget) {
+        Press(shop->_rightButton);
+    } else {
+        Press(shop->_buyButton);  // buys and takes the hero into use
+    }
+}
+
+void AutoplayBot::ActOnGameOver() {
+    Velk::Games::Skarn::PanelGameOver* over = _canvas->PanelGameOver();
+    _wait = MenuPause;
+    if (!_rewardAsked && IsShown(&over->_rewardButton->GetGameObject())) {
+        _rewardAsked = true;
+        Press(over->_rewardButton);
+        return;
+    }
+    if (_rewardAsked && !_rewardAnswered && IsShown(&over->_rewardButton->GetGameObject())) {
+        // Waiting for the outcome (a video that never loads fails at once, so this does not last).
+        _wait = 0.0f;
+        return;
+    }
+    Press(over->_goToMainMenuButton);
+}
+
+int AutoplayBot::CheapestAffordableHero() const {
+    auto* save = Velk::Games::Skarn::SaveDataManager::Instance();
+    const auto* heroes = Velk::Games::Skarn::PlayerSelection::Instance();
+    if (save == nullptr || heroes == nullptr) return -1;
+    const std::vector<bool>& bought = save->GetBoughtHeroes();
+    int best = -1;
+    for (std::size_t i = 0; i < bought.size() && static_cast<int>(i) < heroes->HeroesCount(); ++i) {
+        const int price = heroes->GetPriceForHero(static_cast<int>(i));
+        if (bought[i] || price > save->GetGems()) continue;
+        if (best < 0 || price < heroes->GetPriceForHero(best)) best = static_cast<int>(i);
+    }
+    return best;
 }
 
 void AutoplayBot::Steer() {
@@ -191,12 +333,10 @@ void AutoplayBot::Steer() {
         _givenUp = true;
         return;
     }
+    // One press of the tap area per lane to cross (the left area moves towards +1).
+    Velk::Games::Skarn::PanelGame* game = _canvas->PanelGame();
     for (int step = lane; step != target; step += target > lane ? 1 : -1) {
-        if (target > lane) {
-            _input->TapLeftButton();
-        } else {
-            _input->TapRightButton();
-        }
+        Press(target > lane ? game->_tapScreenLeftButton : game->_tapScreenRightButton);
     }
 }
 

@@ -1,26 +1,40 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <random>
 
+#include "platform/loop/FrameObserver.h"
+#include "platform/math/Math.h"
 #include "platform/scene/Script.h"
 
 namespace Platform {
-class Transform;
+class FrameLoop;
+class GameObject;
 }
 namespace Velk::Games::Skarn {
-class GameManager;
-class InputManager;
+class DailyGemsController;
+class GameCanvas;
 class PathGenerator;
 class PlayerController;
 class ScoreManager;
 }
+namespace Velk::UI {
+class VelkButton;
+}
 
 namespace Skarn::App {
 
-// Plays the game for demos, soak runs and benchmarks. It starts a run, watches the lane tiles coming
-// towards the runner and taps towards a lane that stays free; after a crash it waits for the throw, resets
-// and starts again. It acts only through what a player's buttons and taps call (GameManager::StartGame,
-// ResetGame, InputManager::TapLeftButton, TapRightButton) and only reads the world.
+// Plays the game through its screens, for demos, soak runs, benchmarks and the whole-game tests. It acts
+// only as a player's finger would: a press is a pointer down at the centre of a button's rectangle as
+// laid out, and its up one frame later, pushed into the engine's input right after the backend polled,
+// so the real event system, panels and handlers do the rest. It only reads the world and the panels.
+//
+// On the main menu it claims the daily gems whenever they are claimable (a video tier's video is watched
+// to the end; after a failed video it tries again at its next visit of the menu), goes to the shop while
+// the call-to-action shows (it buys the cheapest hero it can afford, which takes it into use, and comes
+// back), else presses start. During a run it steers with the tap areas; after a crash it waits for the
+// throw, presses the reward button when it is offered (once per game over, watching the video), then
+// the menu button.
 //
 // Steering: the runner can only change lanes while a piece is under it whose two lanes (old and new) are
 // both clear, since pieces follow one another without a gap. Each frame the bot plans, over the pieces
@@ -31,10 +45,12 @@ namespace Skarn::App {
 // Misses: whenever a change is needed, the bot gives up with probability missRate (drawn from its own
 // generator, seeded, so the path's random sequence is the same with or without the bot) and steers no
 // more until the crash. At 0 it plays as well as it can.
-class AutoplayBot : public Platform::Script {
+class AutoplayBot : public Platform::Script, public Platform::FrameObserver {
 public:
-    // runner: the scene's runner, whose lane and stars the bot reads.
-    AutoplayBot(std::uint32_t seed, double missRate, Velk::Games::Skarn::PlayerController* runner);
+    // runner: the scene's runner, whose lane and stars the bot reads. The bot watches loop (which must
+    // outlive it) to push its presses after each poll of the backend.
+    AutoplayBot(std::uint32_t seed, double missRate, Velk::Games::Skarn::PlayerController* runner,
+                Platform::FrameLoop& loop);
 
     // Runs started; the highest score of a run this session; stars taken this session.
     int Runs() const { return _runs; }
@@ -43,41 +59,77 @@ public:
     // Runs that ended (every run ends in a crash) and the score of the last one.
     int RunsEnded() const { return _runsEnded; }
     int LastScore() const { return _lastScore; }
+    // Buttons pressed (a down and its up).
+    long long Presses() const { return _presses; }
 
-    // Seconds between a crash and the reset (the throw takes two), and between the reset and the start.
+    // Seconds between a crash and the first press on the game over (the throw takes two), between a
+    // panel being open and a press on it, and before a press after a rewarded video's outcome.
     static constexpr float CrashPause = 2.2f;
     static constexpr float MenuPause = 0.5f;
+    // The pointer ids the bot presses with (two at once for a change across two lanes).
+    static constexpr int FirstPointerId = 7;
+
+    void AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) override;
 
     // Kept across scene loads: it is made while the splash is the active scene.
     void Awake() override;
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
 private:
-    enum class Phase { Menu, Running, Crashed };
     void OnEndGame();
-    void Steer();
+    void OnRewardedOutcome(bool success);
     bool FindGame();
+    void Act();
+    void ActOnMainMenu();
+    void ActInShop();
+    void ActOnGameOver();
+    void Steer();
+    // Queues a press of button's rectangle centre; false when it is not laid out on screen.
+    bool Press(const Velk::UI::VelkButton* button);
+    // Pushes the ups of last frame's downs and this frame's downs.
+    void PushPresses();
+    // The index of the cheapest hero not owned whose price the balance covers, or -1.
+    int CheapestAffordableHero() const;
 
+    Platform::FrameLoop* _loop;
     std::mt19937 _random;
     std::uniform_real_distribution<double> _unit{0.0, 1.0};
     double _missRate;
-    Phase _phase = Phase::Menu;
-    float _wait = MenuPause;
     bool _givenUp = false;
+    float _wait = MenuPause;  // seconds before the next press on a screen
 
-    Velk::Games::Skarn::GameManager* _manager = nullptr;
-    Velk::Games::Skarn::InputManager* _input = nullptr;
+    // Game over: the reward was asked for in this game over; its outcome arrived.
+    bool _rewardAsked = false;
+    bool _rewardAnswered = false;
+    // Main menu: a daily claim was tried in this visit of the menu (one try per visit).
+    bool _dailyTried = false;
+    bool _menuWasOpen = false;
+    // Shop: the hero to buy (-1: none, go back).
+    int _shopTarget = -1;
+
+    struct PendingPress {
+        Platform::Vector2 At{0.0f, 0.0f};
+        int PointerId = 0;
+    };
+    std::array<PendingPress, 2> _downs{};  // pushed at the next poll
+    std::size_t _downCount = 0;
+    std::array<PendingPress, 2> _ups{};    // pushed one poll after their downs
+    std::size_t _upCount = 0;
+
+    Velk::Games::Skarn::GameCanvas* _canvas = nullptr;
+    Velk::Games::Skarn::DailyGemsController* _daily = nullptr;
     Velk::Games::Skarn::PathGenerator* _path = nullptr;
     Velk::Games::Skarn::PlayerController* _runner = nullptr;
     Velk::Games::Skarn::ScoreManager* _score = nullptr;
     bool _subscribed = false;
+    bool _observing = false;
 
     int _runs = 0;
     int _runsEnded = 0;
     int _bestScore = 0;
     int _lastScore = 0;
+    long long _presses = 0;
     long long _starsAtStart = 0;
 };
 

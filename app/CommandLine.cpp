@@ -54,6 +54,7 @@ const char* UsageText() {
            "  --ad-fill-rate R       the share of ad loads that fill, 0 to 1 (default 1)\n"
            "  --mute                 start with sound paused for this run (the stored switch is unchanged)\n"
            "  --export-sounds DIR    write the game's six sounds to DIR as WAV files and exit\n"
+           "  --clock-offset SECONDS shift the clock the game sees (the daily gems' countdown and claims)\n"
            "  --size WxH             window or headless screenshot size in pixels (default 540x960)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
@@ -118,6 +119,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--ad-fill-rate") {
             if (!value(text)) break;
             if (!ParseRate(text, o.adFillRate)) result.error = "--ad-fill-rate needs a number from 0 to 1, not \"" + text + "\"";
+        } else if (arg == "--clock-offset") {
+            if (!value(text)) break;
+            if (!ParseInteger(text, -3153600000LL, o.clockOffsetSeconds) || o.clockOffsetSeconds > 3153600000LL) {
+                result.error = "--clock-offset needs a whole number of seconds within 100 years, not \"" + text + "\"";
+            }
         } else if (arg == "--size") {
             if (!value(text)) break;
             if (!ParseSize(text, o.width, o.height)) {

@@ -26,6 +26,7 @@ struct AppOptions {
     double adFillRate = 1.0;
     bool mute = false;            // the audio pause set for this run; the stored switch is left alone
     std::string exportSoundsDir;  // non-empty: write the six sounds there as WAV files and exit
+    long long clockOffsetSeconds = 0;  // added to the UTC clock the game reads
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
 };

@@ -12,7 +12,6 @@
 #include "app/ProgressPrinter.h"
 #include "app/RunSummary.h"
 #include "app/ScreenshotTaker.h"
-#include "app/WindowDriver.h"
 #include "content/audio/GameSounds.h"
 #include "game/audio/AudioController.h"
 #include "game/player/PlayerController.h"
@@ -54,6 +53,7 @@ BootOptions BootOptionsFrom(const AppOptions& options) {
     boot.RemoteSettingsFile = options.remoteSettingsFile;
     boot.Offline = options.offline;
     boot.AdFillRate = options.adFillRate;
+    boot.ClockOffsetSeconds = options.clockOffsetSeconds;
     return boot;
 }
 
@@ -75,15 +75,12 @@ int RunGame(const AppOptions& options) {
     }
     Platform::FrameLoop& loop = boot.Loop();
 
-    // The bot plays through the calls a player's taps and buttons make; without it, in the window, the
-    // small driver turns keys, clicks and touches into those calls.
+    // The bot presses the screens' buttons as a finger would; without it, play is through the panels.
     AutoplayBot* bot = nullptr;
     if (options.autoplay) {
         const unsigned botSeed = (options.seed ? *options.seed : 0u) ^ 0x5eed0b07u;
         bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>(
-            botSeed, options.botMissRate, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>());
-    } else if (!options.headless) {
-        Platform::GameObject::Create("WindowDriver")->AddComponent<WindowDriver>();
+            botSeed, options.botMissRate, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>(), loop);
     }
 
     MuteForRun mute;

@@ -12,6 +12,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Random.h"
+#include "platform/core/UtcClock.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
@@ -102,6 +103,8 @@ std::string GameBoot::Start(const BootOptions& options) {
     ConfigureAdServices(options);
     ConfigureGameServices(options);
     Content::RegisterScenes();
+    Platform::UtcClock::Reset();
+    Platform::UtcClock::SetOffsetSeconds(static_cast<double>(options.ClockOffsetSeconds));
 
     _backend = options.Headless
                    ? Platform::MakeHeadlessBackend(options.Rendering, options.HeadlessFrameTime, options.Width, options.Height)

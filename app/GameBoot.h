@@ -24,6 +24,7 @@ struct BootOptions {
     std::string RemoteSettingsFile;  // empty: remote-settings.json in the data directory
     bool Offline = false;            // remote settings never arrive, ad loads and sign-in fail
     double AdFillRate = 1.0;         // the share of ad loads that fill
+    long long ClockOffsetSeconds = 0;  // added to the UTC clock the game reads
 };
 
 // The one way the game starts, for the app, the whole-game tests and the benchmarks: the record's

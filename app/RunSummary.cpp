@@ -11,6 +11,9 @@
 #include "framework/ui/VelkPanel.h"
 #include "game/audio/Sounds.h"
 #include "game/path/PathGenerator.h"
+#include "game/progression/DailyGemsController.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelShop.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/services/AdNetwork.h"
@@ -108,6 +111,14 @@ nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const Auto
         summary["bestScore"] = save->GetHighestScore();
     }
     summary["panelsOpened"] = PanelsOpened();
+    // The shop's purchases and the daily reward's claims in this run of the app.
+    const auto* canvas = Velk::Games::Skarn::GameCanvas::Instance();
+    const auto* shop = canvas != nullptr ? canvas->PanelShop() : nullptr;
+    summary["heroesBought"] = shop != nullptr ? shop->HeroesBought() : 0;
+    summary["gemsSpent"] = shop != nullptr ? shop->GemsSpent() : 0;
+    const auto* daily = Platform::FindObjectOfType<Velk::Games::Skarn::DailyGemsController>(true);
+    summary["dailyClaims"] = daily != nullptr ? daily->ClaimsPaid() : 0;
+    summary["gemsFromDaily"] = daily != nullptr ? daily->GemsPaid() : 0;
     // Outside services: null while start-up has not completed.
     summary["startupSeconds"] = _startupSeconds >= 0.0 ? nlohmann::ordered_json(_startupSeconds) : nlohmann::ordered_json();
     const Platform::AdNetwork::Stats ads = Platform::AdNetwork::CurrentStats();

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelMainMenu.h"
 #include "app/GameBoot.h"
-#include "app/WindowDriver.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "game/progression/SaveDataManager.h"
@@ -98,7 +99,7 @@ void BM_MainSceneAutoplayFrame(benchmark::State& state) {
         return;
     }
     auto* bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(
-        7u, 0.05, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>());
+        7u, 0.05, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>(), run.Loop());
     Platform::FrameLoop& loop = run.Loop();
     for (int i = 0; i < 600; ++i) loop.Step();
     const std::uint64_t allocationsBefore = Platform::AllocationStats::Count();
@@ -119,7 +120,7 @@ void BM_MainSceneAutoplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MainSceneAutoplayFrame)->Iterations(36000)->Unit(benchmark::kMicrosecond);
 
-// Played with the keys through the window driver: each iteration taps Left or Right in a run (towards
+// Played with the keys through the screens' keyboard controls: each iteration taps Left or Right in a run (towards
 // the other lanes in turn) and checks that the runner moves in that same frame. Reports the frames from
 // tap to first move (goal 0) and the heap allocations of tap frames and of crash frames (goal 0 each).
 void BM_TapFrameToFirstMove(benchmark::State& state) {
@@ -128,9 +129,14 @@ void BM_TapFrameToFirstMove(benchmark::State& state) {
         state.SkipWithError(run.Error().c_str());
         return;
     }
-    Platform::GameObject::Create("WindowDriver")->AddComponent<Skarn::App::WindowDriver>();
     Platform::Engine& engine = Platform::Engine::Get();
     engine.Frame(FrameTime);
+    // The main menu opens once the outside services are ready.
+    for (int i = 0; i < 600; ++i) {
+        const auto* canvas = Velk::Games::Skarn::GameCanvas::Instance();
+        if (canvas != nullptr && canvas->PanelMainMenu()->CurrentState() == Velk::UI::VelkPanel::State::Open) break;
+        engine.Frame(FrameTime);
+    }
     auto* runner = Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>();
     long long crashes = 0, taps = 0;
     std::uint64_t crashAllocations = 0, tapAllocations = 0;
@@ -159,8 +165,8 @@ void BM_TapFrameToFirstMove(benchmark::State& state) {
     idle(60);
     crashes = 0;
     crashAllocations = 0;
-    frame(true, Platform::Key::Space);  // reset
-    frame(true, Platform::Key::Space);  // start
+    frame(true, Platform::Key::Space);  // the game over's menu button
+    frame(true, Platform::Key::Space);  // the main menu's start button
     idle(30);
     for (auto _ : state) {
         if (!runner->IsMoving()) {  // crashed: let the throw show, reset, start again

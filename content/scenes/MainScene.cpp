@@ -45,7 +45,10 @@ std::vector<Platform::SceneManager::Builder> MainScene::Stages() {
         // sound manager, the six sounds, audio controller
         [](Platform::Scene&) { SoundsBuilder::Build(); },
         // the game's canvas and its panels
-        [](Platform::Scene&) { GameCanvasBuilder::Build(); },
+        [](Platform::Scene&) {
+            GameCanvasBuilder::Build(Definitions().dailyGems);
+            GameCanvasBuilder::ConnectServices();
+        },
         // outside services: start-up, ads, game services; the achievements that stand on them
         [context](Platform::Scene&) {
             ThirdPartiesBuilder::Build(*context);

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/config/DailyGemsDef.h"
 
 namespace Platform {
 class GameObject;
@@ -10,12 +11,15 @@ class GameCanvas;
 namespace Skarn::Content {
 
 // The game's canvas ("GameCanvas", a screen-space canvas that covers the whole window at the portrait
-// layout's scale) with its panels: the in-game panel and the game-over panel. The other three panels are
-// added by their own builders, which set the canvas's references (call them between Begin and the end
-// of the scene build, so the canvas holds every reference before it starts).
+// layout's scale) with its five panels: in-game, game over, main menu (with the daily gems of `daily`),
+// shop and settings. The shop hides itself when created and then shows the hero in use, so the save data
+// and the hero selection come before the canvas in the scene.
 class GameCanvasBuilder {
 public:
-    static Velk::Games::Skarn::GameCanvas* Build();
+    static Velk::Games::Skarn::GameCanvas* Build(const Velk::Games::Skarn::DailyGemsDef& daily = {});
+    // Points the game-over panel's seams (reward offer, video, button sound, the video's outcome) at the
+    // game's services and sound; the main scene calls it, tests that set the seams themselves do not.
+    static void ConnectServices();
 };
 
 } // namespace Skarn::Content

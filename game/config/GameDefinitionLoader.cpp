@@ -372,6 +372,44 @@ void ReadServices(Reader& r, const Json& root, GameDefinitions& defs) {
     defs.privacyPolicyURL = r.String(root, "", "privacyPolicyURL");
 }
 
+// The daily reward: {"mode": "LOOP" | "REPEAT_LAST", "tiers": [{"gems", "hours", "showAd"}, ...]}, at
+// least one tier, gems and hours not negative. Optional: without it one free tier of 24 hours is offered.
+void ReadDailyGems(Reader& r, const Json& root, GameDefinitions& defs) {
+    if (r.Field(root, "", "dailyGems", false) == nullptr) return;
+    const Json* daily = r.Object(root, "", "dailyGems");
+    if (daily == nullptr) return;
+    DailyGemsDef& d = defs.dailyGems;
+    const std::string mode = r.String(*daily, "dailyGems.", "mode");
+    if (mode == "LOOP") {
+        d.Mode = DailyGemsDef::EnumMode::LOOP;
+    } else if (mode == "REPEAT_LAST") {
+        d.Mode = DailyGemsDef::EnumMode::REPEAT_LAST;
+    } else {
+        r.Fail("dailyGems.mode", "\"" + mode + "\"", "expected \"LOOP\" or \"REPEAT_LAST\"");
+    }
+    const Json* tiers = r.Array(*daily, "dailyGems.", "tiers");
+    if (tiers == nullptr) return;
+    if (tiers->empty()) r.Fail("dailyGems.tiers", "[]", "needs at least one tier");
+    d.Tiers.clear();
+    for (std::size_t i = 0; i < tiers->size() && !r.Failed(); ++i) {
+        const std::string path = Indexed("dailyGems.tiers", i);
+        const Json& o = (*tiers)[i];
+        if (!o.is_object()) {
+            r.Fail(path.substr(0, path.size() - 1), Reader::Show(&o), "expected an object");
+            break;
+        }
+        DailyGemsDef::Tier tier;
+        tier.Gems = r.Int(o, path, "gems");
+        tier.Hours = r.Float(o, path, "hours");
+        const Json* showAd = r.Field(o, path, "showAd", false);
+        if (showAd != nullptr && !showAd->is_boolean()) r.Fail(path + "showAd", Reader::Show(showAd), "expected true or false");
+        if (showAd != nullptr && showAd->is_boolean()) tier.ShowAd = showAd->get<bool>();
+        if (!r.Failed() && tier.Gems < 0) r.Fail(path + "gems", std::to_string(tier.Gems), "must not be negative");
+        if (!r.Failed() && tier.Hours < 0.0f) r.Fail(path + "hours", Reader::Show(r.Field(o, path, "hours")), "must not be negative");
+        d.Tiers.push_back(tier);
+    }
+}
+
 std::string LineAndColumn(const std::string& text, std::size_t byte) {
     std::size_t line = 1;
     std::size_t column = 1;
@@ -414,6 +452,7 @@ GameDefinitionLoader::Result GameDefinitionLoader::LoadText(const std::string& t
     ReadAmbients(r, root, catalog, defs, moduleCounts);
     ReadHeroes(r, root, defs);
     ReadServices(r, root, defs);
+    ReadDailyGems(r, root, defs);
     if (r.Failed()) {
         result.error = r.Error();
         return result;

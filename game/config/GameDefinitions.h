@@ -5,6 +5,7 @@
 #include "game/config/AdsDef.h"
 #include "game/config/AmbientDef.h"
 #include "game/config/CharacterShopDataDef.h"
+#include "game/config/DailyGemsDef.h"
 #include "game/config/GameServicesDef.h"
 #include "game/config/ObstacleDef.h"
 #include "game/config/PathDef.h"
@@ -22,6 +23,7 @@ struct GameDefinitions {
     AdsDef ads;
     GameServicesDef gameServices;
     std::string privacyPolicyURL;
+    DailyGemsDef dailyGems;
 };
 
 } // namespace Velk::Games::Skarn

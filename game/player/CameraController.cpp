@@ -2,6 +2,9 @@
 
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelMainMenu.h"
+#include "game/ui/PanelShop.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Transform.h"
 
@@ -14,8 +17,12 @@ void CameraController::Awake() {
 }
 
 void CameraController::Start() {
-    // The main-menu and shop panels' OnOpen reach OnOpenMenuHandler / OnOpenShopHandler once the panels
-    // exist.
+    if (const GameCanvas* canvas = GameCanvas::Instance()) {
+        _menuPanel = canvas->PanelMainMenu();
+        _shopPanel = canvas->PanelShop();
+    }
+    if (PanelMainMenu* menu = _menuPanel.Get()) menu->OnOpen.Add(this, &CameraController::OnOpenMenuHandler);
+    if (PanelShop* shop = _shopPanel.Get()) shop->OnOpen.Add(this, &CameraController::OnOpenShopHandler);
     GameManager::OnStartGame.Add(this, &CameraController::OnStartGame);
     GameManager::OnContinueGame.Add(this, &CameraController::OnContinueGame);
     GameManager::OnEndGame.Add(this, &CameraController::OnEndGame);
@@ -24,6 +31,8 @@ void CameraController::Start() {
 }
 
 void CameraController::OnDestroy() {
+    if (PanelMainMenu* menu = _menuPanel.Get()) menu->OnOpen.Remove(this, &CameraController::OnOpenMenuHandler);
+    if (PanelShop* shop = _shopPanel.Get()) shop->OnOpen.Remove(this, &CameraController::OnOpenShopHandler);
     if (!_subscribed) return;
     GameManager::OnStartGame.Remove(this, &CameraController::OnStartGame);
     GameManager::OnContinueGame.Remove(this, &CameraController::OnContinueGame);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Script.h"
 
@@ -9,6 +10,8 @@ class Transform;
 namespace Velk::Games::Skarn {
 
 class PlayerController;
+class PanelMainMenu;
+class PanelShop;
 
 // Moves the camera. It sits on a rig whose world position eases towards the runner while following, and
 // eases the camera (a child of the rig) towards one of three pose markers: menu, run and shop. A pose
@@ -37,6 +40,11 @@ public:
     // After the updates and routines of the frame, so the rig follows where the runner is this frame.
     void LateUpdate() override;
     void OnDestroy() override;
+
+private:
+    // The panels whose openings move the camera (none in scenes without the game canvas).
+    Platform::Ref<PanelMainMenu> _menuPanel;
+    Platform::Ref<PanelShop> _shopPanel;
 
 private:
     void OnStartGame();

@@ -7,6 +7,8 @@
 #include "game/path/PathElement.h"
 #include "game/player/InputManager.h"
 #include "game/progression/SaveDataManager.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelShop.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -44,12 +46,20 @@ void PlayerController::Start() {
     GameManager::OnContinueGame.Add(this, &PlayerController::OnContinueGame);
     GameManager::OnResetGame.Add(this, &PlayerController::OnResetGame);
     _subscribed = true;
-    // The shop panel's OnOpen / OnClose reach OnPanelShopOpen / OnPanelShopClose once the panels exist.
+    if (const GameCanvas* canvas = GameCanvas::Instance()) _shopPanel = canvas->PanelShop();
+    if (PanelShop* shop = _shopPanel.Get()) {
+        shop->OnOpen.Add(this, &PlayerController::OnPanelShopOpen);
+        shop->OnClose.Add(this, &PlayerController::OnPanelShopClose);
+    }
 }
 
 void PlayerController::OnDestroy() {
     // The events are class-wide and outlive this object.
     RemoveInputHandlers();
+    if (PanelShop* shop = _shopPanel.Get()) {
+        shop->OnOpen.Remove(this, &PlayerController::OnPanelShopOpen);
+        shop->OnClose.Remove(this, &PlayerController::OnPanelShopClose);
+    }
     if (!_subscribed) return;
     GameManager::OnStartGame.Remove(this, &PlayerController::OnStartGame);
     GameManager::OnEndGame.Remove(this, &PlayerController::OnEndGame);

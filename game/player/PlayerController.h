@@ -5,6 +5,7 @@
 #include "framework/patterns/Pool.h"
 #include "game/flow/CrashSource.h"
 #include "platform/core/Event.h"
+#include "platform/core/Ref.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Math.h"
 #include "platform/physics/RaycastHit.h"
@@ -13,6 +14,8 @@
 #include "platform/scene/Prefab.h"
 
 namespace Velk::Games::Skarn {
+
+class PanelShop;
 
 class PathElement;
 
@@ -68,6 +71,7 @@ public:
     void OnDestroy() override;
 
 private:
+    Platform::Ref<PanelShop> _shopPanel;  // whose opening and closing turn the runner (none without a canvas)
     Platform::Routine GoToLaneCoroutine(int lane);
     Platform::Routine GoToLaneRotCoroutine(bool left);
     Platform::Routine RotateCoroutine(float from, float to);

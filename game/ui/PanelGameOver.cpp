@@ -8,6 +8,7 @@
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
 #include "game/ui/GameCanvas.h"
+#include "game/ui/PanelMainMenu.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Text.h"
 

@@ -58,7 +58,7 @@ const std::string& Application::Identifier() {
     return identifier;
 }
 const std::string& Application::Version() {
-    static const std::string version = "1.0.0";
+    static const std::string version = SKARN_VERSION;
     return version;
 }
 int Application::TargetFrameRate() { return s_targetFrameRate; }

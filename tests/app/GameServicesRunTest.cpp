@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AutoplayBot.h"
+#include "game/player/PlayerController.h"
 #include "app/GameBoot.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/services/ThirdPartyGameServices.h"
@@ -80,7 +81,8 @@ protected:
 
 TEST_F(GameServicesRunThreadTest, TheBotsBestOver200UnlocksTheFirstAchievementInTheAccount) {
     Boot(false);
-    auto* bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(7u, 0.05);
+    auto* bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(
+        7u, 0.05, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>(), boot.Loop());
     StepUntilReady();
     EXPECT_TRUE(LocalGameServices::Shared().IsSignedIn());
     auto* save = Velk::Games::Skarn::SaveDataManager::Instance();

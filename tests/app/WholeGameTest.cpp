@@ -10,11 +10,17 @@
 #include "app/AutoplayBot.h"
 #include "app/GameBoot.h"
 #include "framework/utils/JsonSerialization.h"
+#include "game/config/Game.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "game/progression/SaveData.h"
 #include "game/progression/SaveDataManager.h"
+#include "game/progression/DailyGemsController.h"
 #include "game/progression/ScoreManager.h"
+#include "game/services/ThirdPartyManager.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelMainMenu.h"
+#include "game/ui/PanelShop.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -27,8 +33,8 @@ using Velk::Games::Skarn::SaveData;
 using Velk::Games::Skarn::SaveDataManager;
 using Velk::Games::Skarn::ScoreManager;
 
-// The real main scene, headless at 60 frames per second with a fixed seed, played by the bot with a
-// fresh player record in a scratch data directory.
+// The real main scene, headless at 60 frames per second with a fixed seed, played by the bot through the
+// screens with a fresh player record in a scratch data directory.
 class WholeGameTest : public ::testing::Test {
 protected:
     static constexpr unsigned Seed = 7;
@@ -43,7 +49,7 @@ protected:
         options.DataDir = dataDir;
         ASSERT_EQ(boot.Start(options), "");
         bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(
-            Seed, 0.15, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>());
+            Seed, 0.15, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>(), boot.Loop());
     }
     void TearDown() override {
         boot.Shutdown();
@@ -55,24 +61,30 @@ protected:
     Skarn::App::AutoplayBot* bot = nullptr;
 };
 
-TEST_F(WholeGameTest, TheBotPlaysRunsThatEachEndInACrashAndTheRecordKeepsTheBest) {
+TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShowsIt) {
     Platform::FrameLoop& loop = boot.Loop();
     // The splash loads the main scene in the background: step until its scripts have started.
     for (int frame = 0; frame < 60 && GameManager::Instance() == nullptr; ++frame) ASSERT_TRUE(loop.Step());
     ASSERT_TRUE(loop.Step());
     SaveDataManager* save = SaveDataManager::Instance();
     auto* runner = Platform::FindObjectOfType<PlayerController>();
+    auto* daily = Platform::FindObjectOfType<Velk::Games::Skarn::DailyGemsController>(true);
     ASSERT_NE(save, nullptr);
     ASSERT_NE(runner, nullptr);
+    ASSERT_NE(daily, nullptr);
+    ASSERT_EQ(Velk::Games::Skarn::GameCanvas::Instance()->PanelMainMenu()->TimesOpened(), 0) << "before start-up";
+    // Short of the cheapest hero (150) by less than the first daily reward (20, no video): the bot claims,
+    // sees the call-to-action and buys.
+    save->SetGems(135);
     const int gemsAtStart = save->GetGems();
 
     struct Watch {
         int crashes = 0;
-        int gemChanges = 0;
+        int videosWatched = 0;
         std::vector<int> scores;          // at each end of a run
         std::vector<int> crashesAtEnd;    // crashes seen when each run ended
         void Crash() { ++crashes; }
-        void Gems() { ++gemChanges; }
+        void Video(bool success) { videosWatched += success ? 1 : 0; }
         void End() {
             scores.push_back(ScoreManager::Instance()->CurrentScore());
             crashesAtEnd.push_back(crashes);
@@ -80,7 +92,7 @@ TEST_F(WholeGameTest, TheBotPlaysRunsThatEachEndInACrashAndTheRecordKeepsTheBest
     } watch;
     runner->OnCrashing.Add(&watch, &Watch::Crash);
     GameManager::OnEndGame.Add(&watch, &Watch::End);
-    SaveDataManager::OnGemsChange.Add(&watch, &Watch::Gems);
+    Velk::Games::Skarn::ThirdPartyManager::OnRewardedFinishedCallback.Add(&watch, &Watch::Video);
 
     long long frames = 0;
     while (bot->RunsEnded() < RunsWanted && frames < FrameCap) {
@@ -97,7 +109,22 @@ TEST_F(WholeGameTest, TheBotPlaysRunsThatEachEndInACrashAndTheRecordKeepsTheBest
     }
     EXPECT_GE(watch.crashes, RunsWanted);
 
-    // The best score is the highest run score, in the live record and in the stored one.
+    // The daily reward was claimed once (the next waits 24 hours), and the hero bought is in use.
+    EXPECT_EQ(daily->ClaimsPaid(), 1);
+    EXPECT_EQ(daily->GemsPaid(), 20);
+    const auto* shop = Velk::Games::Skarn::GameCanvas::Instance()->PanelShop();
+    EXPECT_EQ(shop->HeroesBought(), 1);
+    EXPECT_EQ(shop->GemsSpent(), 150);
+    EXPECT_GE(shop->TimesOpened(), 1);
+    EXPECT_TRUE(save->GetBoughtHeroes().at(1));
+    EXPECT_EQ(save->GetCurrentHero(), 1);
+
+    // Gems: the start, the stars, the daily reward and the watched videos, less the purchase.
+    const int gemsPerVideo = Velk::Games::Skarn::Game::Ads().GemsPerAd;
+    EXPECT_EQ(save->GetGems(), gemsAtStart + bot->StarsCollected() + 20 + gemsPerVideo * watch.videosWatched - 150);
+    EXPECT_GT(bot->StarsCollected(), 0);
+
+    // The best score is the highest run score; the stored record holds it, the hero and the claim.
     const int best = *std::max_element(watch.scores.begin(), watch.scores.end());
     EXPECT_GT(best, 0);
     EXPECT_EQ(bot->BestScore(), best);
@@ -105,16 +132,16 @@ TEST_F(WholeGameTest, TheBotPlaysRunsThatEachEndInACrashAndTheRecordKeepsTheBest
     ASSERT_TRUE(save->Save());
     Platform::PreferencesStore::Shared().Close();
     ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dataDir));
-    EXPECT_EQ(Velk::Utils::JsonSerialization::LoadJSON<SaveData>().HighestScore, best);
-
-    // Gems gained are the stars taken, one change of the balance per star.
-    EXPECT_EQ(save->GetGems() - gemsAtStart, bot->StarsCollected());
-    EXPECT_EQ(watch.gemChanges, bot->StarsCollected());
-    EXPECT_GT(bot->StarsCollected(), 0);
+    const SaveData stored = Velk::Utils::JsonSerialization::LoadJSON<SaveData>();
+    EXPECT_EQ(stored.HighestScore, best);
+    EXPECT_EQ(stored.CurrentHero, 1);
+    EXPECT_TRUE(stored.BoughtHeroes.at(1));
+    EXPECT_EQ(stored.DailyGemsCurrentTier, 1);
+    EXPECT_GT(stored.DailyGemsLastClaimDate, 0);
 
     runner->OnCrashing.Remove(&watch, &Watch::Crash);
     GameManager::OnEndGame.Remove(&watch, &Watch::End);
-    SaveDataManager::OnGemsChange.Remove(&watch, &Watch::Gems);
+    Velk::Games::Skarn::ThirdPartyManager::OnRewardedFinishedCallback.Remove(&watch, &Watch::Video);
 }
 
 } // namespace

@@ -13,16 +13,18 @@
 #include "game/flow/GameManager.h"
 #include "game/path/PathGenerator.h"
 #include "game/player/InputManager.h"
+#include "game/player/PlayerSelection.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
 #include "game/ui/GameCanvas.h"
+#include "game/ui/PanelMainMenu.h"
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelGameOver.h"
 #include "platform/core/Random.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "tests/platform/ui/UiTestWorld.h"
+#include "support/UiTestWorld.h"
 
 namespace {
 
@@ -37,17 +39,8 @@ bool OfferAboutHalfTheTime() { return Platform::Random::Range(0.0f, 1.0f) > 0.5f
 bool s_offer = false;
 bool OfferWhenAsked() { return s_offer; }
 
-// Stands in for the main menu: a panel that only tells when it opens.
-class MenuStandIn : public VelkPanel {
-protected:
-    void ActivatePanel() override { s_log->push_back("menu opens"); }
-    void ActivateControls() override {}
-    void DeactivateControls() override {}
-    void DeactivatePanel() override {}
-};
-
-// The real game canvas and its panels with the managers they read, a main menu stand-in, and the
-// services and sound through their seams. Layout at the reference size, pointers through the real
+// The real game canvas and its panels with the managers they read (the heroes as empty children of the
+// hero selection), the services and sound through their seams, and a note whenever the main menu opens. Layout at the reference size, pointers through the real
 // event system.
 class GamePanelsTest : public Testing::UiTestWorld {
 protected:
@@ -66,12 +59,12 @@ protected:
             save = Make("SaveDataManager")->AddComponent<SaveDataManager>();
             Make("InputManager")->AddComponent<InputManager>();
             Make("ScoreManager")->AddComponent<ScoreManager>();
+            Platform::GameObject* heroes = Make("PlayerSelection");
+            for (std::size_t i = 0; i < Skarn::Content::Definitions().charactersShopData.size(); ++i) Make("Hero", heroes);
+            heroes->AddComponent<PlayerSelection>();
             canvas = Skarn::Content::GameCanvasBuilder::Build();
-            Platform::GameObject* menu = Make("PanelMainMenu", &canvas->GetGameObject());
-            menu->AddComponent<Platform::RectTransform>()->Stretch();
-            menu->AddComponent<Velk::Utils::TweenerAnimator>();
-            canvas->_panelMainMenu = menu->AddComponent<MenuStandIn>();
         }
+        canvas->PanelMainMenu()->OnOpen.Add(this, 4, [this] { log.push_back("menu opens"); });
         game = canvas->PanelGame();
         gameOver = canvas->PanelGameOver();
         InputManager::OnInputLeft.Add(this, 1, [this] { log.push_back("left"); });
@@ -109,10 +102,11 @@ protected:
         PanelGame::ResetForTests();
     }
 
-    // What the main menu's start button does.
+    // What the main menu's start button does (the runner's part left out).
     void StartRun() {
         GameManager::OnStartGame.Raise();
         game->Open();
+        if (canvas->PanelMainMenu()->CurrentState() == VelkPanel::State::Open) canvas->PanelMainMenu()->Close();
         Step();
     }
     void Score(int pieces) {

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace Velk::Games::Skarn {
+
+// The daily gem reward as authored: the tiers in order and what follows the last one.
+struct DailyGemsDef {
+    struct Tier {
+        int Gems = 0;        // paid by a claim of this tier
+        float Hours = 0.0f;  // since the previous claim before this tier can be claimed
+        bool ShowAd = true;  // a rewarded video must be watched to the end first
+    };
+    enum class EnumMode : std::int32_t {
+        LOOP = 0,         // after the last tier, tier 0 comes again
+        REPEAT_LAST = 1,  // the last tier repeats for ever
+    };
+
+    // Never empty: the definitions file holds at least one tier, and without a daily block this one.
+    std::vector<Tier> Tiers{Tier{20, 24.0f, false}};
+    EnumMode Mode = EnumMode::LOOP;
+};
+
+} // namespace Velk::Games::Skarn

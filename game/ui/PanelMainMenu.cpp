@@ -1,0 +1,98 @@
+#include "game/ui/PanelMainMenu.h"
+
+#include "framework/ui/VelkButton.h"
+#include "game/audio/AudioController.h"
+#include "game/flow/GameManager.h"
+#include "game/player/PlayerSelection.h"
+#include "game/progression/SaveDataManager.h"
+#include "game/services/ThirdPartyGameServices.h"
+#include "game/services/ThirdPartyManager.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelGame.h"
+#include "game/ui/PanelSettings.h"
+#include "game/ui/PanelShop.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Text.h"
+
+namespace Velk::Games::Skarn {
+namespace {
+void PlayButtonSound() {
+    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonSound();
+}
+} // namespace
+
+// Beyond the call-to-action, the menu shows the balance while it is open.
+void PanelMainMenu::ActivatePanel() {
+    if (_gemsText == nullptr) return;
+    UpdateGems();
+    SaveDataManager::OnGemsChange.Add(this, &PanelMainMenu::UpdateGems);
+}
+
+void PanelMainMenu::UpdateGems() { _gemsText->SetNumber(SaveDataManager::Instance()->GetGems()); }
+
+void PanelMainMenu::ActivateControls() {
+    DeactivateControls();
+    _startGameButton->OnClick.Add(this, &PanelMainMenu::OnStartGameButtonClick);
+    _settingsButton->OnClick.Add(this, &PanelMainMenu::OnSettingsButtonClick);
+    _shopButton->OnClick.Add(this, &PanelMainMenu::OnShopButtonClick);
+    _leaderboardButton->OnClick.Add(this, &PanelMainMenu::OnLeaderboardButtonClick);
+    _achievementButton->OnClick.Add(this, &PanelMainMenu::OnAchievementsButtonClick);
+    RefreshCanBuyCallToAction();
+    SaveDataManager::OnGemsChange.Remove(this, &PanelMainMenu::RefreshCanBuyCallToAction);
+    SaveDataManager::OnGemsChange.Add(this, &PanelMainMenu::RefreshCanBuyCallToAction);
+}
+
+void PanelMainMenu::DeactivateControls() {
+    _startGameButton->OnClick.Remove(this, &PanelMainMenu::OnStartGameButtonClick);
+    _settingsButton->OnClick.Remove(this, &PanelMainMenu::OnSettingsButtonClick);
+    _shopButton->OnClick.Remove(this, &PanelMainMenu::OnShopButtonClick);
+    _leaderboardButton->OnClick.Remove(this, &PanelMainMenu::OnLeaderboardButtonClick);
+    _achievementButton->OnClick.Remove(this, &PanelMainMenu::OnAchievementsButtonClick);
+}
+
+void PanelMainMenu::DeactivatePanel() {
+    SaveDataManager::OnGemsChange.Remove(this, &PanelMainMenu::RefreshCanBuyCallToAction);
+    SaveDataManager::OnGemsChange.Remove(this, &PanelMainMenu::UpdateGems);
+}
+
+void PanelMainMenu::RefreshCanBuyCallToAction() {
+    SaveDataManager* save = SaveDataManager::Instance();
+    const PlayerSelection* heroes = PlayerSelection::Instance();
+    const std::vector<bool>& bought = save->GetBoughtHeroes();
+    for (std::size_t i = 0; i < bought.size(); ++i) {
+        if (!bought[i] && heroes->GetPriceForHero(static_cast<int>(i)) <= save->GetGems()) {
+            CanBuyCallToAction->SetActive(true);
+            return;
+        }
+    }
+    CanBuyCallToAction->SetActive(false);
+}
+
+void PanelMainMenu::OnStartGameButtonClick() {
+    GameManager::Instance()->StartGame();
+    GameCanvas::Instance()->PanelGame()->Open();
+    Close();
+}
+
+void PanelMainMenu::OnSettingsButtonClick() {
+    GameCanvas::Instance()->PanelSettings()->Open();
+    PlayButtonSound();
+}
+
+void PanelMainMenu::OnShopButtonClick() {
+    GameCanvas::Instance()->PanelShop()->Open();
+    PlayButtonSound();
+    Close();
+}
+
+void PanelMainMenu::OnLeaderboardButtonClick() {
+    if (ThirdPartyManager* services = ThirdPartyManager::Instance()) services->GameServices()->ShowLeaderboardUI();
+    PlayButtonSound();
+}
+
+void PanelMainMenu::OnAchievementsButtonClick() {
+    if (ThirdPartyManager* services = ThirdPartyManager::Instance()) services->GameServices()->ShowAchievementsUI();
+    PlayButtonSound();
+}
+
+} // namespace Velk::Games::Skarn

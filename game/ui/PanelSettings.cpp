@@ -1,0 +1,51 @@
+#include "game/ui/PanelSettings.h"
+
+#include "framework/ui/VelkButton.h"
+#include "game/audio/AudioController.h"
+#include "game/config/Game.h"
+#include "game/progression/SaveDataManager.h"
+#include "platform/core/Application.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
+
+namespace Velk::Games::Skarn {
+
+void PanelSettings::ActivatePanel() {
+    UpdateSoundIcon();
+    UpdateVersionText();
+}
+
+void PanelSettings::ActivateControls() {
+    DeactivateControls();
+    _soundButton->OnClick.Add(this, &PanelSettings::OnSoundButtonClick);
+    _termsButton->OnClick.Add(this, &PanelSettings::OnTermsButtonClick);
+    _backButton->OnClick.Add(this, &PanelSettings::OnBackButtonClick);
+}
+
+void PanelSettings::DeactivateControls() {
+    _soundButton->OnClick.Remove(this, &PanelSettings::OnSoundButtonClick);
+    _termsButton->OnClick.Remove(this, &PanelSettings::OnTermsButtonClick);
+    _backButton->OnClick.Remove(this, &PanelSettings::OnBackButtonClick);
+}
+
+void PanelSettings::DeactivatePanel() {}
+
+void PanelSettings::UpdateSoundIcon() {
+    const bool muted = SaveDataManager::Instance()->GetAudioMuted();
+    _soundIcon->SetText(Platform::Utf8::FromCodePoint(muted ? _soundOffSprite : _soundOnSprite));
+}
+
+void PanelSettings::UpdateVersionText() { _versionText->SetText(Platform::Application::Version()); }
+
+void PanelSettings::OnSoundButtonClick() {
+    AudioController* audio = AudioController::Instance();
+    audio->ToggleAudio();
+    audio->PlayButtonSound();  // after the switch: silent when sound was just muted
+    UpdateSoundIcon();
+}
+
+void PanelSettings::OnTermsButtonClick() { Platform::Application::OpenURL(Game::PrivacyPolicyURL()); }
+
+void PanelSettings::OnBackButtonClick() { Close(); }
+
+} // namespace Velk::Games::Skarn

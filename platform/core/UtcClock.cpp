@@ -1,0 +1,37 @@
+#include "platform/core/UtcClock.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace Platform {
+namespace {
+std::function<std::int64_t()>& Source() {
+    static std::function<std::int64_t()> source;
+    return source;
+}
+double s_offsetSeconds = 0.0;
+
+std::int64_t SystemTicks() {
+    using namespace std::chrono;
+    // system_clock counts from the Unix epoch in UTC.
+    const auto sinceEpoch = duration_cast<duration<std::int64_t, std::ratio<1, UtcClock::TicksPerSecond>>>(
+        system_clock::now().time_since_epoch());
+    return UtcClock::UnixEpochTicks + sinceEpoch.count();
+}
+} // namespace
+
+std::int64_t UtcClock::NowTicks() {
+    const std::int64_t base = Source() ? Source()() : SystemTicks();
+    return base + static_cast<std::int64_t>(std::llround(s_offsetSeconds * static_cast<double>(TicksPerSecond)));
+}
+
+void UtcClock::SetOffsetSeconds(double seconds) { s_offsetSeconds = seconds; }
+double UtcClock::OffsetSeconds() { return s_offsetSeconds; }
+void UtcClock::SetSource(std::function<std::int64_t()> source) { Source() = std::move(source); }
+
+void UtcClock::Reset() {
+    Source() = {};
+    s_offsetSeconds = 0.0;
+}
+
+} // namespace Platform

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/ContentRegistration.h"
+#include "content/ui/GameCanvasBuilder.h"
+#include "content/ui/UiParts.h"
+#include "framework/ui/VelkButton.h"
+#include "framework/utils/Tweener.h"
+#include "framework/utils/TweenerAnimator.h"
+#include "game/config/Game.h"
+#include "game/flow/GameManager.h"
+#include "game/player/CameraController.h"
+#include "game/player/InputManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerSelection.h"
+#include "game/progression/SaveDataManager.h"
+#include "game/progression/ScoreManager.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelGame.h"
+#include "game/ui/PanelMainMenu.h"
+#include "game/ui/PanelSettings.h"
+#include "game/ui/PanelShop.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Application.h"
+#include "platform/storage/PreferencesStore.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "support/SoundRig.h"
+#include "support/UiTestWorld.h"
+
+namespace {
+
+using namespace Velk::Games::Skarn;
+using Velk::UI::VelkPanel;
+
+// The authored heroes: Pip (speed 9, free), Brisk (10, 150 gems), Quill (11, 400), Bolt (12.5, 900).
+constexpr int HeroCount = 4;
+
+// The real canvas with its five panels, the managers they read, the heroes as empty children of the
+// hero selection, the sounds playing into a recording device, a camera rig with its three poses and the
+// runner. Pointers go through the real event system.
+class MenusTest : public Testing::UiTestWorld {
+protected:
+    void SetUp() override {
+        UiTestWorld::SetUp();
+        logged.clear();
+        Platform::PreferencesStore::Shared().Close();  // a record saved by an earlier test is not read
+        ResetStatics();
+        ASSERT_EQ(Skarn::Content::LoadContent(Skarn::Content::ContentDirectory() + "/game.json"), "");
+        Platform::Application::SetUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        {
+            Platform::Engine::BuildScope scope;
+            Make("GameDef")->AddComponent<Game>()->Assign(Skarn::Content::Definitions());
+            auto* manager = Make("GameManager")->AddComponent<GameManager>();
+            save = Make("SaveDataManager")->AddComponent<SaveDataManager>();
+            Make("InputManager")->AddComponent<InputManager>();
+            Make("ScoreManager")->AddComponent<ScoreManager>();
+            Platform::GameObject* heroes = Make("PlayerSelection");
+            for (int i = 0; i < HeroCount; ++i) Make("Hero" + std::to_string(i), heroes);
+            selection = heroes->AddComponent<PlayerSelection>();
+            sound.Build();
+            runner = Make("Player")->AddComponent<PlayerController>();
+            manager->_playerController = runner;
+            Platform::GameObject* rig = Make("CameraRig");
+            camera = rig->AddComponent<CameraController>();
+            camera->_camLocalTransform = &Make("Camera", rig)->GetTransform();
+            camera->_menuLocalTransform = &Make("MenuPose", rig)->GetTransform();
+            camera->_gameLocalTransform = &Make("GamePose", rig)->GetTransform();
+            camera->_shopLocalTransform = &Make("ShopPose", rig)->GetTransform();
+            canvas = Skarn::Content::GameCanvasBuilder::Build(Skarn::Content::Definitions().dailyGems);
+        }
+        menu = canvas->PanelMainMenu();
+        settings = canvas->PanelSettings();
+        shop = canvas->PanelShop();
+        Step();  // first frame: the managers start, the canvas opens the menu
+        Settle();
+    }
+    void TearDown() override {
+        UiTestWorld::TearDown();
+        ResetStatics();
+        Platform::Application::SetUrlOpener({});
+    }
+    static void ResetStatics() {
+        for (auto* e : {&GameManager::OnStartGame, &GameManager::OnEndGame, &GameManager::OnContinueGame,
+                        &GameManager::OnResetGame}) {
+            e->Reset();
+        }
+        SaveDataManager::OnGemsChange.Reset();
+        ScoreManager::OnScoreChange.Reset();
+        ScoreManager::OnHighScoreChange.Reset();
+        InputManager::OnInputLeft.Reset();
+        InputManager::OnInputRight.Reset();
+        PanelGame::ResetForTests();
+    }
+
+    // Frames until every open or close animation is over.
+    void Settle() { Step(30); }
+    void Click(const Velk::UI::VelkButton* button) {
+        LayOut();
+        const Platform::Vector2 at = button->GetGameObject().GetComponent<Platform::RectTransform>()->ScreenCenter();
+        Tap(at.x, at.y);
+    }
+    // What the sound device was handed since the last call.
+    std::vector<std::string> Sounds() {
+        Testing::SoundRig::Flush();
+        std::vector<std::string> all = sound.Played();
+        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(soundsSeen), all.end());
+        soundsSeen = all.size();
+        return fresh;
+    }
+    // The record as a case gives it: the balance and the owned heroes ('1' owned), the hero in use.
+    void Record(int gems, const std::string& owned, int current = 0) {
+        std::vector<bool>& bought = save->GetBoughtHeroes();
+        for (int i = 0; i < HeroCount; ++i) bought[static_cast<std::size_t>(i)] = owned[static_cast<std::size_t>(i)] == '1';
+        save->SetCurrentHero(current);
+        save->SetGems(gems);
+        Sounds();
+    }
+    void OpenShop() {
+        Click(menu->_shopButton);
+        Settle();
+        ASSERT_EQ(shop->CurrentState(), VelkPanel::State::Open);
+        Sounds();
+    }
+    bool CallToAction() const { return menu->CanBuyCallToAction->IsActiveSelf(); }
+
+    // The buy button's face: "IN USE", "USE" or the price, with the look of the label and the button.
+    struct Face {
+        std::string label;
+        bool interactable;
+        bool red;
+    };
+    Face BuyFace() const {
+        const bool owned = shop->_buyButtonBoughtText->GetGameObject().IsActiveSelf();
+        EXPECT_NE(owned, shop->_buyButtonPriceText->GetGameObject().IsActiveSelf());
+        EXPECT_EQ(owned, !shop->_buyButtonGemImage->GetGameObject().IsActiveSelf());
+        const Platform::Text* label = owned ? shop->_buyButtonBoughtText : shop->_buyButtonPriceText;
+        const Platform::Color c = label->GetColor();
+        return {label->GetText(), shop->_buyButton->Button()->IsInteractable(),
+                c.r == 1.0f && c.g == 0.0f && c.b == 0.0f && c.a == 1.0f};
+    }
+
+    Testing::SoundRig sound;
+    std::vector<std::string> opened;
+    std::size_t soundsSeen = 0;
+    GameCanvas* canvas = nullptr;
+    PanelMainMenu* menu = nullptr;
+    PanelSettings* settings = nullptr;
+    PanelShop* shop = nullptr;
+    SaveDataManager* save = nullptr;
+    PlayerSelection* selection = nullptr;
+    PlayerController* runner = nullptr;
+    CameraController* camera = nullptr;
+};
+
+TEST_F(MenusTest, TheCallToActionShowsExactlyWhileAnUnownedHeroIsAffordable) {
+    struct Case {
+        int gems;
+        const char* owned;
+        bool shown;
+    };
+    const Case cases[] = {
+        {0, "1000", false},     // nothing affordable
+        {149, "1000", false},   // one short of the cheapest
+        {150, "1000", true},    // the price exactly
+        {400, "1100", true},    // the next one
+        {399, "1100", false},
+        {100000, "1111", false},  // every hero owned, whatever the balance
+        {900, "1110", true},
+        {150, "1011", true},    // a gap in the owned heroes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gems) + " gems, owned " + c.owned);
+        Record(c.gems, c.owned);  // the gem change refreshes the open menu at once
+        EXPECT_EQ(CallToAction(), c.shown);
+    }
+    // It follows the balance while the menu is open.
+    Record(0, "1000");
+    EXPECT_FALSE(CallToAction());
+    save->SetGems(150);
+    EXPECT_TRUE(CallToAction());
+}
+
+TEST_F(MenusTest, TheMainMenuButtonsOpenTheirScreensWithTheirSounds) {
+    EXPECT_EQ(menu->CurrentState(), VelkPanel::State::Open);
+    Sounds();
+
+    // Settings open over the menu, which stays open; back closes only the settings, silently.
+    Click(menu->_settingsButton);
+    Settle();
+    EXPECT_EQ(settings->CurrentState(), VelkPanel::State::Open);
+    EXPECT_EQ(menu->CurrentState(), VelkPanel::State::Open);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"ButtonClick"});
+    EXPECT_EQ(settings->_versionText->GetText(), Platform::Application::Version());
+    Click(settings->_termsButton);
+    EXPECT_EQ(opened, std::vector<std::string>{Game::PrivacyPolicyURL()});
+    Click(settings->_backButton);
+    Settle();
+    EXPECT_EQ(settings->CurrentState(), VelkPanel::State::Closed);
+    EXPECT_EQ(menu->CurrentState(), VelkPanel::State::Open);
+    EXPECT_TRUE(Sounds().empty());  // neither terms nor back play a sound
+    EXPECT_EQ(menu->TimesOpened(), 1);
+
+    // The game-service buttons play the button sound even without a service to open.
+    Click(menu->_leaderboardButton);
+    Click(menu->_achievementButton);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"ButtonClick", "ButtonClick"}));
+
+    // Start: the run starts (its tap sound), the game panel opens, the menu closes.
+    Click(menu->_startGameButton);
+    Settle();
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"Tap"});
+    EXPECT_EQ(canvas->PanelGame()->CurrentState(), VelkPanel::State::Open);
+    EXPECT_EQ(menu->CurrentState(), VelkPanel::State::Closed);
+    EXPECT_EQ(camera->CurrentLocalTransform(), camera->_gameLocalTransform);
+}
+
+TEST_F(MenusTest, TheSoundSwitchMutesThenUnmutesWithItsIconAndTheSecondPressIsHeard) {
+    Click(menu->_settingsButton);
+    Settle();
+    Sounds();
+    const std::string on = settings->_soundIcon->GetText();
+    Click(settings->_soundButton);
+    EXPECT_TRUE(save->GetAudioMuted());
+    EXPECT_TRUE(Platform::AudioSystem::IsPaused());
+    EXPECT_NE(settings->_soundIcon->GetText(), on);
+    EXPECT_TRUE(Sounds().empty());
+    Click(settings->_soundButton);
+    EXPECT_FALSE(save->GetAudioMuted());
+    EXPECT_EQ(settings->_soundIcon->GetText(), on);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"ButtonClick"});
+}
+
+TEST_F(MenusTest, TheShopFacesFollowTheRecord) {
+    struct Case {
+        const char* name;
+        int gems;
+        const char* owned;
+        int current;
+        int browseRight;  // presses of the right arrow after opening
+        Face face;
+    };
+    const Case cases[] = {
+        {"opens on the hero in use", 0, "1000", 0, 0, {"IN USE", false, false}},
+        {"opens on another hero in use", 0, "1010", 2, 0, {"IN USE", false, false}},
+        {"owned, not in use", 0, "1010", 2, 2, {"USE", true, false}},
+        {"short of the price: pure red", 149, "1000", 0, 1, {"150", true, true}},
+        {"the price exactly: authored colour", 150, "1000", 0, 1, {"150", true, false}},
+        {"far short", 150, "1000", 0, 3, {"900", true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record(c.gems, c.owned, c.current);
+        OpenShop();
+        for (int i = 0; i < c.browseRight; ++i) Click(shop->_rightButton);
+        const Face face = BuyFace();
+        EXPECT_EQ(face.label, c.face.label);
+        EXPECT_EQ(face.interactable, c.face.interactable);
+        EXPECT_EQ(face.red, c.face.red);
+        if (!c.face.red && c.face.label != "IN USE" && c.face.label != "USE") {
+            EXPECT_EQ(shop->_buyButtonPriceText->GetColor(), Skarn::Content::UiParts::Palette::Ink);
+        }
+        if (c.face.label == "IN USE") {
+            EXPECT_FLOAT_EQ(shop->_buyButtonBoughtText->GetColor().a, shop->_buyButton->Button()->GetColors().Disabled.a);
+        }
+        Click(shop->_backButton);
+        Settle();
+        ASSERT_EQ(menu->CurrentState(), VelkPanel::State::Open);
+    }
+}
+
+TEST_F(MenusTest, BrowsingWrapsAndShowsNameSpeedAndModelTogether) {
+    Record(0, "1000", 0);
+    OpenShop();
+    EXPECT_EQ(shop->SelectedHeroIndex(), 0);
+    Click(shop->_leftButton);  // from the first to the last
+    EXPECT_EQ(shop->SelectedHeroIndex(), HeroCount - 1);
+    EXPECT_EQ(selection->IndexPlayer(), HeroCount - 1);
+    EXPECT_EQ(shop->_characterNameText->GetText(), "Bolt");
+    Click(shop->_rightButton);  // from the last to the first
+    EXPECT_EQ(shop->SelectedHeroIndex(), 0);
+    EXPECT_EQ(selection->IndexPlayer(), 0);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"ButtonClick", "ButtonClick"}));
+
+    // The speed bar: speed / 11 * 571 (Quill runs at 11).
+    const auto* bar = shop->_speedBarImage->GetGameObject().GetComponent<Platform::RectTransform>();
+    Click(shop->_rightButton);
+    Click(shop->_rightButton);
+    EXPECT_EQ(shop->_characterNameText->GetText(), "Quill");
+    EXPECT_FLOAT_EQ(bar->AnchoredPosition.x, 571.0f);
+    Click(shop->_leftButton);
+    EXPECT_FLOAT_EQ(bar->AnchoredPosition.x, 10.0f / 11.0f * 571.0f);
+
+    // Leaving on a hero not owned brings back the model of the hero in use.
+    Click(shop->_rightButton);
+    Click(shop->_rightButton);
+    EXPECT_EQ(selection->IndexPlayer(), 3);
+    Click(shop->_backButton);
+    Settle();
+    EXPECT_EQ(selection->IndexPlayer(), 0);
+}
+
+TEST_F(MenusTest, BuyingPaysOnceSelectsSavesAndRefusalsChangeNothing) {
+    Record(150, "1000", 0);
+    OpenShop();
+    Click(shop->_rightButton);
+    Sounds();
+    Click(shop->_buyButton);
+    EXPECT_EQ(save->GetGems(), 0);
+    EXPECT_TRUE(save->GetBoughtHeroes()[1]);
+    EXPECT_EQ(save->GetCurrentHero(), 1);
+    EXPECT_EQ(BuyFace().label, "IN USE");
+    EXPECT_EQ(shop->_gemsText->GetText(), "0");
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"GemObtained"});  // the gem change's sound, no button sound
+    EXPECT_EQ(shop->HeroesBought(), 1);
+    EXPECT_EQ(shop->GemsSpent(), 150);
+
+    // A hero out of reach: the error sound and nothing else.
+    Click(shop->_rightButton);
+    Sounds();
+    Click(shop->_buyButton);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"Error"});
+    EXPECT_EQ(save->GetGems(), 0);
+    EXPECT_FALSE(save->GetBoughtHeroes()[2]);
+    EXPECT_EQ(save->GetCurrentHero(), 1);
+
+    // An owned hero not in use is taken into use; pressing again on the hero in use keeps it and sounds.
+    Click(shop->_leftButton);
+    Click(shop->_leftButton);
+    EXPECT_EQ(BuyFace().label, "USE");
+    Sounds();
+    Click(shop->_buyButton);
+    EXPECT_EQ(save->GetCurrentHero(), 0);
+    EXPECT_EQ(BuyFace().label, "IN USE");
+    Click(shop->_buyButton);
+    EXPECT_EQ(save->GetCurrentHero(), 0);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"ButtonClick", "ButtonClick"}));
+    EXPECT_EQ(shop->HeroesBought(), 1);
+}
+
+TEST_F(MenusTest, TheShopTurnsTheRunnerAndMovesTheCameraAndTheMenuBringsThemBack) {
+    EXPECT_EQ(camera->CurrentLocalTransform(), camera->_menuLocalTransform);
+    OpenShop();
+    EXPECT_EQ(camera->CurrentLocalTransform(), camera->_shopLocalTransform);
+    Step(70);
+    EXPECT_NEAR(runner->GetTransform().GetEulerAngles().y, 90.0f, 0.5f);
+    Click(shop->_backButton);
+    Settle();
+    Step(70);
+    EXPECT_EQ(camera->CurrentLocalTransform(), camera->_menuLocalTransform);
+    EXPECT_NEAR(runner->GetTransform().GetEulerAngles().y, 0.0f, 0.5f);
+}
+
+TEST_F(MenusTest, TheNewPanelsOpenAndCloseQuickly) {
+    for (VelkPanel* panel : {static_cast<VelkPanel*>(menu), static_cast<VelkPanel*>(settings), static_cast<VelkPanel*>(shop)}) {
+        SCOPED_TRACE(panel->GetGameObject().GetName());
+        const auto* animator = panel->GetGameObject().GetComponent<Velk::Utils::TweenerAnimator>();
+        ASSERT_NE(animator, nullptr);
+        for (auto tag : {Velk::Utils::TweenerTags::PANEL_OPEN, Velk::Utils::TweenerTags::PANEL_CLOSE}) {
+            EXPECT_FALSE(animator->TweenersOf(tag).empty());
+            for (const Velk::Utils::Tweener* tweener : animator->TweenersOf(tag)) {
+                EXPECT_LE(tweener->_delay + tweener->_duration, 0.3f);
+                EXPECT_FALSE(tweener->_loop);
+            }
+        }
+    }
+}
+
+} // namespace

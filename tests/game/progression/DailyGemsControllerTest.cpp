@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/ui/VelkButton.h"
+#include "game/config/Game.h"
+#include "game/progression/DailyGemsController.h"
+#include "game/progression/SaveDataManager.h"
+#include "game/services/ThirdPartyManager.h"
+#include "platform/core/UtcClock.h"
+#include "platform/storage/PreferencesStore.h"
+#include "platform/ui/Text.h"
+#include "support/TestWorld.h"
+
+namespace {
+using Velk::Games::Skarn::DailyGemsController;
+using Velk::Games::Skarn::SaveDataManager;
+using Velk::Games::Skarn::ThirdPartyManager;
+using Platform::UtcClock;
+using Tier = DailyGemsController::Tier;
+using Mode = DailyGemsController::EnumMode;
+
+constexpr std::int64_t Second = UtcClock::TicksPerSecond;
+constexpr std::int64_t Hour = UtcClock::TicksPerHour;
+// 2026-03-01 12:00:00 UTC.
+constexpr std::int64_t Noon = UtcClock::UnixEpochTicks + 1'772'366'400LL * Second;
+
+// The widget with its faces and texts, on a record whose daily fields a case sets, under a clock the
+// test moves. The clock and the frames are moved apart: a step of the clock is followed by just over one
+// second of frames, so the countdown's one-second wait has passed.
+class DailyGemsTest : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        logged.clear();
+        Platform::PreferencesStore::Shared().Close();  // a record saved by an earlier test is not read
+        ThirdPartyManager::ResetCallbacksForTests();
+        SaveDataManager::OnGemsChange.Reset();
+        UtcClock::SetSource([this] { return now += readStep; });
+    }
+    void TearDown() override {
+        TestWorld::TearDown();
+        UtcClock::Reset();
+        ThirdPartyManager::ResetCallbacksForTests();
+        SaveDataManager::OnGemsChange.Reset();
+    }
+
+    // Builds the scene; the record's daily fields are set before the widget's first frame.
+    void Build(std::vector<Tier> tiers, Mode mode, int storedTier = 0, std::int64_t storedClaim = 0) {
+        {
+            Platform::Engine::BuildScope scope;
+            Make("GameDef")->AddComponent<Velk::Games::Skarn::Game>()->charactersShopData.resize(1);
+            save = Make("SaveDataManager")->AddComponent<SaveDataManager>();
+            Platform::GameObject* root = Make("DailyGems");
+            Platform::GameObject* active = Make("Active", root);
+            Platform::GameObject* button = Make("ClaimButton", active);
+            Platform::GameObject* inactive = Make("Inactive", root);
+            Platform::GameObject* anim = Make("Received", root);
+            daily = root->AddComponent<DailyGemsController>();
+            daily->Tiers = std::move(tiers);
+            daily->_mode = mode;
+            daily->_activeGameObject = active;
+            daily->_inactiveGameObject = inactive;
+            daily->_animGameObject = anim;
+            daily->_activeButton = button->AddComponent<Velk::UI::VelkButton>();
+            daily->_gemsActiveText = Make("ActiveGems", active)->AddComponent<Platform::Text>();
+            daily->_gemsInactiveText = Make("NextGems", inactive)->AddComponent<Platform::Text>();
+            daily->_gemsAnimText = Make("PaidGems", anim)->AddComponent<Platform::Text>();
+            daily->_timeText = Make("Time", inactive)->AddComponent<Platform::Text>();
+        }
+        save->SetDailyGemsCurrentTier(storedTier);
+        save->SetDailyGemsLastClaimDate(storedClaim);
+        Step();
+    }
+
+    bool Claimable() const { return daily->_activeGameObject->IsActiveSelf() && !daily->_inactiveGameObject->IsActiveSelf(); }
+    int DailyWarnings() const {
+        int n = 0;
+        for (const auto& entry : logged) {
+            n += entry.type == Platform::LogType::Warning && entry.message.find("Daily gems") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+    std::string Countdown() const { return daily->_timeText->GetText(); }
+    void Claim() { daily->_activeButton->OnClick.Raise(); }
+    // Moves the clock, then runs just over a second of frames.
+    void Advance(std::int64_t ticks) {
+        now += ticks;
+        Step(61);
+    }
+
+    std::int64_t now = Noon;
+    std::int64_t readStep = 0;  // ticks the clock moves at every reading (time passing while code runs)
+    SaveDataManager* save = nullptr;
+    DailyGemsController* daily = nullptr;
+};
+
+TEST_F(DailyGemsTest, TheFirstLaunchOffersTierZeroAtOnceAndAClaimPaysSavesAndStartsTheWait) {
+    Build({{25, 24.0f, false}, {40, 24.0f, false}}, Mode::LOOP);
+    EXPECT_TRUE(Claimable());
+    EXPECT_EQ(daily->_gemsActiveText->GetText(), "+25");
+    EXPECT_FALSE(daily->_animGameObject->IsActiveSelf());
+
+    Claim();
+    EXPECT_EQ(save->GetGems(), 25);
+    EXPECT_FALSE(Claimable());
+    EXPECT_TRUE(daily->_animGameObject->IsActiveSelf());
+    EXPECT_EQ(daily->_gemsAnimText->GetText(), "+25");
+    EXPECT_EQ(daily->_gemsInactiveText->GetText(), "+40");  // the next tier's gems
+    EXPECT_EQ(save->GetDailyGemsCurrentTier(), 1);
+    EXPECT_EQ(save->GetDailyGemsLastClaimDate(), Noon);  // stored as UTC file time
+}
+
+TEST_F(DailyGemsTest, TheCountdownTruncatesToTheSecondAndTheRewardReturnsAtTheBoundary) {
+    struct Case {
+        float hours;
+        const char* rightAfter;
+        const char* secondLater;
+    };
+    for (const Case c : {Case{24.0f, "23:59:59", "23:59:58"}, Case{120.0f, "119:59:59", "119:59:58"},
+                         Case{0.5f, "00:29:59", "00:29:58"}}) {
+        SCOPED_TRACE(c.hours);
+        TearDown();
+        SetUp();
+        Build({{10, 1.0f, false}, {20, c.hours, false}}, Mode::LOOP);
+        readStep = 10;  // a microsecond passes between the claim and the countdown's first reading
+        Claim();
+        readStep = 0;
+        EXPECT_EQ(Countdown(), c.rightAfter);
+        Advance(Second);
+        EXPECT_EQ(Countdown(), c.secondLater);
+
+        // One tick before the tier's hours the wait goes on; at exactly that many it is claimable.
+        now = daily->LastClaimDate() + static_cast<std::int64_t>(c.hours * 3600.0) * Second - 1;
+        Step(61);
+        EXPECT_FALSE(Claimable());
+        EXPECT_EQ(Countdown(), "00:00:00");
+        Advance(1);
+        EXPECT_TRUE(Claimable());
+    }
+}
+
+TEST_F(DailyGemsTest, TiersAdvanceByTheModeOverThreeTiersAndOne) {
+    struct Case {
+        const char* name;
+        std::vector<Tier> tiers;
+        Mode mode;
+        std::vector<int> tiersOnOffer;  // before each of the claims
+    };
+    const std::vector<Case> cases = {
+        {"three, loop", {{1, 1.0f, false}, {2, 1.0f, false}, {3, 1.0f, false}}, Mode::LOOP, {0, 1, 2, 0, 1, 2}},
+        {"three, repeat last", {{1, 1.0f, false}, {2, 1.0f, false}, {3, 1.0f, false}}, Mode::REPEAT_LAST, {0, 1, 2, 2, 2}},
+        {"one, loop", {{5, 1.0f, false}}, Mode::LOOP, {0, 0, 0}},
+        {"one, repeat last", {{5, 1.0f, false}}, Mode::REPEAT_LAST, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Build(c.tiers, c.mode);
+        int expectedGems = 0;
+        for (const int tier : c.tiersOnOffer) {
+            EXPECT_EQ(daily->CurrentTier(), tier);
+            ASSERT_TRUE(Claimable());
+            Claim();
+            expectedGems += c.tiers[static_cast<std::size_t>(tier)].Gems;
+            Advance(Hour);
+        }
+        EXPECT_EQ(save->GetGems(), expectedGems);
+    }
+}
+
+TEST_F(DailyGemsTest, AVideoTierPaysOnlyForAWatchedVideoAndOnlyOnce) {
+    Build({{30, 24.0f, true}, {40, 24.0f, true}}, Mode::LOOP);
+    Claim();
+    EXPECT_EQ(save->GetGems(), 0);  // nothing before the video's outcome
+    EXPECT_TRUE(Claimable());
+
+    ThirdPartyManager::OnRewardedFinishedCallback.Raise(false);  // the video failed
+    EXPECT_EQ(save->GetGems(), 0);
+    EXPECT_TRUE(Claimable());
+    EXPECT_EQ(daily->CurrentTier(), 0);
+
+    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);  // not asked for again: not for the widget
+    EXPECT_EQ(save->GetGems(), 0);
+
+    Claim();  // a second tap tries again; tapping twice still registers once
+    Claim();
+    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);
+    EXPECT_EQ(save->GetGems(), 30);
+    EXPECT_FALSE(Claimable());
+    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);
+    EXPECT_EQ(save->GetGems(), 30);
+    EXPECT_EQ(daily->ClaimsPaid(), 1);
+}
+
+TEST_F(DailyGemsTest, StoredStatesOutsideTheRulesArePutRight) {
+    const std::vector<Tier> three = {{1, 24.0f, false}, {2, 24.0f, false}, {3, 48.0f, false}};
+    struct Case {
+        const char* name;
+        Mode mode;
+        int storedTier;
+        int tierOffered;
+    };
+    for (const Case c : {Case{"past the end, loop", Mode::LOOP, 7, 0}, Case{"past the end, repeat", Mode::REPEAT_LAST, 3, 2},
+                         Case{"negative", Mode::REPEAT_LAST, -2, 0}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Build(three, c.mode, c.storedTier, Noon - 100 * Hour);
+        EXPECT_EQ(daily->CurrentTier(), c.tierOffered);
+        EXPECT_EQ(save->GetDailyGemsCurrentTier(), c.tierOffered);
+        EXPECT_TRUE(Claimable());
+        EXPECT_EQ(DailyWarnings(), 1);
+    }
+
+    // A claim stored 10 days ahead (the clock was set back): the wait counts from now, never longer
+    // than the tier's hours.
+    TearDown();
+    SetUp();
+    Build(three, Mode::LOOP, 1, Noon + 240 * Hour);
+    EXPECT_EQ(daily->LastClaimDate(), Noon);
+    EXPECT_EQ(DailyWarnings(), 1);
+    EXPECT_FALSE(Claimable());
+    Step();
+    EXPECT_EQ(Countdown(), "24:00:00");
+    // The clock set back while waiting is met the same way.
+    now -= 5 * Hour;
+    Step(61);
+    EXPECT_EQ(Countdown(), "24:00:00");
+}
+
+TEST_F(DailyGemsTest, TheWaitSurvivesARelaunchThroughTheStoredClaimTime) {
+    Build({{10, 24.0f, false}, {20, 24.0f, false}}, Mode::LOOP);
+    Claim();
+    const std::int64_t stored = save->GetDailyGemsLastClaimDate();
+    const int storedTier = save->GetDailyGemsCurrentTier();
+    now += 3 * Hour;
+    TearDown();
+    SetUp();
+    now = Noon + 3 * Hour;
+    Build({{10, 24.0f, false}, {20, 24.0f, false}}, Mode::LOOP, storedTier, stored);
+    EXPECT_FALSE(Claimable());
+    EXPECT_EQ(Countdown(), "21:00:00");
+}
+
+} // namespace
