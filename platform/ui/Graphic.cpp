@@ -4,7 +4,10 @@
 
 namespace Platform {
 
-Graphic::Graphic() { UiSystem::NoteStructureChanged(); }
+Graphic::Graphic() {
+    ReserveMesh(1);
+    UiSystem::NoteStructureChanged();
+}
 Graphic::~Graphic() { UiSystem::NoteStructureChanged(); }
 
 void Graphic::OnPopulateMesh(UiMesh& mesh, float width, float height) {

@@ -41,6 +41,10 @@ public:
     const UiMesh& Mesh() const { return _mesh; }
 
 protected:
+    // Makes room for the geometry up front, when the element is made, so that an element shown for the
+    // first time long after start-up allocates nothing when it is first laid out.
+    void ReserveMesh(std::size_t quads) { _mesh.Reserve(quads); }
+
     // Fills mesh (already cleared) with the element's geometry for a rectangle of the given size, in
     // canvas units with the origin at its top left.
     virtual void OnPopulateMesh(UiMesh& mesh, float width, float height);

@@ -6,6 +6,8 @@
 
 namespace Platform {
 
+Image::Image() { ReserveMesh(9); }
+
 void Image::SetSprite(const Sprite* sprite, Type type) {
     _sprite = sprite;
     _type = type;

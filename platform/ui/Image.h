@@ -14,6 +14,9 @@ namespace Platform {
 //     image->SetRounded(48.0f, true);    // the same outline only
 class Image : public Graphic {
 public:
+    // Room for a nine-sliced shape, the most an image draws.
+    Image();
+
     enum class Type { Simple, Sliced };
 
     const Sprite* GetSprite() const { return _sprite; }

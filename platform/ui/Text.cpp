@@ -51,7 +51,10 @@ float WalkRun(const Font& font, float size, std::string_view text, std::size_t b
 
 } // namespace
 
-Text::Text() { _text.reserve(ReservedGlyphs); }
+Text::Text() {
+    _text.reserve(ReservedGlyphs);
+    ReserveMesh(2 * ReservedGlyphs);
+}
 
 void Text::SetText(std::string_view text) {
     if (text == _text) return;

@@ -80,8 +80,12 @@ TEST(HeadlessRun, MuteSilencesOneRunAndTheSummaryCountsEachSound) {
     const auto played = summary["soundsPlayed"];
     EXPECT_GE(played["Tap"].get<int>(), summary["runs"].get<int>()) << "one tap at each start, more at lane changes";
     EXPECT_GE(played["GameOver"].get<int>(), summary["runs"].get<int>() - 1) << "every run but the last has ended";
-    EXPECT_EQ(played["GemObtained"], summary["starsCollected"]) << "one gem sound per star";
-    EXPECT_EQ(played["ButtonClick"], 0) << "no panels yet";
+    // One gem sound per change of the balance: each star, and each daily claim, purchase and paid video.
+    const int stars = summary["starsCollected"].get<int>();
+    EXPECT_GE(played["GemObtained"].get<int>(), stars);
+    EXPECT_LE(played["GemObtained"].get<int>(), stars + summary["dailyClaims"].get<int>() +
+                                                    summary["heroesBought"].get<int>() + summary["rewardedShown"].get<int>());
+    EXPECT_GE(played["ButtonClick"].get<int>(), summary["runs"].get<int>() - 1) << "the game over's menu button";
     std::filesystem::remove_all(dir);
 }
 
