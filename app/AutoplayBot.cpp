@@ -175,7 +175,10 @@ void AutoplayBot::Act() {
     }
     _wait -= Platform::Time::DeltaTime();
     if (_wait > 0.0f) return;
-    if (menuOpen) {
+    if (IsOpen(_canvas->PanelSettings())) {
+        _wait = MenuPause;
+        Press(_canvas->PanelSettings()->_backButton);
+    } else if (menuOpen) {
         ActOnMainMenu();
     } else if (IsOpen(_canvas->PanelShop())) {
         ActInShop();
@@ -190,6 +193,11 @@ void AutoplayBot::ActOnMainMenu() {
     if (_daily != nullptr && !_dailyTried && IsShown(_daily->_activeGameObject)) {
         _dailyTried = true;
         Press(_daily->_activeButton);
+        return;
+    }
+    if (!_settingsVisited) {  // once a session: a look at the settings
+        _settingsVisited = true;
+        Press(menu->_settingsButton);
         return;
     }
     _shopTarget = CheapestAffordableHero();

@@ -30,7 +30,8 @@ namespace Skarn::App {
 // so the real event system, panels and handlers do the rest. It only reads the world and the panels.
 //
 // On the main menu it claims the daily gems whenever they are claimable (a video tier's video is watched
-// to the end; after a failed video it tries again at its next visit of the menu), goes to the shop while
+// to the end; after a failed video it tries again at its next visit of the menu), looks at the settings
+// once a session (and goes back), goes to the shop while
 // the call-to-action shows (it buys the cheapest hero it can afford, which takes it into use, and comes
 // back), else presses start. During a run it steers with the tap areas; after a crash it waits for the
 // throw, presses the reward button when it is offered (once per game over, watching the video), then
@@ -105,6 +106,7 @@ private:
     // Main menu: a daily claim was tried in this visit of the menu (one try per visit).
     bool _dailyTried = false;
     bool _menuWasOpen = false;
+    bool _settingsVisited = false;
     // Shop: the hero to buy (-1: none, go back).
     int _shopTarget = -1;
 
