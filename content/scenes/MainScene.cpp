@@ -14,6 +14,7 @@
 #include "content/ui/GameCanvasBuilder.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
 #include "game/progression/AchievementsManager.h"
 #include "game/progression/SaveDataManager.h"
 #include "platform/scene/GameObject.h"
@@ -43,7 +44,7 @@ std::vector<Platform::SceneManager::Builder> MainScene::Stages() {
         // runner, input, camera controller, score
         [context](Platform::Scene&) { RunnerBuilder::Build(*context); },
         // sound manager, the six sounds, audio controller
-        [](Platform::Scene&) { SoundsBuilder::Build(); },
+        [context](Platform::Scene&) { SoundsBuilder::Build(context->player->GetComponent<PlayerController>()); },
         // the game's canvas and its panels
         [](Platform::Scene&) {
             GameCanvasBuilder::Build(Definitions().dailyGems);

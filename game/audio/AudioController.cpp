@@ -6,7 +6,6 @@
 #include "game/player/PlayerController.h"
 #include "game/progression/SaveDataManager.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/scene/Engine.h"
 
 namespace Velk::Games::Skarn {
 namespace {
@@ -26,8 +25,6 @@ void AudioController::Start() {
     Platform::AudioSystem::SetPaused(SaveDataManager::Instance()->GetAudioMuted());
     GameManager::OnEndGame.Add(this, &AudioController::PlayGameOverSound);
     GameManager::OnStartGame.Add(this, &AudioController::PlayTapSound);
-    // A stand-in in the runner's place (tests of the life cycle) has no lane changes to listen to.
-    _runner = Platform::FindObjectOfType<PlayerController>();
     if (PlayerController* runner = _runner.Get()) runner->OnChangeLane.Add(this, &AudioController::PlayTapSound);
     SaveDataManager::OnGemsChange.Add(this, &AudioController::PlayGemSound);
 }
