@@ -1,6 +1,6 @@
 #pragma once
 
-// GLSL 3.30 sources of the renderer's programs. Only Renderer.cpp includes this.
+// GLSL 3.30 sources of the renderer's programs. Only the renderer's own passes include this.
 namespace Platform::BuiltinShaders {
 
 // Fog shared by every program: linear in the distance to the camera.
@@ -115,6 +115,32 @@ void main() {
     float alpha = vColor.a * (1.0 - smoothstep(0.55, 1.0, length(vCorner)));
     if (alpha <= 0.004) discard;
     fragColor = vec4(ApplyFog(vColor.rgb, vWorldPosition), alpha);
+}
+)";
+
+// The UI: pixel positions (origin at the top left, y down) turned into clip space; texel times vertex colour.
+inline constexpr const char* UiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aTexCoord;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uViewportSize;
+out vec2 vTexCoord;
+out vec4 vColor;
+void main() {
+    vec2 ndc = aPosition / uViewportSize * 2.0 - 1.0;
+    gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+    vTexCoord = aTexCoord;
+    vColor = aColor;
+}
+)";
+
+inline constexpr const char* UiFragment = R"(#version 330 core
+in vec2 vTexCoord;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vTexCoord) * vColor;
 }
 )";
 

@@ -19,6 +19,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/UiPass.h"
 #include "platform/scene/GameObject.h"
 
 namespace Platform {
@@ -68,6 +69,10 @@ Renderer::Renderer()
     if (_error.empty()) {
         _error = _particleProgram->Build("particle", BuiltinShaders::ParticleVertex, BuiltinShaders::ParticleFragment);
     }
+    if (_error.empty()) {
+        _uiPass = std::make_unique<UiPass>();
+        _error = _uiPass->Error();
+    }
     if (!_error.empty()) {
         Log::Error("Renderer: " + _error);
         return;
@@ -105,6 +110,7 @@ Renderer::~Renderer() {
     _meshProgram.reset();
     _skyProgram.reset();
     _particleProgram.reset();
+    _uiPass.reset();
     Mesh::s_releaseGpu = nullptr;
     s_active = nullptr;
 }
@@ -177,6 +183,14 @@ void Renderer::Render(int width, int height) {
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glUseProgram(0);
+    CheckGlError();
+}
+
+void Renderer::RenderUi(const UiDrawList& list, int width, int height) {
+    if (!_error.empty()) return;
+    const std::size_t drawCalls = _uiPass->Draw(list, width, height);
+    _stats.UiDrawCalls += drawCalls;
+    _stats.DrawCalls += drawCalls;
     CheckGlError();
 }
 

@@ -13,13 +13,16 @@ class Material;
 class Mesh;
 class MeshRenderer;
 class ShaderProgram;
+class UiDrawList;
+class UiPass;
 
 // Draws the scene with OpenGL 3.3 core into the framebuffer that is bound when Render is called:
 // the sky gradient, then every visible MeshRenderer batched by (mesh, material) and drawn instanced with
 // Lambert + ambient lighting and linear fog (opaque first, then transparent ones blended without depth
 // writes and not sorted by distance: fine for flat overlays such as blob shadows), then every particle
 // system in one instanced draw of camera-facing quads. Renderers whose bounding sphere is outside the view
-// are skipped. Faces are not culled, so open shapes and mirrored objects show both sides.
+// are skipped. Faces are not culled, so open shapes and mirrored objects show both sides. RenderUi then
+// draws the UI over the frame (see UiPass).
 //
 // Lifetime: construct and destroy it while the backend's OpenGL context is current (the app makes it
 // after Backend::Init and drops it before the backend). Only one Renderer lives at a time.
@@ -28,7 +31,8 @@ class ShaderProgram;
 class Renderer {
 public:
     struct FrameStats {
-        std::size_t DrawCalls = 0;
+        std::size_t DrawCalls = 0;    // the world's and the UI's
+        std::size_t UiDrawCalls = 0;  // of those, the UI's
         std::size_t Batches = 0;
         std::size_t Instances = 0;  // mesh instances drawn
         std::size_t Culled = 0;     // renderers outside the view
@@ -43,8 +47,11 @@ public:
     // Empty when the renderer is ready; otherwise why it cannot draw (it then draws nothing).
     const std::string& Error() const { return _error; }
 
-    // Draws one frame of width x height pixels.
+    // Draws the world into a frame of width x height pixels. Always clears the frame; without a camera it
+    // draws nothing else (a splash screen has only UI). Starts the frame's stats afresh.
     void Render(int width, int height);
+    // Draws the UI over the frame drawn by Render (see UiPass), adding its draw calls to the frame's stats.
+    void RenderUi(const UiDrawList& list, int width, int height);
 
     const FrameStats& LastFrame() const { return _stats; }
     // Bytes reserved on the CPU for per-frame data (fixed once warm; for checks and benchmarks).
@@ -102,6 +109,7 @@ private:
     std::unique_ptr<ShaderProgram> _meshProgram;
     std::unique_ptr<ShaderProgram> _skyProgram;
     std::unique_ptr<ShaderProgram> _particleProgram;
+    std::unique_ptr<UiPass> _uiPass;
     MeshUniforms _meshUniforms;
     SkyUniforms _skyUniforms;
     ParticleUniforms _particleUniforms;
