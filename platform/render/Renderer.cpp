@@ -313,6 +313,7 @@ void Renderer::DrawBatches(const View& view) {
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.Indices().size()), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.Count));
         ++_stats.DrawCalls;
+        _stats.Triangles += mesh.Indices().size() / 3 * batch.Count;
     }
 }
 
@@ -343,6 +344,7 @@ void Renderer::DrawParticles(const View& view) {
     glBindVertexArray(_particleVertexArray);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(_particles.size()));
     ++_stats.DrawCalls;
+    _stats.Triangles += _particles.size() * 2;
 }
 
 void Renderer::Upload(const Mesh& mesh) {

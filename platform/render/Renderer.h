@@ -37,6 +37,7 @@ public:
         std::size_t Instances = 0;  // mesh instances drawn
         std::size_t Culled = 0;     // renderers outside the view
         std::size_t Particles = 0;
+        std::size_t Triangles = 0;  // of the world: meshes and particle quads
     };
 
     Renderer();
