@@ -63,6 +63,8 @@ private:
         const Mesh* MeshData;
         const Material* MaterialData;
         const MeshRenderer* Source;
+        float Depth;  // nearest point along the view
+        bool Mirrored;
     };
     struct MeshInstance {
         Matrix4 Model;
@@ -77,6 +79,8 @@ private:
         const Material* MaterialData;
         std::uint32_t First;
         std::uint32_t Count;
+        float NearestDepth;
+        bool Mirrored;  // the model matrix turns the winding inside out
     };
     struct View;
     // Uniform locations, looked up once when the programs are built.
@@ -97,7 +101,9 @@ private:
 
     void DrawSky(const View& view, const Material& sky);
     void CollectBatches(const View& view);
-    void DrawBatches(const View& view);
+    void UploadInstances();
+    // Draws _batches[first, end).
+    void DrawBatches(const View& view, std::size_t first, std::size_t end);
     void DrawParticles(const View& view);
     void LookUpUniforms();
     static void SetFogUniforms(const FogUniforms& fog, const View& view);
@@ -122,7 +128,8 @@ private:
     std::size_t _particleBufferBytes = 0;
 
     std::vector<DrawItem> _items;
-    std::vector<Batch> _batches;
+    std::vector<Batch> _batches;  // opaque ones first
+    std::size_t _opaqueBatches = 0;
     std::vector<MeshInstance> _instances;
     std::vector<ParticleInstance> _particles;
     std::vector<const Mesh*> _uploaded;  // meshes holding GPU objects of this renderer
