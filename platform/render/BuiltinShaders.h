@@ -17,44 +17,41 @@ namespace Platform::BuiltinShaders {
     "    return mix(uFogColor.rgb, color, visible);\n"                              \
     "}\n"
 
-// Instanced meshes: per vertex position and normal, per instance model matrix and colour.
-inline constexpr const char* MeshVertex = R"(#version 330 core
+// Instanced meshes: per vertex position and normal, per instance model matrix, colour and normal matrix.
+// Faces are flat (each corner of a face carries the face's normal), so lighting per vertex is exact; fog
+// per vertex differs from fog per pixel only inside a triangle, by far less than a colour step at the
+// sizes of this world's triangles. The fragment stage is left with nothing to compute.
+inline constexpr const char* MeshVertex = "#version 330 core\n" SKARN_FOG_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
+layout(location = 7) in mat3 aNormalMatrix;  // the inverse transpose: normals stay perpendicular under any scale
 uniform mat4 uViewProjection;
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorldPosition = world.xyz;
-    // The inverse transpose keeps normals perpendicular under non-uniform scale.
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-    vColor = aColor;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-inline constexpr const char* MeshFragment = "#version 330 core\n" SKARN_FOG_GLSL R"(
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec4 vColor;
 uniform int uLit;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;      // colour times intensity
 uniform vec3 uAmbient;
 uniform vec3 uEmission;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-    vec3 color = vColor.rgb;
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 color = aColor.rgb;
     if (uLit != 0) {
-        float lambert = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+        float lambert = max(dot(normalize(aNormalMatrix * aNormal), -uLightDirection), 0.0);
         color *= uAmbient + uLightColor * lambert;
     }
     color += uEmission;
-    fragColor = vec4(ApplyFog(color, vWorldPosition), vColor.a);
+    vColor = vec4(ApplyFog(color, world.xyz), aColor.a);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* MeshFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -87,7 +84,7 @@ void main() {
 )";
 
 // Particles: camera-facing quads made from the vertex id, per instance centre, size and colour.
-inline constexpr const char* ParticleVertex = R"(#version 330 core
+inline constexpr const char* ParticleVertex = "#version 330 core\n" SKARN_FOG_GLSL R"(
 layout(location = 0) in vec4 aCenterSize;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -95,26 +92,23 @@ uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 out vec2 vCorner;
 out vec4 vColor;
-out vec3 vWorldPosition;
 void main() {
     vCorner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
     float halfSize = aCenterSize.w * 0.5;
     vec3 world = aCenterSize.xyz + (uCameraRight * vCorner.x + uCameraUp * vCorner.y) * halfSize;
-    vWorldPosition = world;
-    vColor = aColor;
+    vColor = vec4(ApplyFog(aColor.rgb, world), aColor.a);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
-inline constexpr const char* ParticleFragment = "#version 330 core\n" SKARN_FOG_GLSL R"(
+inline constexpr const char* ParticleFragment = R"(#version 330 core
 in vec2 vCorner;
 in vec4 vColor;
-in vec3 vWorldPosition;
 out vec4 fragColor;
 void main() {
     float alpha = vColor.a * (1.0 - smoothstep(0.55, 1.0, length(vCorner)));
     if (alpha <= 0.004) discard;
-    fragColor = vec4(ApplyFog(vColor.rgb, vWorldPosition), alpha);
+    fragColor = vec4(vColor.rgb, alpha);
 }
 )";
 

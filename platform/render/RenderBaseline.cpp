@@ -18,24 +18,25 @@ constexpr float FieldOfViewDegrees = 60.0f;
 constexpr float NearestWall = 6.0f;
 constexpr float WallSpacing = 5.0f;
 
+// Lit per vertex (the cube's faces are flat, so that is exact), nothing left for the fragment stage.
 const char* const VertexSource = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aOffsetSize;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+out vec3 vColor;
 void main() {
-    vNormal = aNormal;
+    float lambert = max(dot(aNormal, normalize(vec3(0.3, 0.6, -0.7))), 0.0);
+    vColor = vec3(0.8, 0.5, 0.3) * (0.3 + 0.7 * lambert);
     gl_Position = uViewProjection * vec4(aPosition * aOffsetSize.w + aOffsetSize.xyz, 1.0);
 }
 )";
 
 const char* const FragmentSource = R"(#version 330 core
-in vec3 vNormal;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float lambert = max(dot(normalize(vNormal), normalize(vec3(0.3, 0.6, -0.7))), 0.0);
-    fragColor = vec4(vec3(0.8, 0.5, 0.3) * (0.3 + 0.7 * lambert), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 } // namespace

@@ -273,7 +273,8 @@ void Renderer::CollectBatches(const View& view) {
             if (!item.MaterialData->IsTransparent()) ++_opaqueBatches;
         }
         ++_batches.back().Count;
-        _instances.push_back({item.Source->GetTransform().LocalToWorldMatrix(), item.Source->GetColor()});
+        const Matrix4& model = item.Source->GetTransform().LocalToWorldMatrix();
+        _instances.push_back({model, item.Source->GetColor(), glm::transpose(glm::inverse(glm::mat3(model)))});
     }
     // Opaque batches by their nearest instance, so that early depth rejection spares what lies behind.
     std::sort(_batches.begin(), _batches.begin() + static_cast<std::ptrdiff_t>(_opaqueBatches),
@@ -350,7 +351,12 @@ void Renderer::DrawBatches(const View& view, std::size_t first, std::size_t end)
             glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                                   ByteOffset(base + column * sizeof(Vector4)));
         }
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), ByteOffset(base + sizeof(Matrix4)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              ByteOffset(base + offsetof(MeshInstance, Tint)));
+        for (GLuint column = 0; column < 3; ++column) {
+            glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  ByteOffset(base + offsetof(MeshInstance, NormalMatrix) + column * sizeof(glm::vec3)));
+        }
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.Indices().size()), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.Count));
         ++_stats.DrawCalls;
@@ -406,8 +412,9 @@ void Renderer::Upload(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.IndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
                  mesh.Indices().data(), GL_STATIC_DRAW);
-    // Per-instance model matrix (four columns) and colour; their pointers are set per batch.
-    for (GLuint attribute = 2; attribute <= 6; ++attribute) {
+    // Per-instance model matrix (four columns), colour and normal matrix (three columns); their pointers
+    // are set per batch.
+    for (GLuint attribute = 2; attribute <= 9; ++attribute) {
         glEnableVertexAttribArray(attribute);
         glVertexAttribDivisor(attribute, 1);
     }

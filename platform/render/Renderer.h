@@ -69,6 +69,7 @@ private:
     struct MeshInstance {
         Matrix4 Model;
         Color Tint;
+        glm::mat3 NormalMatrix;  // once per instance here rather than once per vertex on the GPU
     };
     struct ParticleInstance {
         Vector4 CenterSize;
