@@ -9,12 +9,14 @@ namespace Platform::BuiltinShaders {
     "uniform vec4 uFogColor;\n"                                                     \
     "uniform vec2 uFogRange;\n" /* start, end */                                    \
     "uniform int uFogEnabled;\n"                                                    \
-    "vec3 ApplyFog(vec3 color, vec3 worldPosition) {\n"                             \
-    "    if (uFogEnabled == 0) return color;\n"                                     \
+    "float FogVisibility(vec3 worldPosition) {\n" /* 1 clear, 0 all fog */        \
+    "    if (uFogEnabled == 0) return 1.0;\n"                                       \
     "    float distance = length(worldPosition - uCameraPosition);\n"               \
     "    float span = max(uFogRange.y - uFogRange.x, 1e-4);\n"                      \
-    "    float visible = clamp((uFogRange.y - distance) / span, 0.0, 1.0);\n"       \
-    "    return mix(uFogColor.rgb, color, visible);\n"                              \
+    "    return clamp((uFogRange.y - distance) / span, 0.0, 1.0);\n"                \
+    "}\n"                                                                          \
+    "vec3 ApplyFog(vec3 color, vec3 worldPosition) {\n"                             \
+    "    return mix(uFogColor.rgb, color, FogVisibility(worldPosition));\n"         \
     "}\n"
 
 // Instanced meshes: per vertex position and normal, per instance model matrix, colour and normal matrix.
@@ -33,16 +35,25 @@ uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;      // colour times intensity
 uniform vec3 uAmbient;
 uniform vec3 uEmission;
+uniform vec3 uRim;  // rim light: added where a face turns away from the eye, and dimmed less by fog
 out vec4 vColor;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 normal = normalize(aNormalMatrix * aNormal);
     vec3 color = aColor.rgb;
     if (uLit != 0) {
-        float lambert = max(dot(normalize(aNormalMatrix * aNormal), -uLightDirection), 0.0);
+        float lambert = max(dot(normal, -uLightDirection), 0.0);
         color *= uAmbient + uLightColor * lambert;
     }
     color += uEmission;
-    vColor = vec4(ApplyFog(color, world.xyz), aColor.a);
+    float visible = FogVisibility(world.xyz);
+    color = mix(uFogColor.rgb, color, visible);
+    if (uRim != vec3(0.0)) {
+        float facing = clamp(dot(normal, normalize(uCameraPosition - world.xyz)), 0.0, 1.0);
+        float rim = 1.0 - facing;
+        color += uRim * (rim * rim * rim) * (0.35 + 0.65 * visible);
+    }
+    vColor = vec4(color, aColor.a);
     gl_Position = uViewProjection * world;
 }
 )";

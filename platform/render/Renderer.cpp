@@ -123,7 +123,7 @@ void Renderer::LookUpUniforms() {
     const ShaderProgram& mesh = *_meshProgram;
     _meshUniforms = {mesh.Uniform("uViewProjection"), mesh.Uniform("uLightDirection"), mesh.Uniform("uLightColor"),
                      mesh.Uniform("uAmbient"),        mesh.Uniform("uLit"),            mesh.Uniform("uEmission"),
-                     fog(mesh)};
+                     mesh.Uniform("uRim"),            fog(mesh)};
     const ShaderProgram& sky = *_skyProgram;
     _skyUniforms = {sky.Uniform("uForward"),    sky.Uniform("uRight"),    sky.Uniform("uUp"),
                     sky.Uniform("uHalfExtent"), sky.Uniform("uTopColor"), sky.Uniform("uHorizonColor")};
@@ -325,13 +325,17 @@ void Renderer::DrawBatches(const View& view, std::size_t first, std::size_t end)
         const Color emission = material.GetColor("_EmissionColor");
         glUniform1i(u.Lit, material.GetShader() == ShaderKind::Lit ? 1 : 0);
         glUniform3f(u.Emission, emission.r, emission.g, emission.b);
+        const Color rim = material.GetColor("_RimColor");
+        glUniform3f(u.Rim, rim.r, rim.g, rim.b);
 
         const Mesh& mesh = *batch.MeshData;
-        // Closed meshes lose their back faces; open ones show both sides. The view turns the engine's
-        // left-handed world into OpenGL's right-handed space, which makes outward faces wind clockwise on
-        // screen, and a mirroring model matrix turns them back.
-        if (mesh.IsClosed() != culling) {
-            culling = mesh.IsClosed();
+        // Opaque closed meshes lose their back faces; open ones show both sides, and so do transparent
+        // ones, whose far side shows through (a flat shadow disc is darkened by both of its faces). The
+        // view turns the engine's left-handed world into OpenGL's right-handed space, which makes outward
+        // faces wind clockwise on screen, and a mirroring model matrix turns them back.
+        const bool cull = mesh.IsClosed() && !material.IsTransparent();
+        if (cull != culling) {
+            culling = cull;
             if (culling) {
                 glEnable(GL_CULL_FACE);
             } else {

@@ -16,13 +16,16 @@ class ShaderProgram;
 class UiDrawList;
 class UiPass;
 
-// Draws the scene with OpenGL 3.3 core into the framebuffer that is bound when Render is called:
-// the sky gradient, then every visible MeshRenderer batched by (mesh, material) and drawn instanced with
-// Lambert + ambient lighting and linear fog (opaque first, then transparent ones blended without depth
-// writes and not sorted by distance: fine for flat overlays such as blob shadows), then every particle
-// system in one instanced draw of camera-facing quads. Renderers whose bounding sphere is outside the view
-// are skipped. Faces are not culled, so open shapes and mirrored objects show both sides. RenderUi then
-// draws the UI over the frame (see UiPass).
+// Draws the scene with OpenGL 3.3 core into the framebuffer that is bound when Render is called. Every
+// visible MeshRenderer is batched by (mesh, material) and drawn instanced, lit (Lambert + ambient, an
+// optional rim light) and fogged per vertex:
+// - opaque batches first, nearest first and each one's instances nearest first, so that depth testing
+//   rejects what lies behind before it is shaded; back faces of closed meshes are culled;
+// - then the sky gradient, at the far plane, filling only the pixels nothing covers;
+// - then transparent renderers farthest first, blended without depth writes, two-sided;
+// - then every particle system in one instanced draw of camera-facing quads.
+// Renderers whose bounding sphere is outside the view are skipped. RenderUi then draws the UI over the
+// frame (see UiPass).
 //
 // Lifetime: construct and destroy it while the backend's OpenGL context is current (the app makes it
 // after Backend::Init and drops it before the backend). Only one Renderer lives at a time.
@@ -89,7 +92,7 @@ private:
         int CameraPosition = -1, Color = -1, Range = -1, Enabled = -1;
     };
     struct MeshUniforms {
-        int ViewProjection = -1, LightDirection = -1, LightColor = -1, Ambient = -1, Lit = -1, Emission = -1;
+        int ViewProjection = -1, LightDirection = -1, LightColor = -1, Ambient = -1, Lit = -1, Emission = -1, Rim = -1;
         FogUniforms Fog;
     };
     struct SkyUniforms {
