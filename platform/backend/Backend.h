@@ -4,6 +4,8 @@
 
 namespace Platform {
 
+class Texture;
+
 // What the frame loop needs of the machine: events, time, a place to draw and a way to show it.
 //
 // The app drives one frame as: PollEvents -> Engine::Frame(NextFrameDelta()) (whose late-frame hook calls
@@ -41,6 +43,9 @@ public:
     // Writes the frame drawn so far (call after rendering, before Present) as a PNG file. False when
     // nothing can be read back or the file cannot be written (logged).
     virtual bool SaveScreenshot(const std::string& path) = 0;
+
+    // Shows the image as the window's icon (the window copies it). Backends without a window ignore it.
+    virtual void SetWindowIcon(const Texture& icon) { static_cast<void>(icon); }
 };
 
 struct WindowOptions {

@@ -28,6 +28,7 @@ public:
     int Width() const override { return _drawableWidth; }
     int Height() const override { return _drawableHeight; }
     bool SaveScreenshot(const std::string& path) override;
+    void SetWindowIcon(const Texture& icon) override;
 
 private:
     using Clock = std::chrono::steady_clock;
