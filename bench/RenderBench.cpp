@@ -16,48 +16,17 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
-#include "content/ContentRegistration.h"
-#include "content/scenes/MainScene.h"
-#include "platform/backend/Backend.h"
+#include "app/GameBoot.h"
+#include "game/player/PlayerController.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/FrameStage.h"
 #include "platform/render/RenderBaseline.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/storage/PreferencesStore.h"
 
 namespace {
-constexpr float FrameTime = 1.0f / 60.0f;
 constexpr int WarmUpFrames = 240;
-
-// The main scene with a fresh record in a scratch directory.
-class DrawnMainScene {
-public:
-    explicit DrawnMainScene(unsigned seed) {
-        _dir = (std::filesystem::temp_directory_path() / ("skarn-render-bench-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(_dir);
-        Platform::Log::SetEchoLevel(Platform::LogType::Error);
-        Platform::Engine::Get().Reset();
-        Platform::Random::InitState(seed);
-        Platform::PreferencesStore::Shared().Open(_dir);
-        _error = Skarn::Content::LoadContent(Skarn::Content::ContentDirectory() + "/game.json");
-        if (!_error.empty()) return;
-        Skarn::Content::RegisterScenes();
-        Platform::SceneManager::LoadScene(Skarn::Content::MainScene::Name);
-    }
-    ~DrawnMainScene() {
-        Platform::Engine::Get().Reset();
-        Platform::PreferencesStore::Shared().Close();
-        std::filesystem::remove_all(_dir);
-    }
-    const std::string& Error() const { return _error; }
-
-private:
-    std::string _dir;
-    std::string _error;
-};
 
 double Percentile(std::vector<double> samples, double fraction) {
     if (samples.empty()) return 0.0;
@@ -74,33 +43,38 @@ double MillisecondsToFinish(Draw&& draw) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One iteration is one frame: the game's logic (untimed), then its draw, the clear and the cubes.
+// One iteration is one frame of the booted game: its logic, then (in the loop's draw stage) its draw,
+// the clear and the cubes, each timed on its own.
 void BM_MainSceneDrawFrame(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "2", 0);
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("skarn-render-bench-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    Platform::Log::SetEchoLevel(Platform::LogType::Error);
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    auto backend = Platform::MakeHeadlessBackend(true, FrameTime, width, height);
-    if (const std::string error = backend->Init(); !error.empty()) {
-        state.SkipWithError(error.c_str());
+    Skarn::App::BootOptions options;
+    options.Rendering = true;
+    options.Width = width;
+    options.Height = height;
+    options.Seed = 7;
+    options.DataDir = dir;
+    Skarn::App::GameBoot boot;
+    if (const std::string error = boot.Start(options); !error.empty() || boot.Renderer() == nullptr) {
+        state.SkipWithError(error.empty() ? "the offscreen context cannot render" : error.c_str());
         return;
     }
     {
-        Platform::Renderer renderer;
-        Platform::RenderBaseline baseline;
-        if (!renderer.Error().empty() || !baseline.Error().empty()) {
-            state.SkipWithError((renderer.Error() + baseline.Error()).c_str());
+        Platform::Renderer& renderer = *boot.Renderer();
+        Platform::RenderBaseline baseline;  // freed before the boot frees the context
+        if (!baseline.Error().empty()) {
+            state.SkipWithError(baseline.Error().c_str());
             return;
         }
-        DrawnMainScene scene(7);  // freed before the renderer: its meshes give back their GPU objects
-        if (!scene.Error().empty()) {
-            state.SkipWithError(scene.Error().c_str());
-            return;
-        }
-        Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(7u, 0.05);
-        Platform::Engine& engine = Platform::Engine::Get();
-        for (int i = 0; i < WarmUpFrames; ++i) {
-            engine.Frame(FrameTime);
-            renderer.Render(width, height);
-        }
+        Platform::GameObject::Create("AutoplayBot")
+            ->AddComponent<Skarn::App::AutoplayBot>(7u, 0.05,
+                                                    Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>());
+        Platform::FrameLoop& loop = boot.Loop();
+        for (int i = 0; i < WarmUpFrames; ++i) loop.Step();
         Platform::RenderBaseline::Finish();
 
         std::vector<double> game, clear, cubes;
@@ -109,18 +83,22 @@ void BM_MainSceneDrawFrame(benchmark::State& state) {
         clear.reserve(frames);
         cubes.reserve(frames);
         double triangles = 0.0, drawCalls = 0.0;
-        for (auto _ : state) {
-            engine.Frame(FrameTime);
-            const double gameMs = MillisecondsToFinish([&] { renderer.Render(width, height); });
+        loop.SetStageWork(Platform::FrameStage::DrawWorld, [&] {
+            game.push_back(MillisecondsToFinish([&] { renderer.Render(width, height); }));
             const std::size_t frameTriangles = renderer.LastFrame().Triangles;
             triangles += static_cast<double>(frameTriangles);
             drawCalls += static_cast<double>(renderer.LastFrame().DrawCalls);
             clear.push_back(MillisecondsToFinish([&] { baseline.Clear(width, height); }));
             cubes.push_back(MillisecondsToFinish([&] { baseline.DrawCubes(frameTriangles, width, height); }));
-            game.push_back(gameMs);
-            state.SetIterationTime(gameMs / 1000.0);
+        });
+        for (auto _ : state) {
+            const std::size_t before = game.size();
+            loop.Step();
+            state.SetIterationTime(game.size() > before ? game.back() / 1000.0 : 0.0);
         }
-        const double count = static_cast<double>(game.size());
+        loop.SetStageWork(Platform::FrameStage::DrawWorld, {});
+
+        const double count = std::max<double>(1.0, static_cast<double>(game.size()));
         const double gameP50 = Percentile(game, 0.5), gameP99 = Percentile(game, 0.99);
         const double cubesP50 = Percentile(cubes, 0.5), cubesP99 = Percentile(cubes, 0.99);
         state.counters["game_p50_ms"] = gameP50;
@@ -134,7 +112,10 @@ void BM_MainSceneDrawFrame(benchmark::State& state) {
         state.counters["triangles"] = triangles / count;
         state.counters["drawCalls"] = drawCalls / count;
     }
+    boot.Shutdown();
+    std::filesystem::remove_all(dir);
 }
+
 BENCHMARK(BM_MainSceneDrawFrame)
     ->Args({540, 960})
     ->Args({1280, 720})

@@ -1,6 +1,11 @@
 #include "platform/core/MainThreadQueue.h"
 
+#include "platform/core/Log.h"
+
+#include <exception>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace Platform {
@@ -8,6 +13,7 @@ namespace {
 std::mutex s_mutex;
 std::vector<std::function<void()>> s_posted;
 std::vector<std::function<void()>> s_running;
+const std::thread::id s_mainThread = std::this_thread::get_id();
 } // namespace
 
 void MainThreadQueue::Post(std::function<void()> task) {
@@ -21,9 +27,20 @@ void MainThreadQueue::RunPending() {
         if (s_posted.empty()) return;
         s_running.swap(s_posted);
     }
-    for (auto& task : s_running) task();
+    for (auto& task : s_running) {
+        // A failing task is logged; the tasks after it still run.
+        try {
+            task();
+        } catch (const std::exception& error) {
+            Log::Exception(std::string("A main-thread task threw: ") + error.what());
+        } catch (...) {
+            Log::Exception("A main-thread task threw an exception that is not a std::exception");
+        }
+    }
     s_running.clear();
 }
+
+bool MainThreadQueue::IsMainThread() { return std::this_thread::get_id() == s_mainThread; }
 
 void MainThreadQueue::Clear() {
     std::lock_guard lock(s_mutex);
