@@ -29,7 +29,7 @@ Platform::Material& PathParts::ObstacleMaterial() {
         Platform::Material m("PathObstacle", Platform::ShaderKind::Lit, Platform::Color(1.0f));
         // A pale edge on the faces that turn away from the eye (tops, flanks): one obstacle's top edge
         // stands out against the front of the next one behind it, even far into the fog.
-        m.SetColor("_RimColor", Platform::Color(0.5f, 0.48f, 0.44f, 1.0f));
+        m.SetColor("_RimColor", Platform::Color(0.62f, 0.60f, 0.56f, 1.0f));
         return m;
     }();
     return material;

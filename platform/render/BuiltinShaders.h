@@ -51,7 +51,7 @@ void main() {
     if (uRim != vec3(0.0)) {
         float facing = clamp(dot(normal, normalize(uCameraPosition - world.xyz)), 0.0, 1.0);
         float rim = 1.0 - facing;
-        color += uRim * (rim * rim * rim) * (0.35 + 0.65 * visible);
+        color += uRim * (rim * rim) * (0.35 + 0.65 * visible);
     }
     vColor = vec4(color, aColor.a);
     gl_Position = uViewProjection * world;
