@@ -171,6 +171,21 @@ TEST_F(RendererTest, BackFacesOfClosedMeshesAreCulledMirroredOrNotAndOpenMeshesS
     EXPECT_LE(Distance(AtWorld(plane), Rgb{255, 0, 0}), 3) << AtWorld(plane);
 }
 
+TEST_F(RendererTest, RimLightBrightensFacesTurnedFromTheEyeOnly) {
+    RenderSettings::SetFogEnabled(false);
+    Material rimmed("Rimmed", ShaderKind::Unlit, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    rimmed.SetColor("_RimColor", Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const Vector3 box(0.0f, -2.0f, 0.0f);
+    AddBox("Box", box, &rimmed);
+    camera->GetTransform().SetPosition(Vector3(0.0f, 2.0f, -10.0f));
+    camera->GetTransform().SetEulerAngles(Vector3(20.0f, 0.0f, 0.0f));
+    Draw();
+    const Rgb front = AtWorld(box + Vector3(0.0f, 0.0f, -0.75f));  // nearly facing the eye
+    const Rgb top = AtWorld(box + Vector3(0.0f, 0.75f, 0.0f));     // seen at a grazing angle
+    EXPECT_LE(front.r, 12) << front;
+    EXPECT_GE(top.r, 100) << top;
+}
+
 TEST_F(RendererTest, TransparentRenderersBlendFarthestFirstWhateverTheirOrder) {
     RenderSettings::SetFogEnabled(false);
     RenderSettings::SetSkybox(nullptr);
