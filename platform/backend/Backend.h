@@ -4,6 +4,7 @@
 
 namespace Platform {
 
+class AudioDevice;
 class Texture;
 
 // What the frame loop (platform/loop/FrameLoop) needs of the machine: events, time, a place to draw and a
@@ -47,6 +48,10 @@ public:
     // Writes the frame drawn so far (call after rendering, before Present) as a PNG file. False when
     // nothing can be read back or the file cannot be written (logged).
     virtual bool SaveScreenshot(const std::string& path) = 0;
+
+    // The sound output this backend owns (opened by Init; silent when there is no device). The app hands
+    // it to AudioSystem::SetDevice.
+    virtual AudioDevice& Audio() = 0;
 
     // Shows the image as the window's icon (the window copies it). Backends without a window ignore it.
     virtual void SetWindowIcon(const Texture& /*icon*/) {}
