@@ -18,6 +18,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "support/AllocationProbe.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -147,6 +148,11 @@ TEST_F(RendererTest, DrawsSkyFogAndLitBoxes) {
     light->SetEnabled(false);
     Draw();
     EXPECT_LE(Distance(AtWorld(lit), Rgb{51, 0, 0}), 3) << AtWorld(lit);
+
+    // A warm frame reuses its buffers.
+    if (Testing::AllocationsAreCounted()) {
+        EXPECT_EQ(Testing::AllocationsDuring([&] { renderer->Render(Width, Height); }), 0u);
+    }
 }
 
 TEST_F(RendererTest, BackFacesOfClosedMeshesAreCulledMirroredOrNotAndOpenMeshesShowBothSides) {
