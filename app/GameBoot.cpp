@@ -1,6 +1,7 @@
 #include "app/GameBoot.h"
 
 #include "content/ContentRegistration.h"
+#include "content/common/GameIcon.h"
 #include "content/scenes/MainScene.h"
 #include "content/scenes/SplashScene.h"
 #include "framework/services/Ads.h"
@@ -15,6 +16,7 @@
 #include "platform/core/UtcClock.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AdNetwork.h"
@@ -113,6 +115,8 @@ std::string GameBoot::Start(const BootOptions& options) {
         Shutdown();
         return error;
     }
+    // The window copies the icon; headless backends ignore it.
+    _backend->SetWindowIcon(*Content::GameIcon::Make());
     _loop = std::make_unique<Platform::FrameLoop>(*_backend);
     // The backend's sound output (silent when there is no device); requests reach it in the audio stage.
     Platform::AudioSystem::Reset();
