@@ -129,6 +129,10 @@ std::string GameBoot::Start(const BootOptions& options) {
         _renderer = std::make_unique<Platform::Renderer>();
         _loop->SetStageWork(Platform::FrameStage::DrawWorld,
                             [this] { _renderer->Render(_backend->Width(), _backend->Height()); });
+        // The screens over the world, from the draw list of this frame's layout.
+        _loop->SetStageWork(Platform::FrameStage::DrawUi, [this] {
+            _renderer->RenderUi(Platform::UiSystem::Get().DrawList(), _backend->Width(), _backend->Height());
+        });
     }
     // The UI takes its pointer events and lays itself out every frame (the service overlays' buttons).
     _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
