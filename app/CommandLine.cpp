@@ -23,6 +23,16 @@ bool ParseRate(const std::string& text, double& out) {
     out = value;
     return true;
 }
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long long w = 0, h = 0;
+    if (!ParseInteger(text.substr(0, x), 64, w) || !ParseInteger(text.substr(x + 1), 64, h)) return false;
+    if (w > 8192 || h > 8192) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 } // namespace
 
 const char* UsageText() {
@@ -39,6 +49,7 @@ const char* UsageText() {
            "  --screenshot-frame N   the frame to capture (default 30)\n"
            "  --bot-miss-rate R      how often the bot misses on purpose, 0 to 1 (default 0.05)\n"
            "  --path-log FILE        write one JSON line per dressed path piece\n"
+           "  --size WxH             window or headless screenshot size in pixels (default 540x960)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -92,6 +103,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--bot-miss-rate") {
             if (!value(text)) break;
             if (!ParseRate(text, o.botMissRate)) result.error = "--bot-miss-rate needs a number from 0 to 1, not \"" + text + "\"";
+        } else if (arg == "--size") {
+            if (!value(text)) break;
+            if (!ParseSize(text, o.width, o.height)) {
+                result.error = "--size needs WIDTHxHEIGHT, each from 64 to 8192, not \"" + text + "\"";
+            }
         } else if (arg == "--path-log") {
             if (!value(o.pathLogFile)) break;
             if (o.pathLogFile.empty()) result.error = "--path-log needs a file name";

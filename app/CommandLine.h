@@ -19,6 +19,8 @@ struct AppOptions {
     long long screenshotFrame = 30;
     double botMissRate = 0.05;
     std::string pathLogFile;
+    int width = 540;  // window, or headless screenshot, size in pixels
+    int height = 960;
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "platform/core/AllocationStats.h"
 #include "platform/core/Application.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,6 +14,7 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 #endif
 
 int main(int argc, char** argv) {
+    Platform::AllocationStats::CountThisThread();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const Skarn::App::ParseResult parsed = Skarn::App::ParseCommandLine(arguments);
     if (!parsed.error.empty()) {

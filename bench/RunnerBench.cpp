@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "app/GameBoot.h"
 #include "app/WindowDriver.h"
-#include "content/ContentRegistration.h"
-#include "content/scenes/MainScene.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "game/progression/SaveDataManager.h"
@@ -21,6 +20,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
@@ -64,31 +64,29 @@ void BM_RaycastAllOverRing(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAllOverRing)->Arg(60)->Arg(120)->Arg(240);
 
-// The real main scene with a fresh record in a scratch directory.
+// The real main scene, booted as the app boots it, with a fresh record in a scratch directory.
 class MainSceneRun {
 public:
     explicit MainSceneRun(unsigned seed) {
         _dir = (std::filesystem::temp_directory_path() / ("skarn-runner-bench-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(_dir);
         Platform::Log::SetEchoLevel(Platform::LogType::Error);
-        Platform::Engine::Get().Reset();
-        Platform::Random::InitState(seed);
-        Platform::PreferencesStore::Shared().Open(_dir);
-        _error = Skarn::Content::LoadContent(Skarn::Content::ContentDirectory() + "/game.json");
-        if (!_error.empty()) return;
-        Skarn::Content::RegisterScenes();
-        Platform::SceneManager::LoadScene(Skarn::Content::MainScene::Name);
+        Skarn::App::BootOptions options;
+        options.Seed = seed;
+        options.DataDir = _dir;
+        _error = _boot.Start(options);
     }
     ~MainSceneRun() {
-        Platform::Engine::Get().Reset();
-        Platform::PreferencesStore::Shared().Close();
+        _boot.Shutdown();
         std::filesystem::remove_all(_dir);
     }
     const std::string& Error() const { return _error; }
+    Platform::FrameLoop& Loop() { return _boot.Loop(); }
 
 private:
     std::string _dir;
     std::string _error;
+    Skarn::App::GameBoot _boot;
 };
 
 // Whole frames of the game played by the bot (seed 7, the default miss rate), as the headless app runs
@@ -100,14 +98,14 @@ void BM_MainSceneAutoplayFrame(benchmark::State& state) {
         return;
     }
     auto* bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(7u, 0.05);
-    Platform::Engine& engine = Platform::Engine::Get();
-    for (int i = 0; i < 600; ++i) engine.Frame(FrameTime);
+    Platform::FrameLoop& loop = run.Loop();
+    for (int i = 0; i < 600; ++i) loop.Step();
     const std::uint64_t allocationsBefore = Platform::AllocationStats::Count();
     const int runsBefore = bot->RunsEnded();
     long long frames = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        engine.Frame(FrameTime);
+        loop.Step();
         ++frames;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

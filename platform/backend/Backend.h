@@ -4,11 +4,9 @@
 
 namespace Platform {
 
-// What the frame loop needs of the machine: events, time, a place to draw and a way to show it.
-//
-// The app drives one frame as: PollEvents -> Engine::Frame(NextFrameDelta()) (whose late-frame hook calls
-// Renderer::Render(Width(), Height()) when CanRender()) -> SaveScreenshot if wanted -> Present ->
-// Pace(Application::TargetFrameRate()).
+// What the frame loop (platform/loop/FrameLoop) needs of the machine: events, time, a place to draw and a
+// way to show it. The loop calls PollEvents first in every pass, NextFrameDelta once per game frame, and
+// Present then Pace(Application::TargetFrameRate()) after drawing.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -31,6 +29,12 @@ public:
 
     // Waits so that frames start no faster than targetFrameRate per second (<= 0: no waiting).
     virtual void Pace(int targetFrameRate) = 0;
+
+    // True once after the window was exposed (uncovered, resized) and must be drawn again even while the
+    // game is suspended.
+    virtual bool TakeRedrawRequest() { return false; }
+    // Waits until an event arrives or timeoutMilliseconds pass (a suspended app waits instead of spinning).
+    virtual void WaitForEvents(int /*timeoutMilliseconds*/) {}
 
     // Whether there is an OpenGL context to draw into (and a Renderer should be made).
     virtual bool CanRender() const = 0;

@@ -1,5 +1,7 @@
 #include "platform/core/Application.h"
 
+#include <csignal>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -15,6 +17,9 @@ RuntimePlatform s_platform = RuntimePlatform::LinuxPlayer;
 int s_targetFrameRate = -1;
 bool s_playing = false;
 bool s_quitRequested = false;
+// Set from a signal handler: only a lock-free atomic may be touched there.
+volatile std::sig_atomic_t s_quitSignal = 0;
+void OnQuitSignal(int) { s_quitSignal = 1; }
 
 bool StartBrowser(const std::string& url) {
     // Arguments go to xdg-open as they are: no shell sees the address.
@@ -74,8 +79,19 @@ bool Application::OpenURL(std::string_view url) {
 void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { Opener() = std::move(opener); }
 
 void Application::Quit() { s_quitRequested = true; }
-bool Application::IsQuitRequested() { return s_quitRequested; }
-void Application::ClearQuitRequest() { s_quitRequested = false; }
+bool Application::IsQuitRequested() { return s_quitRequested || s_quitSignal != 0; }
+void Application::ClearQuitRequest() {
+    s_quitRequested = false;
+    s_quitSignal = 0;
+}
+
+void Application::InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
 Event<bool>& Application::OnPause() {
     static Event<bool> event;

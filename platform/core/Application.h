@@ -29,6 +29,9 @@ public:
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 
     static void Quit();
+    // SIGINT, SIGTERM and SIGHUP become a quit request, so the frame loop ends the way a closed window
+    // does (the record is saved on quit).
+    static void InstallQuitSignals();
     static bool IsQuitRequested();
     static void ClearQuitRequest();
 

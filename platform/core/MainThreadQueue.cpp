@@ -1,6 +1,10 @@
 #include "platform/core/MainThreadQueue.h"
 
+#include "platform/core/Log.h"
+
+#include <exception>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Platform {
@@ -21,7 +25,16 @@ void MainThreadQueue::RunPending() {
         if (s_posted.empty()) return;
         s_running.swap(s_posted);
     }
-    for (auto& task : s_running) task();
+    for (auto& task : s_running) {
+        // A failing task is logged; the tasks after it still run.
+        try {
+            task();
+        } catch (const std::exception& error) {
+            Log::Exception(std::string("A main-thread task threw: ") + error.what());
+        } catch (...) {
+            Log::Exception("A main-thread task threw an exception that is not a std::exception");
+        }
+    }
     s_running.clear();
 }
 

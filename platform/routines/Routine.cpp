@@ -1,8 +1,11 @@
 #include "platform/routines/Routine.h"
 
 #include <array>
+#include <exception>
+#include <string>
 #include <new>
 
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace Platform {
@@ -18,6 +21,16 @@ std::array<FreeBlock*, kClasses> s_freeLists{};
 
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 } // namespace
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        Log::Exception(std::string("A routine threw: ") + error.what());
+    } catch (...) {
+        Log::Exception("A routine threw an exception that is not a std::exception");
+    }
+}
 
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t sizeClass = ClassOf(size);

@@ -25,7 +25,8 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        // An exception out of a step is logged and ends the routine; it goes no further.
+        void unhandled_exception();
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size);
     };

@@ -1,8 +1,11 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Time.h"
@@ -15,7 +18,10 @@ namespace Platform {
 namespace {
 int s_buildDepth = 0;
 std::vector<Ref<GameObject>> s_destroyQueue;
-std::vector<GameObject*> s_freeList;
+// Subtrees freed in one pass are collected here (reused, so freeing allocates nothing once warm).
+std::vector<GameObject*> s_subtree;
+// While positive, freed objects are only marked and _objects is compacted once at the end of the pass.
+int s_freeBatchDepth = 0;
 
 void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
     out.push_back(&object);
@@ -26,6 +32,20 @@ template <class F>
 void ForEachScript(GameObject& object, F&& f) {
     for (const auto& component : object.Components()) {
         if (auto* script = component->AsScript()) f(*script);
+    }
+}
+
+// Runs one script callback; an exception out of it is logged with the object's name and goes no further.
+template <class Call>
+void Guarded(Script& script, const char* callback, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        Log::Exception(std::string(callback) + " of a script on '" + script.GetGameObject().GetName() +
+                       "' threw: " + error.what());
+    } catch (...) {
+        Log::Exception(std::string(callback) + " of a script on '" + script.GetGameObject().GetName() +
+                       "' threw an exception that is not a std::exception");
     }
 }
 } // namespace
@@ -39,7 +59,7 @@ Engine::Engine() {
     _objects.reserve(4096);
     _scripts.reserve(4096);
     s_destroyQueue.reserve(256);
-    s_freeList.reserve(1024);
+    s_subtree.reserve(1024);
 }
 
 GameObject* Engine::AdoptObject(std::unique_ptr<GameObject> object) {
@@ -48,6 +68,7 @@ GameObject* Engine::AdoptObject(std::unique_ptr<GameObject> object) {
 }
 
 void Engine::RegisterScript(Script* script) {
+    script->_slot = _scripts.size();
     _scripts.push_back(script);
     _startPending = true;
     if (s_buildDepth > 0) {
@@ -60,10 +81,10 @@ void Engine::RegisterScript(Script* script) {
 void Engine::AwakenScript(Script* script) {
     if (script->_awoken) return;
     script->_awoken = true;
-    script->Awake();
+    Guarded(*script, "Awake", [script] { script->Awake(); });
     if (script->_enabled && !script->_enableCalled && script->GetGameObject().IsActiveInHierarchy()) {
         script->_enableCalled = true;
-        script->OnEnable();
+        Guarded(*script, "OnEnable", [script] { script->OnEnable(); });
     }
 }
 
@@ -94,121 +115,169 @@ void Engine::RequestDestroy(GameObject* object) {
 
 void Engine::ReleaseScriptSlots(GameObject& object) {
     ForEachScript(object, [this](Script& s) {
-        auto it = std::find(_scripts.begin(), _scripts.end(), &s);
-        if (it != _scripts.end()) *it = nullptr;
+        if (s._slot < _scripts.size() && _scripts[s._slot] == &s) _scripts[s._slot] = nullptr;
         _scriptsNeedCompaction = true;
         _routines.StopAll(&s);
     });
 }
 
 void Engine::DestroyNow(GameObject* root) {
+    // The subtree list is shared by nested calls (an OnDestroy that destroys at once): take it over.
     std::vector<GameObject*> subtree;
+    subtree.swap(s_subtree);
+    subtree.clear();
     CollectSubtree(*root, subtree);
     for (GameObject* object : subtree) object->_destroyPending = true;
     for (GameObject* object : subtree) {
         ForEachScript(*object, [](Script& s) {
             if (s._enableCalled) {
                 s._enableCalled = false;
-                s.OnDisable();
+                Guarded(s, "OnDisable", [&s] { s.OnDisable(); });
             }
         });
     }
     for (GameObject* object : subtree) {
         ForEachScript(*object, [](Script& s) {
-            if (s._awoken) s.OnDestroy();
+            if (s._awoken) Guarded(s, "OnDestroy", [&s] { s.OnDestroy(); });
         });
     }
     root->GetTransform().DetachFromParent();
     root->_scene = nullptr;
     for (GameObject* object : subtree) ReleaseScriptSlots(*object);
     for (GameObject* object : subtree) object->_freeing = true;
-    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_freeing; });
+    subtree.clear();
+    if (s_subtree.capacity() < subtree.capacity()) s_subtree.swap(subtree);
+    if (s_freeBatchDepth == 0) {
+        std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_freeing; });
+    }
 }
 
 void Engine::FreeDestroyed() {
-    if (s_destroyQueue.empty()) return;
-    // Destroying may queue more objects (OnDestroy handlers); they are freed in the same pass.
-    for (std::size_t i = 0; i < s_destroyQueue.size(); ++i) {
-        GameObject* object = s_destroyQueue[i].Get();
-        if (object != nullptr) DestroyNow(object);
-    }
-    s_destroyQueue.clear();
-}
-
-void Engine::Frame(float realDelta) {
-    Time::BeginFrame(realDelta);
-    MainThreadQueue::RunPending();
-    SceneManager::RunPendingOperations();
-
-    const std::size_t count = _scripts.size();
-    if (_startPending) {
-        // Scripts made during these Starts are looked at next frame (the flag is set again for them).
-        _startPending = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            Script* s = _scripts[i];
-            if (s == nullptr || s->_started || !s->_awoken || !s->IsActiveAndEnabled()) continue;
-            if (s->GetGameObject().IsDestroyPending()) continue;
-            s->_started = true;
-            s->Start();
+    if (!s_destroyQueue.empty()) {
+        // Destroying may queue more objects (OnDestroy handlers); they are freed in the same pass, and the
+        // object list is compacted once for the whole pass.
+        ++s_freeBatchDepth;
+        for (std::size_t i = 0; i < s_destroyQueue.size(); ++i) {
+            GameObject* object = s_destroyQueue[i].Get();
+            if (object != nullptr && !object->_freeing) DestroyNow(object);
         }
+        s_destroyQueue.clear();
+        --s_freeBatchDepth;
+        std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_freeing; });
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Script* s = _scripts[i];
-        if (s == nullptr || !s->_started || !s->IsActiveAndEnabled() || s->GetGameObject().IsDestroyPending()) continue;
-        s->Update();
-    }
-    _routines.ResumeDue();
-    for (std::size_t i = 0; i < count; ++i) {
-        Script* s = _scripts[i];
-        if (s == nullptr || !s->_started || !s->IsActiveAndEnabled() || s->GetGameObject().IsDestroyPending()) continue;
-        s->LateUpdate();
-    }
-    for (const auto& hook : _lateFrameHooks) hook();
-
-    FreeDestroyed();
     if (_scriptsNeedCompaction) {
         std::erase(_scripts, nullptr);
+        for (std::size_t i = 0; i < _scripts.size(); ++i) _scripts[i]->_slot = i;
         _scriptsNeedCompaction = false;
     }
 }
 
-void Engine::AddLateFrameHook(std::function<void()> hook) { _lateFrameHooks.push_back(std::move(hook)); }
-void Engine::ClearLateFrameHooks() { _lateFrameHooks.clear(); }
+void Engine::BeginFrame(float realDelta) { Time::BeginFrame(realDelta); }
+
+void Engine::RunMainThreadTasks() {
+    MainThreadQueue::RunPending();
+    SceneManager::RunPendingOperations();
+}
+
+template <class Call>
+void Engine::ForEachStartedScript(Call&& call) {
+    // Scripts made during this pass wait for the next frame.
+    const std::size_t count = _scripts.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Script* s = _scripts[i];
+        if (s == nullptr || !s->_started || !s->IsActiveAndEnabled() || s->GetGameObject().IsDestroyPending()) continue;
+        call(*s);
+    }
+}
+
+void Engine::RunStarts() {
+    if (!_startPending) return;
+    // Scripts made during these Starts are looked at next frame (the flag is set again for them).
+    _startPending = false;
+    const std::size_t count = _scripts.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Script* s = _scripts[i];
+        if (s == nullptr || s->_started || !s->_awoken || !s->IsActiveAndEnabled()) continue;
+        if (s->GetGameObject().IsDestroyPending()) continue;
+        s->_started = true;
+        Guarded(*s, "Start", [s] { s->Start(); });
+    }
+}
+
+void Engine::RunUpdates() {
+    ForEachStartedScript([](Script& s) { Guarded(s, "Update", [&s] { s.Update(); }); });
+}
+
+void Engine::ResumeRoutines() { _routines.ResumeDue(); }
+
+void Engine::RunLateUpdates() {
+    ForEachStartedScript([](Script& s) { Guarded(s, "LateUpdate", [&s] { s.LateUpdate(); }); });
+}
+
+void Engine::Frame(float realDelta) {
+    BeginFrame(realDelta);
+    RunMainThreadTasks();
+    RunStarts();
+    RunUpdates();
+    ResumeRoutines();
+    RunLateUpdates();
+    FreeDestroyed();
+}
 
 void Engine::SendApplicationPause(bool paused) {
     for (std::size_t i = 0; i < _scripts.size(); ++i) {
-        if (Script* s = _scripts[i]; s != nullptr && s->_awoken) s->OnApplicationPause(paused);
+        if (Script* s = _scripts[i]; s != nullptr && s->_awoken) {
+            Guarded(*s, "OnApplicationPause", [s, paused] { s->OnApplicationPause(paused); });
+        }
     }
 }
 void Engine::SendApplicationFocus(bool focused) {
     for (std::size_t i = 0; i < _scripts.size(); ++i) {
-        if (Script* s = _scripts[i]; s != nullptr && s->_awoken) s->OnApplicationFocus(focused);
+        if (Script* s = _scripts[i]; s != nullptr && s->_awoken) {
+            Guarded(*s, "OnApplicationFocus", [s, focused] { s->OnApplicationFocus(focused); });
+        }
     }
 }
 void Engine::SendApplicationQuit() {
     for (std::size_t i = 0; i < _scripts.size(); ++i) {
-        if (Script* s = _scripts[i]; s != nullptr && s->_awoken) s->OnApplicationQuit();
+        if (Script* s = _scripts[i]; s != nullptr && s->_awoken) {
+            Guarded(*s, "OnApplicationQuit", [s] { s->OnApplicationQuit(); });
+        }
+    }
+}
+
+void Engine::DestroySceneNow(Scene& scene) {
+    ++s_freeBatchDepth;
+    while (!scene.RootObjects().empty()) DestroyNow(scene.RootObjects().back());
+    --s_freeBatchDepth;
+    if (s_freeBatchDepth == 0) {
+        std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_freeing; });
     }
 }
 
 void Engine::Reset() {
-    for (const auto& scene : SceneManager::LoadedScenes()) {
-        while (!scene->RootObjects().empty()) DestroyNow(scene->RootObjects().back());
-    }
+    ++s_freeBatchDepth;
+    for (const auto& scene : SceneManager::LoadedScenes()) DestroySceneNow(*scene);
+    --s_freeBatchDepth;
     // Objects not in any scene (should not happen) are freed without callbacks.
     _objects.clear();
     _scripts.clear();
     _pendingAwake.clear();
     s_destroyQueue.clear();
     _routines.Clear();
-    _lateFrameHooks.clear();
     _scriptsNeedCompaction = false;
+    _startPending = false;
     _sceneBeingBuilt = nullptr;
     SceneManager::Reset();
     MainThreadQueue::Clear();
     Input::BeginFrame();
     Input::ReleaseAllPointers();
     Time::Reset();
+    for (std::size_t i = 0; i < _resetHooks.size(); ++i) _resetHooks[i]();
+}
+
+void Engine::AddResetHook(void (*hook)()) {
+    if (std::find(_resetHooks.begin(), _resetHooks.end(), hook) == _resetHooks.end()) _resetHooks.push_back(hook);
 }
 
 } // namespace Platform

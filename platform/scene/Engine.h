@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,22 +14,34 @@ class Scene;
 // The engine's object model and frame: owns every GameObject, calls the scripts, runs the routines and
 // frees destroyed objects at the end of each frame. One instance per process (Engine::Get()).
 //
-// One frame (Frame): main-thread tasks and scene operations -> Start of scripts not yet started ->
-// Update -> routines -> LateUpdate -> the after-update hooks (UI layout, drawing, audio) -> free the
-// objects destroyed during the frame.
+// The frame loop (platform/loop/FrameLoop) calls the engine's steps in their fixed order; Frame runs
+// them all for a world without a backend (tests):
+// BeginFrame -> RunMainThreadTasks -> RunStarts -> RunUpdates -> ResumeRoutines -> RunLateUpdates ->
+// FreeDestroyed.
+//
+// No exception crosses a script call: one thrown out of a script's callback (or a routine's step) is
+// logged as an exception naming the object, and the frame goes on with the next script.
 class Engine {
 public:
     static Engine& Get();
 
-    // Runs one frame that took realDelta seconds of real time.
+    // Runs one whole frame that took realDelta seconds of real time.
     void Frame(float realDelta);
 
-    // Destroys every object and scene, forgets every routine, resets time and input: a fresh engine.
-    void Reset();
+    void BeginFrame(float realDelta);
+    void RunMainThreadTasks();  // posted tasks, then pending scene loads and unloads
+    void RunStarts();
+    void RunUpdates();
+    void ResumeRoutines();
+    void RunLateUpdates();
+    void FreeDestroyed();  // frees what was destroyed during the frame
 
-    // Called after LateUpdate every frame, in the order added (renderer, UI, audio).
-    void AddLateFrameHook(std::function<void()> hook);
-    void ClearLateFrameHooks();
+    // Destroys every object and scene, forgets every routine, resets time and input, then calls every
+    // reset hook: a fresh engine.
+    void Reset();
+    // Class-wide state kept outside the engine (a scene singleton's registration) registers its own
+    // reset here, once; adding the same function again does nothing.
+    void AddResetHook(void (*hook)());
 
     // Forwarded to every awake script.
     void SendApplicationPause(bool paused);
@@ -59,7 +70,8 @@ public:
     GameObject* AdoptObject(std::unique_ptr<GameObject> object);
     void RegisterScript(Script* script);
     void RequestDestroy(GameObject* object);
-    void DestroyNow(GameObject* object);  // frees a subtree immediately (scene unload, reset)
+    void DestroyNow(GameObject* object);  // frees a subtree immediately
+    void DestroySceneNow(Scene& scene);   // frees every root of the scene (unload, reset) in linear time
     Scene* SceneBeingBuilt() const { return _sceneBeingBuilt; }
     void SetSceneBeingBuilt(Scene* scene) { _sceneBeingBuilt = scene; }
     void AwakenScript(Script* script);
@@ -68,13 +80,14 @@ public:
 
 private:
     Engine();
-    void FreeDestroyed();
+    template <class Call>
+    void ForEachStartedScript(Call&& call);
     void ReleaseScriptSlots(GameObject& object);
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Script*> _scripts;
     std::vector<Script*> _pendingAwake;
-    std::vector<std::function<void()>> _lateFrameHooks;
+    std::vector<void (*)()> _resetHooks;
     RoutineScheduler _routines;
     bool _scriptsNeedCompaction = false;
     bool _startPending = false;

@@ -1,6 +1,9 @@
 #include "platform/scene/GameObject.h"
 
 #include <cassert>
+#include <string>
+
+#include "platform/core/Log.h"
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -75,6 +78,37 @@ void GameObject::PropagateActivation(bool becameActive) {
         GameObject& child = _transform->Children()[i]->GetGameObject();
         if (child._activeSelf) child.PropagateActivation(becameActive);
     }
+}
+
+namespace {
+GameObject* FindInSubtree(GameObject& object, std::string_view name) {
+    if (!object.IsActiveInHierarchy() || object.IsDestroyPending()) return nullptr;
+    if (object.GetName() == name) return &object;
+    for (Transform* child : object.GetTransform().Children()) {
+        if (GameObject* found = FindInSubtree(child->GetGameObject(), name)) return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+GameObject* GameObject::Find(std::string_view name) {
+    for (const auto& scene : SceneManager::LoadedScenes()) {
+        for (GameObject* root : scene->RootObjects()) {
+            if (GameObject* found = FindInSubtree(*root, name)) return found;
+        }
+    }
+    return nullptr;
+}
+
+bool GameObject::SendMessage(std::string_view message, std::string_view argument) {
+    bool handled = false;
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        if (Script* script = _components[i]->AsScript()) handled = script->OnMessage(message, argument) || handled;
+    }
+    if (!handled) {
+        Log::Warning("SendMessage " + std::string(message) + " to '" + _name + "' has no receiver");
+    }
+    return handled;
 }
 
 Scene* GameObject::GetScene() const {

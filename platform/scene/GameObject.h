@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     // A new active object at the root of the scene being built or the active scene, or under parent
     // (keeping local identity pose).
     static GameObject* Create(std::string name, Transform* parent = nullptr);
+    // The first active object with this name in the loaded scenes (load order, roots in order, depth
+    // first), or null.
+    static GameObject* Find(std::string_view name);
     ~GameObject() override;
 
     const std::string& GetName() const { return _name; }
@@ -33,6 +37,10 @@ public:
     bool IsActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     bool IsDestroyPending() const { return _destroyPending; }
+
+    // Offers the message to every script on this object (OnMessage), in the order added. Returns whether
+    // one handled it; a message nobody handles is logged as a warning.
+    bool SendMessage(std::string_view message, std::string_view argument = {});
 
     // The scene that holds this object's root.
     Scene* GetScene() const;

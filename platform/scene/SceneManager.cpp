@@ -61,7 +61,7 @@ static Scene* BuildRegisteredScene(const std::string& name) {
 
 static void UnloadScene(Scene* scene) {
     Engine& engine = Engine::Get();
-    while (!scene->RootObjects().empty()) engine.DestroyNow(scene->RootObjects().back());
+    engine.DestroySceneNow(*scene);
     auto& loaded = S().loaded;
     const bool wasActive = S().active == scene;
     loaded.erase(std::remove_if(loaded.begin(), loaded.end(), [scene](const auto& s) { return s.get() == scene; }),

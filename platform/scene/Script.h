@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <string_view>
+
 #include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 
@@ -27,6 +30,9 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
+    // A message sent by name to the object (GameObject::SendMessage), with its one text argument. Returns
+    // whether this script handles the message.
+    virtual bool OnMessage(std::string_view /*message*/, std::string_view /*argument*/) { return false; }
 
     bool IsEnabled() const { return _enabled; }
     void SetEnabled(bool enabled);
@@ -44,6 +50,7 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not since
+    std::size_t _slot = 0;       // index in the engine's script list
 };
 
 } // namespace Platform

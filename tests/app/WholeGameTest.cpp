@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
-#include "content/ContentRegistration.h"
-#include "content/scenes/MainScene.h"
+#include "app/GameBoot.h"
 #include "framework/utils/JsonSerialization.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "game/progression/SaveData.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
-#include "platform/core/Random.h"
-#include "platform/scene/Engine.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace {
@@ -39,28 +36,25 @@ protected:
     void SetUp() override {
         dataDir = (std::filesystem::temp_directory_path() / ("skarn-whole-game-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dataDir);
-        Platform::Engine::Get().Reset();
-        Platform::Random::InitState(Seed);
-        ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dataDir));
-        const std::string error = Skarn::Content::LoadContent(Skarn::Content::ContentDirectory() + "/game.json");
-        ASSERT_EQ(error, "");
-        Skarn::Content::RegisterScenes();
-        ASSERT_NE(Platform::SceneManager::LoadScene(Skarn::Content::MainScene::Name), nullptr);
+        Skarn::App::BootOptions options;
+        options.Seed = Seed;
+        options.DataDir = dataDir;
+        ASSERT_EQ(boot.Start(options), "");
         bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(Seed, 0.15);
     }
     void TearDown() override {
-        Platform::Engine::Get().Reset();
-        Platform::PreferencesStore::Shared().Close();
+        boot.Shutdown();
         std::filesystem::remove_all(dataDir);
     }
 
     std::string dataDir;
+    Skarn::App::GameBoot boot;
     Skarn::App::AutoplayBot* bot = nullptr;
 };
 
 TEST_F(WholeGameTest, TheBotPlaysRunsThatEachEndInACrashAndTheRecordKeepsTheBest) {
-    Platform::Engine& engine = Platform::Engine::Get();
-    engine.Frame(1.0f / 60.0f);  // every script has started
+    Platform::FrameLoop& loop = boot.Loop();
+    ASSERT_TRUE(loop.Step());  // every script has started
     SaveDataManager* save = SaveDataManager::Instance();
     auto* runner = GameManager::Instance()->GetPlayerController();
     ASSERT_NE(save, nullptr);
@@ -85,7 +79,7 @@ TEST_F(WholeGameTest, TheBotPlaysRunsThatEachEndInACrashAndTheRecordKeepsTheBest
 
     long long frames = 0;
     while (bot->RunsEnded() < RunsWanted && frames < FrameCap) {
-        engine.Frame(1.0f / 60.0f);
+        ASSERT_TRUE(loop.Step());
         ++frames;
     }
     ASSERT_EQ(bot->RunsEnded(), RunsWanted) << "within " << frames << " frames";

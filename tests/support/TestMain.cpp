@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/AllocationStats.h"
 #include "platform/core/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -9,6 +10,7 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 #endif
 
 int main(int argc, char** argv) {
+    Platform::AllocationStats::CountThisThread();
     ::testing::InitGoogleTest(&argc, argv);
     // Expected warnings of failure tests would drown the output; errors still show.
     Platform::Log::SetEchoLevel(Platform::LogType::Error);

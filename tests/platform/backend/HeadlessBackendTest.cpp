@@ -14,8 +14,6 @@ TEST(HeadlessBackendTest, FixedFramesAndNoDrawingWithoutRendering) {
         EXPECT_FALSE(backend->CanRender());
         for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(backend->NextFrameDelta(), frameDelta);
         EXPECT_FALSE(backend->SaveScreenshot(::testing::TempDir() + "never.png"));
-        backend->Present();
-        backend->Pace(60);  // no pacing: returns at once
     }
 }
 

@@ -1,0 +1,82 @@
+#include "app/GameBoot.h"
+
+#include "content/ContentRegistration.h"
+#include "content/scenes/MainScene.h"
+#include "framework/utils/EncryptionHelper.h"
+#include "game/path/PathLog.h"
+#include "platform/backend/Backend.h"
+#include "platform/core/Application.h"
+#include "platform/core/Random.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/PreferencesStore.h"
+
+namespace Skarn::App {
+
+GameBoot::GameBoot() = default;
+GameBoot::~GameBoot() { Shutdown(); }
+
+std::string GameBoot::Start(const BootOptions& options) {
+    Shutdown();
+    Platform::Engine::Get().Reset();
+    Platform::Application::ClearQuitRequest();
+    Platform::Application::InstallQuitSignals();
+    Platform::Random::InitState(options.Seed);
+
+    if (auto error = Velk::Utils::EncryptionHelper::ConfigureFromEnvironment()) return *error;
+    if (std::string error = Content::LoadContent(Content::ContentDirectory() + "/game.json"); !error.empty()) {
+        return error;
+    }
+    // A store that cannot be opened is logged and the game goes on with an empty record in memory.
+    Platform::PreferencesStore::Shared().Open(options.DataDir);
+    _storeOpen = true;
+    Content::RegisterScenes();
+
+    _backend = options.Headless
+                   ? Platform::MakeHeadlessBackend(options.Rendering, options.HeadlessFrameTime, options.Width, options.Height)
+                   : Platform::MakeSdlBackend({"Skarn", options.Width, options.Height, true});
+    if (std::string error = _backend->Init(); !error.empty()) {
+        Shutdown();
+        return error;
+    }
+    _loop = std::make_unique<Platform::FrameLoop>(*_backend);
+    if (_backend->CanRender()) {
+        _renderer = std::make_unique<Platform::Renderer>();
+        _loop->SetStageWork(Platform::FrameStage::DrawWorld,
+                            [this] { _renderer->Render(_backend->Width(), _backend->Height()); });
+    }
+    // The window shows at most 60 frames a second even where vsync is not available.
+    Platform::Application::SetTargetFrameRate(options.Headless ? 0 : 60);
+
+    if (!options.PathLogFile.empty() && !Velk::Games::Skarn::PathLog::Open(options.PathLogFile)) {
+        const std::string error = "cannot write the path log " + options.PathLogFile;
+        Shutdown();
+        return error;
+    }
+    const std::string scene = options.FirstScene.empty() ? Content::MainScene::Name : options.FirstScene;
+    if (Platform::SceneManager::LoadScene(scene) == nullptr) {
+        Shutdown();
+        return "the scene " + scene + " could not be loaded";
+    }
+    return {};
+}
+
+void GameBoot::Shutdown() {
+    if (_loop) {
+        _loop->Shutdown();
+        _loop.reset();
+    } else {
+        Platform::Engine::Get().Reset();
+    }
+    Velk::Games::Skarn::PathLog::Close();
+    _renderer.reset();
+    _backend.reset();
+    if (_storeOpen) {
+        Platform::PreferencesStore::Shared().Close();
+        _storeOpen = false;
+    }
+}
+
+} // namespace Skarn::App

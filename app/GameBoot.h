@@ -1,0 +1,53 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace Platform {
+class Backend;
+class FrameLoop;
+class Renderer;
+} // namespace Platform
+
+namespace Skarn::App {
+
+struct BootOptions {
+    bool Headless = true;
+    bool Rendering = false;  // headless only: an offscreen OpenGL context (screenshots, render benchmarks)
+    int Width = 540;
+    int Height = 960;
+    float HeadlessFrameTime = 1.0f / 60.0f;
+    unsigned Seed = 0;
+    std::string DataDir;       // empty: the user's data directory
+    std::string PathLogFile;   // empty: no path log
+    std::string FirstScene;    // empty: the game's first scene
+};
+
+// The one way the game starts, for the app, the whole-game tests and the benchmarks: the record's
+// cipher settings, the content (game.json and everything built from it), the preferences store, the
+// scenes, the backend and renderer, then the frame loop with the first scene loaded. Stopping (Shutdown,
+// or the destructor) runs the quit callbacks (the record is saved), stops the worker threads, frees the
+// engine, the renderer and the backend, and closes the store: a second boot in the same process starts
+// from scratch.
+class GameBoot {
+public:
+    GameBoot();
+    ~GameBoot();
+    GameBoot(const GameBoot&) = delete;
+    GameBoot& operator=(const GameBoot&) = delete;
+
+    // Empty on success; otherwise the one message of a failed start (the caller exits with code 1).
+    std::string Start(const BootOptions& options);
+    void Shutdown();
+
+    Platform::FrameLoop& Loop() { return *_loop; }
+    Platform::Backend& Backend() { return *_backend; }
+    Platform::Renderer* Renderer() { return _renderer.get(); }  // null when nothing is drawn
+
+private:
+    std::unique_ptr<Platform::Backend> _backend;
+    std::unique_ptr<Platform::Renderer> _renderer;
+    std::unique_ptr<Platform::FrameLoop> _loop;
+    bool _storeOpen = false;
+};
+
+} // namespace Skarn::App

@@ -1,0 +1,60 @@
+#include "app/RunSummary.h"
+
+#include <algorithm>
+
+#include "app/AutoplayBot.h"
+#include "game/path/PathGenerator.h"
+#include "game/progression/SaveDataManager.h"
+#include "platform/core/AllocationStats.h"
+#include "platform/core/Time.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/Engine.h"
+
+namespace Skarn::App {
+namespace {
+long long PiecesRecycled() {
+    const auto* path = Platform::FindObjectOfType<Velk::Games::Skarn::PathGenerator>();
+    return path != nullptr ? path->PiecesRecycled() : 0;
+}
+} // namespace
+
+RunSummary::RunSummary(long long plannedFrames) : _warmup(WarmupFrames(plannedFrames)) {}
+
+long long RunSummary::WarmupFrames(long long plannedFrames) {
+    if (plannedFrames < 0 || plannedFrames >= 6000) return 600;
+    return std::max(1LL, plannedFrames / 10);
+}
+
+void RunSummary::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) {
+    if (stage != Platform::FrameStage::FreeDestroyed || loop.IsSuspended()) return;
+    // GameFrames counts the frame once all its stages ran: this is frame GameFrames() + 1.
+    const long long frame = loop.GameFrames() + 1;
+    if (frame == 1) _piecesAtStart = PiecesRecycled();
+    if (frame == _warmup) {
+        _allocationsAtWarmup = Platform::AllocationStats::Count();
+        _warm = true;
+    }
+}
+
+nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const AutoplayBot* bot, double wallSeconds) const {
+    // Read first: building the summary allocates.
+    const std::uint64_t allocations = _warm ? Platform::AllocationStats::Count() - _allocationsAtWarmup : 0;
+    nlohmann::ordered_json summary;
+    summary["frames"] = loop.GameFrames();
+    summary["simulatedSeconds"] = Platform::Time::GameTime();
+    summary["wallSeconds"] = wallSeconds;
+    summary["heapAllocationsAfterWarmup"] = allocations;
+    summary["warmupFrames"] = _warmup;
+    summary["piecesRecycled"] = PiecesRecycled() - std::max(0LL, _piecesAtStart);
+    if (bot != nullptr) {
+        summary["runs"] = bot->Runs();
+        summary["starsCollected"] = bot->StarsCollected();
+    }
+    if (auto* save = Velk::Games::Skarn::SaveDataManager::Instance()) {
+        summary["gems"] = save->GetGems();
+        summary["bestScore"] = save->GetHighestScore();
+    }
+    return summary;
+}
+
+} // namespace Skarn::App

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/loop/FrameObserver.h"
+
+namespace Skarn::App {
+
+class AutoplayBot;
+
+// The figures of one run for --summary: counts heap allocations on the frame path after a warm-up
+// (600 frames, or a tenth of shorter runs, at least one frame), then gathers what the game and the bot
+// report. Collect before the loop shuts down (the game's objects are gone after).
+class RunSummary final : public Platform::FrameObserver {
+public:
+    explicit RunSummary(long long plannedFrames);
+
+    void AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) override;
+
+    // Frames after which allocations count, for a run of plannedFrames (< 0: unlimited).
+    static long long WarmupFrames(long long plannedFrames);
+
+    nlohmann::ordered_json Collect(Platform::FrameLoop& loop, const AutoplayBot* bot, double wallSeconds) const;
+
+private:
+    long long _warmup;
+    long long _piecesAtStart = -1;
+    std::uint64_t _allocationsAtWarmup = 0;
+    bool _warm = false;
+};
+
+} // namespace Skarn::App
