@@ -461,7 +461,8 @@ GameDefinitionLoader::Result GameDefinitionLoader::LoadText(const std::string& t
                                                             const ContentCatalog& catalog) {
     Result result;
     if (const auto fault = Platform::JsonTextCheck::Find(text, MaxNesting)) {
-        const std::string near = fault->near.empty() ? std::string("(end of file)") : "\"" + fault->near + "\"";
+        // Quoted as JSON, so a line break or a control character at the fault stays on the message's line.
+        const std::string near = fault->near.empty() ? std::string("(end of file)") : Reader::Quoted(fault->near);
         result.error = fileName + ": (syntax) " + LineAndColumn(text, fault->offset) + ": " + near + ": " + fault->problem;
         return result;
     }

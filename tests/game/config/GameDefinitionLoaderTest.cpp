@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"", "{\"path\":\n -1e400}", "content/game.json: (syntax) line 2, column 2: \"-1e400\": number out of range"},
         Broken{"", "{\"speed\": Infinity}", "content/game.json: (syntax) line 1, column 11: \"I\": not valid JSON"},
         Broken{"", "{\"speed\": NaN}", "content/game.json: (syntax) line 1, column 11: \"N\": not valid JSON"},
-        Broken{"", "{\"path\": [", "content/game.json: (syntax) line 1, column 11: (end of file): not valid JSON"}),
+        Broken{"", "{\"path\": [", "content/game.json: (syntax) line 1, column 11: (end of file): not valid JSON"},
+        Broken{"", "{\"pa\nth\": 1}", "content/game.json: (syntax) line 1, column 5: \"\\n\": not valid JSON"}),
     [](const ::testing::TestParamInfo<Broken>& param) { return "Case" + std::to_string(param.index); });
 
 } // namespace
