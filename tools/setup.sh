@@ -22,13 +22,13 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-build() {  # build <dir> [cmake options...] [--target targets...]
+build() {  # build <dir> [cmake options...] [-- build options...]
   local dir=$1; shift
-  local options=() targets=()
-  while [ $# -gt 0 ] && [ "$1" != "--target" ]; do options+=("$1"); shift; done
-  [ $# -gt 0 ] && { shift; targets=(--target "$@"); }
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
-  cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
+  local configure=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do configure+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
+  cmake --build "$dir" -j"$(nproc)" "$@"
 }
 
 # Each fuzz target for a short fixed time on a scratch copy of its seed corpus (the seeds stay as they
@@ -40,7 +40,7 @@ fuzz() {
     return 0
   fi
   build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON \
-    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF --target skarn_save_fuzzer skarn_content_fuzzer
+    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer
   mkdir -p build-fuzz/findings
   local target
   for target in save content; do
@@ -48,8 +48,10 @@ fuzz() {
     work=$(mktemp -d)
     log=build-fuzz/findings/${target}.log
     echo "Fuzzing the ${target} loader for ${FUZZ_SECONDS} s"
-    ASAN_OPTIONS=detect_leaks=0 build-fuzz/tests/fuzz/skarn_${target}_fuzzer \
-      -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+    # No allocation stacks (they cost more than the input itself): a finding is rerun with them, as
+    #   build-fuzz/tests/fuzz/skarn_<target>_fuzzer <the input>
+    ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 build-fuzz/tests/fuzz/skarn_${target}_fuzzer \
+      -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=4096 -print_funcs=0 -print_final_stats=1 \
       -dict=tests/fuzz/${target}.dict -artifact_prefix=build-fuzz/findings/${target}- \
       "$work" tests/fuzz/corpus/${target} >"$log" 2>&1 || status=$?
     rm -rf "$work"
@@ -83,6 +85,9 @@ case "${1:-}" in
     ctest --test-dir build -j"$(nproc)" --output-on-failure
     build build-asan -DSKARN_SANITIZE=ON -DSKARN_BUILD_BENCH=OFF
     ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
+    # ThreadSanitizer: only the platform tests are built, and only the thread tests (names with "Thread") run.
+    build build-tsan -DSKARN_SANITIZE_THREAD=ON -DSKARN_BUILD_BENCH=OFF -- --target platform_tests
+    ctest --test-dir build-tsan -j"$(nproc)" --output-on-failure -R Thread
     fuzz
     ;;
   *)

@@ -1,4 +1,4 @@
-#include "tests/fuzz/MemoryFileSystem.h"
+#include "MemoryFileSystem.h"
 
 #include <cerrno>
 

@@ -20,7 +20,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/PreferencesStore.h"
-#include "tests/fuzz/MemoryFileSystem.h"
+#include "MemoryFileSystem.h"
 
 namespace {
 

@@ -19,6 +19,8 @@ Key MapKey(SDL_Keycode key) {
     switch (key) {
         case SDLK_LEFT: return Key::Left;
         case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
         case SDLK_a: return Key::A;
         case SDLK_d: return Key::D;
         case SDLK_SPACE: return Key::Space;
@@ -29,6 +31,26 @@ Key MapKey(SDL_Keycode key) {
         default: return Key::Other;
     }
 }
+// A gamepad does what the keyboard does: the d-pad steers and browses, A (or Start) presses the main
+// button, B is the back key.
+Key MapButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+        case SDL_CONTROLLER_BUTTON_A:
+        case SDL_CONTROLLER_BUTTON_START: return Key::Enter;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
+        default: return Key::Other;
+    }
+}
+
+// The stick counts as pressed past this share of its travel, and as released below half of it, so a
+// stick held near the edge does not flicker.
+constexpr int StickPressed = 16000;
+constexpr int StickReleased = 8000;
 } // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options) { return std::make_unique<SdlBackend>(options); }
@@ -39,16 +61,25 @@ SdlBackend::~SdlBackend() {
     if (_context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window != nullptr) SDL_DestroyWindow(AsWindow(_window));
     // Only what this backend started: audio may be run by someone else on the same SDL.
-    if (_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    for (void*& controller : _controllers) {
+        if (controller != nullptr) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+    }
+    if (_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 std::string SdlBackend::Init() {
     // The Android back key arrives as a key event instead of closing the app.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Stop signals are the app's own (Application::InstallQuitSignals): they quit with the save.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return std::string("could not start SDL video: ") + SDL_GetError();
     }
     _sdlStarted = true;
+    // Gamepads are extra: without them the game plays with mouse, touch and keys.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Info(std::string("SdlBackend: no gamepad support (") + SDL_GetError() + ")");
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -102,6 +133,8 @@ void SdlBackend::PollEvents() {
     // Mouse positions come in window coordinates; the game works in drawable pixels (they differ on HiDPI).
     const float scaleX = _windowWidth > 0 ? static_cast<float>(_drawableWidth) / static_cast<float>(_windowWidth) : 1.0f;
     const float scaleY = _windowHeight > 0 ? static_cast<float>(_drawableHeight) / static_cast<float>(_windowHeight) : 1.0f;
+    const auto drawableW = static_cast<float>(_drawableWidth);
+    const auto drawableH = static_cast<float>(_drawableHeight);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
@@ -111,43 +144,146 @@ void SdlBackend::PollEvents() {
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: Application::OnFocus().Raise(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: Application::OnFocus().Raise(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // Buttons held while the focus goes will not send their ups to us.
+                        Input::ReleaseAllPointers();
+                        Application::OnFocus().Raise(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: SetPaused(true); break;
                     case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(false); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN: SetPaused(false); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateSize();
+                        _redrawRequested = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED: _redrawRequested = true; break;
                     case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
                     default: break;
                 }
                 break;
-            case SDL_KEYDOWN:
-                if (event.key.repeat == 0) Input::PushKeyDown(MapKey(event.key.keysym.sym));
+            case SDL_KEYDOWN: {
+                if (event.key.repeat != 0) break;
+                const SDL_Keycode key = event.key.keysym.sym;
+                const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                    ToggleFullscreen();
+                } else {
+                    Input::PushKeyDown(MapKey(key));
+                }
                 break;
+            }
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
                     Input::PushPointerDown(static_cast<float>(event.button.x) * scaleX,
-                                           static_cast<float>(event.button.y) * scaleY);
+                                           static_cast<float>(event.button.y) * scaleY, Input::MouseId);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
                     Input::PushPointerUp(static_cast<float>(event.button.x) * scaleX,
-                                         static_cast<float>(event.button.y) * scaleY);
+                                         static_cast<float>(event.button.y) * scaleY, Input::MouseId);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                    Input::PushPointerMove(static_cast<float>(event.motion.x) * scaleX,
+                                           static_cast<float>(event.motion.y) * scaleY, Input::MouseId);
                 }
                 break;
             case SDL_FINGERDOWN:
-                Input::PushPointerDown(event.tfinger.x * static_cast<float>(_drawableWidth),
-                                       event.tfinger.y * static_cast<float>(_drawableHeight));
+                Input::PushPointerDown(event.tfinger.x * drawableW, event.tfinger.y * drawableH,
+                                       TouchPointerId(static_cast<long long>(event.tfinger.fingerId), true));
                 break;
-            case SDL_FINGERUP:
-                Input::PushPointerUp(event.tfinger.x * static_cast<float>(_drawableWidth),
-                                     event.tfinger.y * static_cast<float>(_drawableHeight));
+            case SDL_FINGERMOTION:
+                Input::PushPointerMove(event.tfinger.x * drawableW, event.tfinger.y * drawableH,
+                                       TouchPointerId(static_cast<long long>(event.tfinger.fingerId), false));
+                break;
+            case SDL_FINGERUP: {
+                const int id = TouchPointerId(static_cast<long long>(event.tfinger.fingerId), false);
+                Input::PushPointerUp(event.tfinger.x * drawableW, event.tfinger.y * drawableH, id);
+                ForgetTouch(id);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: CloseController(event.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (const Key key = MapButton(event.cbutton.button); key != Key::Other) Input::PushKeyDown(key);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    const int value = event.caxis.value;
+                    const int direction = value <= -StickPressed ? -1 : value >= StickPressed ? 1 : 0;
+                    if (direction != 0 && _stickDirection == 0) Input::PushKeyDown(direction < 0 ? Key::Left : Key::Right);
+                    if (direction != 0) {
+                        _stickDirection = direction;
+                    } else if (value > -StickReleased && value < StickReleased) {
+                        _stickDirection = 0;
+                    }
+                }
                 break;
             default: break;
         }
     }
-    Input::SetScreenSize(static_cast<float>(_drawableWidth), static_cast<float>(_drawableHeight));
+    Input::SetScreenSize(drawableW, drawableH);
 }
+
+int SdlBackend::TouchPointerId(long long fingerId, bool starting) {
+    for (std::size_t i = 0; i < _touchFingers.size(); ++i) {
+        if (_touchInUse[i] && _touchFingers[i] == fingerId) return static_cast<int>(i) + 1;
+    }
+    if (!starting) return static_cast<int>(_touchFingers.size()) + 1;  // an unknown finger: its own id
+    for (std::size_t i = 0; i < _touchFingers.size(); ++i) {
+        if (!_touchInUse[i]) {
+            _touchInUse[i] = true;
+            _touchFingers[i] = fingerId;
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return static_cast<int>(_touchFingers.size()) + 1;
+}
+
+void SdlBackend::ForgetTouch(int id) {
+    if (id >= 1 && static_cast<std::size_t>(id) <= _touchFingers.size()) _touchInUse[static_cast<std::size_t>(id) - 1] = false;
+}
+
+void SdlBackend::OpenController(int deviceIndex) {
+    if (SDL_IsGameController(deviceIndex) == SDL_FALSE) return;
+    for (void*& slot : _controllers) {
+        if (slot == nullptr) {
+            slot = SDL_GameControllerOpen(deviceIndex);
+            if (slot != nullptr) Log::Info(std::string("SdlBackend: gamepad ") + SDL_GameControllerName(static_cast<SDL_GameController*>(slot)));
+            return;
+        }
+    }
+}
+
+void SdlBackend::CloseController(int instanceId) {
+    for (void*& slot : _controllers) {
+        auto* controller = static_cast<SDL_GameController*>(slot);
+        if (controller != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == instanceId) {
+            SDL_GameControllerClose(controller);
+            slot = nullptr;
+        }
+    }
+}
+
+void SdlBackend::ToggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(AsWindow(_window)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(AsWindow(_window), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning(std::string("SdlBackend: could not change the fullscreen mode (") + SDL_GetError() + ")");
+    }
+    UpdateSize();
+}
+
+bool SdlBackend::TakeRedrawRequest() {
+    const bool requested = _redrawRequested;
+    _redrawRequested = false;
+    return requested;
+}
+
+void SdlBackend::WaitForEvents(int timeoutMilliseconds) { SDL_WaitEventTimeout(nullptr, timeoutMilliseconds); }
 
 float SdlBackend::NextFrameDelta() {
     const Clock::time_point now = Clock::now();

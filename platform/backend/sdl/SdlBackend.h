@@ -1,17 +1,21 @@
 #pragma once
+#include <array>
 #include <chrono>
 #include <string>
 
 #include "platform/backend/Backend.h"
+#include "platform/core/Input.h"
 
 namespace Platform {
 
-// A resizable window with an OpenGL 3.3 core context (SDL2, functions loaded by libepoxy), vsync when
-// the driver allows it. Mouse buttons and touches are pointers (touches arrive in normalised coordinates
-// and are turned into drawable pixels; the mouse events SDL makes up from touches are ignored so a tap
-// counts once). Key repeats are ignored. Focus changes raise Application::OnFocus; minimising (or the app
-// going to the background) raises Application::OnPause(true), restoring raises OnPause(false); closing the
-// window asks the app to quit.
+// A resizable, HiDPI-aware window with an OpenGL 3.3 core context (SDL2, functions loaded by libepoxy),
+// vsync when the driver allows it. Mouse buttons and touches are pointers in drawable pixels (the mouse is
+// Input::MouseId, each finger its own id from 1 while it is down; the mouse events SDL makes up from
+// touches are ignored so a tap counts once). Key repeats are ignored; F11 and Alt+Enter toggle fullscreen.
+// Gamepads (hot-plugged, SDL's game-controller API) press keys: the d-pad and the left stick steer, A and
+// Start are Enter, B and Back are Escape. Focus changes raise Application::OnFocus; minimising or hiding
+// the window (or the app going to the background) raises Application::OnPause(true), restoring or
+// showing it raises OnPause(false); closing the window asks the app to quit.
 class SdlBackend final : public Backend {
 public:
     explicit SdlBackend(WindowOptions options);
@@ -28,11 +32,19 @@ public:
     int Width() const override { return _drawableWidth; }
     int Height() const override { return _drawableHeight; }
     bool SaveScreenshot(const std::string& path) override;
+    bool TakeRedrawRequest() override;
+    void WaitForEvents(int timeoutMilliseconds) override;
 
 private:
     using Clock = std::chrono::steady_clock;
     void UpdateSize();
     void SetPaused(bool paused);
+    void ToggleFullscreen();
+    // The small id of a finger (1 and up), given a new one when starting.
+    int TouchPointerId(long long fingerId, bool starting);
+    void ForgetTouch(int id);
+    void OpenController(int deviceIndex);
+    void CloseController(int instanceId);
 
     WindowOptions _options;
     bool _sdlStarted = false;
@@ -43,6 +55,11 @@ private:
     int _drawableWidth = 0;
     int _drawableHeight = 0;
     bool _paused = false;
+    bool _redrawRequested = false;
+    std::array<long long, Input::MaxHeldPointers - 1> _touchFingers{};
+    std::array<bool, Input::MaxHeldPointers - 1> _touchInUse{};
+    std::array<void*, 4> _controllers{};  // SDL_GameController*
+    int _stickDirection = 0;
     bool _hasFrameTime = false;
     Clock::time_point _lastFrame{};
     Clock::time_point _lastPace{};

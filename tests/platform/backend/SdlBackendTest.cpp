@@ -58,9 +58,10 @@ protected:
         event.button.y = y;
         SDL_PushEvent(&event);
     }
-    static void PushFinger(Uint32 type, float x, float y) {
+    static void PushFinger(Uint32 type, float x, float y, SDL_FingerID finger = 0) {
         SDL_Event event{};
         event.type = type;
+        event.tfinger.fingerId = finger;
         event.tfinger.x = x;
         event.tfinger.y = y;
         SDL_PushEvent(&event);
@@ -100,6 +101,45 @@ TEST_F(SdlBackendTest, MouseAndTouchArePointersInDrawablePixels) {
     ASSERT_EQ(Input::PointerUpCount(), 1u);
     EXPECT_EQ(Input::ScreenWidth(), width);
     EXPECT_EQ(Input::ScreenHeight(), height);
+}
+
+// Two fingers down at once get their own ids; each up pairs with its own down; a held mouse follows its
+// moves; F11 toggles fullscreen instead of reaching the game as a key.
+TEST_F(SdlBackendTest, PointersKeepTheirIdsFromDownToUp) {
+    PushFinger(SDL_FINGERDOWN, 0.1f, 0.1f, 501);
+    PushFinger(SDL_FINGERDOWN, 0.9f, 0.9f, 502);
+    backend->PollEvents();
+    ASSERT_EQ(Input::PointerDownCount(), 2u);
+    const int first = Input::PointerDown(0).id;
+    const int second = Input::PointerDown(1).id;
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, Input::MouseId);
+    EXPECT_EQ(Input::HeldPointerCount(), 2u);
+
+    PushFinger(SDL_FINGERMOTION, 0.5f, 0.5f, 502);
+    PushFinger(SDL_FINGERUP, 0.1f, 0.1f, 501);
+    backend->PollEvents();
+    ASSERT_EQ(Input::PointerUpCount(), 1u);
+    EXPECT_EQ(Input::PointerUp(0).id, first);
+    EXPECT_FALSE(Input::IsPointerHeld(first));
+    ASSERT_TRUE(Input::IsPointerHeld(second));
+    EXPECT_FLOAT_EQ(Input::HeldPointer(0).x, 0.5f * static_cast<float>(backend->Width()));
+
+    PushFinger(SDL_FINGERUP, 0.5f, 0.5f, 502);
+    PushMouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 40;
+    motion.motion.y = 30;
+    SDL_PushEvent(&motion);
+    PushKey(SDLK_F11);
+    backend->PollEvents();
+    EXPECT_EQ(Input::HeldPointerCount(), 1u);
+    ASSERT_TRUE(Input::IsPointerHeld(Input::MouseId));
+    EXPECT_GT(Input::HeldPointer(0).x, Input::PointerDown(0).x);
+    EXPECT_FALSE(Input::GetKeyDown(Key::Other));
+    PushKey(SDLK_F11);  // and back
+    backend->PollEvents();
 }
 
 TEST_F(SdlBackendTest, WindowEventsBecomeApplicationEvents) {
