@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -494,18 +493,6 @@ GameDefinitionLoader::Result GameDefinitionLoader::LoadText(const std::string& t
     }
     result.definitions = std::move(defs);
     return result;
-}
-
-GameDefinitionLoader::Result GameDefinitionLoader::LoadFile(const std::string& path, const ContentCatalog& catalog) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Result result;
-        result.error = path + ": (file): (unreadable): cannot open the file";
-        return result;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), path, catalog);
 }
 
 } // namespace Velk::Games::Skarn
