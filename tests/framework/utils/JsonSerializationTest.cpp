@@ -152,6 +152,18 @@ TEST(JsonSerialization, TheReportNamesWhatWasNotReadWhole) {
     }
 }
 
+// Keys that are not the record's own get a warning at every load: only the record and its kept copies pass.
+TEST(JsonSerialization, RecordKeysAreTheIdentifierAndItsNumberedCopies) {
+    const std::string id = JsonSerialization::StoreKey();
+    for (const std::string& key : {id, id + ".unreadable-1", id + ".unreadable-12", JsonSerialization::UnreadableKey(7)}) {
+        EXPECT_TRUE(JsonSerialization::IsRecordKey(key)) << key;
+    }
+    for (const std::string& key : {id + "x", id + ".unreadable-", id + ".unreadable-0", id + ".unreadable-01",
+                                   id + ".unreadable-1a", id.substr(1), std::string("com.velk.skarm"), std::string()}) {
+        EXPECT_FALSE(JsonSerialization::IsRecordKey(key)) << key;
+    }
+}
+
 TEST(JsonSerialization, TextThatIsNotAJsonObjectIsNotARecord) {
     for (const char* text : {"", "null", "[]", "[{}]", "42", "\"{}\"", "{", "{\"Zeta\":1", "{\"Zeta\":1}x",
                              "{'Zeta':1}", "\xEF\xBB\xBF{\"Zeta\":\xFF}"}) {
