@@ -96,7 +96,7 @@ std::string GameBoot::Start(const BootOptions& options) {
     Platform::Random::InitState(options.Seed);
 
     if (auto error = Velk::Utils::EncryptionHelper::ConfigureFromEnvironment()) return *error;
-    if (std::string error = Content::LoadContent(Content::ContentDirectory() + "/game.json"); !error.empty()) {
+    if (std::string error = Content::LoadContent(Content::ContentDirectory(options.ContentDir) + "/game.json"); !error.empty()) {
         return error;
     }
     // A store that cannot be opened is logged and the game goes on with an empty record in memory.

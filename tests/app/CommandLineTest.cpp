@@ -9,7 +9,8 @@ TEST(CommandLine, ReadsEveryOption) {
     const auto r = ParseCommandLine({"--headless", "--autoplay", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x",
                                      "--summary", "--screenshot", "a.png", "--screenshot-frame", "5",
                                      "--bot-miss-rate", "0.25", "--path-log", "p.jsonl", "--remote-settings", "r.json",
-                                     "--offline", "--ad-fill-rate", "0.5", "--mute", "--export-sounds", "snd", "--clock-offset", "-86400"});
+                                     "--offline", "--ad-fill-rate", "0.5", "--mute", "--export-sounds", "snd", "--clock-offset", "-86400",
+                                     "--content-dir", "/opt/c"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless && r.options.autoplay && r.options.summary);
     EXPECT_EQ(r.options.frames, 600);
@@ -25,6 +26,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(r.options.mute);
     EXPECT_EQ(r.options.clockOffsetSeconds, -86400);
     EXPECT_EQ(r.options.exportSoundsDir, "snd");
+    EXPECT_EQ(r.options.contentDir, "/opt/c");
 }
 
 TEST(CommandLine, BadInputGivesOneClearMessage) {
@@ -45,6 +47,7 @@ TEST(CommandLine, BadInputGivesOneClearMessage) {
         {{"--export-sounds", ""}, "--export-sounds needs a directory"},
         {{"--clock-offset", "1.5"}, "--clock-offset needs a whole number of seconds within 100 years, not \"1.5\""},
         {{"--clock-offset", "9999999999"}, "--clock-offset needs a whole number of seconds within 100 years, not \"9999999999\""},
+        {{"--content-dir", ""}, "--content-dir needs a directory"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
 }
