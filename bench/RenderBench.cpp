@@ -72,7 +72,8 @@ void BM_MainSceneDrawFrame(benchmark::State& state) {
         }
         Platform::GameObject::Create("AutoplayBot")
             ->AddComponent<Skarn::App::AutoplayBot>(7u, 0.05,
-                                                    Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>());
+                                                    Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>(),
+                                                    boot.Loop());
         Platform::FrameLoop& loop = boot.Loop();
         for (int i = 0; i < WarmUpFrames; ++i) loop.Step();
         Platform::RenderBaseline::Finish();

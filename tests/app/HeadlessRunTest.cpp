@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstdio>
@@ -136,6 +137,10 @@ TEST(HeadlessRun, BadOptionsExitWithCode2) {
 
 TEST(HeadlessRun, BrokenContentExitsWithCode1AndOneMessage) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    // The line of the terms address in the authored file (where the deep nesting goes in).
+    const std::string original = GameJsonWith("{", "{");
+    const std::size_t termsAt = original.find("\"privacyPolicyURL\"");
+    const std::string termsLine = std::to_string(1 + std::count(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(termsAt), '\n'));
     const struct {
         std::string from, to;
         std::string message;  // after "skarn: <dir>/game.json: "
@@ -143,7 +148,7 @@ TEST(HeadlessRun, BrokenContentExitsWithCode1AndOneMessage) {
         {"\"radiusVariation\": 0.05", "\"radiusVariation\": }", "(syntax) line 4, column 24: \"}\": not valid JSON"},
         {"\"speed\": 9.0", "\"speed\": 1e309", "(syntax) line 34, column 30: \"1e309\": number out of range"},
         {"\"privacyPolicyURL\": \"https://skarn.example.org/terms\"", "\"privacyPolicyURL\": " + deep,
-         "(syntax) line 56, column 54: \"[\": nested deeper than 32 levels"},
+         "(syntax) line " + termsLine + ", column 54: \"[\": nested deeper than 32 levels"},
         {"\"price\": 150", "\"price\": 18446744073709551615",
          "charactersShopData[1].price: 18446744073709551615: number out of range"},
         {"\"duration\": 250", "\"duration\": -250", "ambients[0].duration: -250: must be a positive number of pieces"},
@@ -194,7 +199,9 @@ TEST(InstalledGame, RunsFromAnotherDirectoryOnItsOwnContent) {
 TEST(HeadlessRun, ScreenshotShowsSkyAndWorld) {
     const std::string dir = TempDir("shot");
     const std::string file = dir + "/out.png";
-    const RunResult run = RunSkarn("--headless --screenshot " + file + " --screenshot-frame 30 --data-dir " + dir);
+    // Past the title screen: start-up waits up to 3 seconds for the remote settings, then the main menu
+    // lies over the world.
+    const RunResult run = RunSkarn("--headless --screenshot " + file + " --screenshot-frame 300 --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 3);
