@@ -24,6 +24,7 @@
 #include "game/ui/PanelShop.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
+#include "platform/core/Input.h"
 #include "platform/storage/PreferencesStore.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
@@ -356,6 +357,37 @@ TEST_F(MenusTest, TheShopTurnsTheRunnerAndMovesTheCameraAndTheMenuBringsThemBack
     Step(70);
     EXPECT_EQ(camera->CurrentLocalTransform(), camera->_menuLocalTransform);
     EXPECT_NEAR(runner->GetTransform().GetEulerAngles().y, 0.0f, 0.5f);
+}
+
+TEST_F(MenusTest, KeysPressTheOpenPanelsButtons) {
+    const auto press = [this](Platform::Key key) {
+        Platform::Input::BeginFrame();
+        Platform::Input::PushKeyDown(key);
+        Step();
+        Platform::Input::BeginFrame();
+    };
+    Record(150, "1000", 0);
+    // The shop: Right browses, Enter buys the hero shown.
+    OpenShop();
+    press(Platform::Key::D);
+    EXPECT_EQ(shop->SelectedHeroIndex(), 1);
+    press(Platform::Key::Left);
+    press(Platform::Key::Right);
+    press(Platform::Key::Enter);
+    EXPECT_TRUE(save->GetBoughtHeroes()[1]);
+    EXPECT_EQ(save->GetCurrentHero(), 1);
+    Click(shop->_backButton);
+    Settle();
+
+    // The main menu: Space starts; in the run the arrows steer on the press.
+    std::vector<std::string> lanes;
+    InputManager::OnInputLeft.Add(this, 1, [&lanes] { lanes.push_back("left"); });
+    InputManager::OnInputRight.Add(this, 2, [&lanes] { lanes.push_back("right"); });
+    press(Platform::Key::Space);
+    ASSERT_EQ(canvas->PanelGame()->CurrentState(), VelkPanel::State::Open);
+    press(Platform::Key::A);
+    press(Platform::Key::Right);
+    EXPECT_EQ(lanes, (std::vector<std::string>{"left", "right"}));
 }
 
 TEST_F(MenusTest, TheNewPanelsOpenAndCloseQuickly) {
