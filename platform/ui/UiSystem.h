@@ -40,6 +40,12 @@ public:
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
 
+    // Touch targets should be at least this many canvas units high and wide.
+    static constexpr float MinimumTouchSize = 120.0f;
+    // Appends the objects with an enabled pointer handler, laid out by the latest layout, whose own
+    // rectangle is smaller than minimum canvas units in either direction (for checks of a screen's layout).
+    void FindSmallTouchTargets(std::vector<GameObject*>& out, float minimum = MinimumTouchSize);
+
     // UI components call this when they appear or go, so canvases look at their trees again.
     static void NoteStructureChanged();
     static std::uint64_t StructureVersion();
