@@ -1,6 +1,7 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/ContentRegistration.h"
+#include "content/audio/SoundsBuilder.h"
 #include "content/heroes/PlayerSelectionBuilder.h"
 #include "content/path/PathBuilder.h"
 #include "content/player/RunnerBuilder.h"
@@ -34,6 +35,8 @@ void MainScene::Build(Platform::Scene& scene) {
     PathBuilder::Build(context);
     // runner, input, camera controller, score
     RunnerBuilder::Build(context);
+    // sound manager, the six sounds, audio controller
+    SoundsBuilder::Build();
 }
 
 } // namespace Skarn::Content
