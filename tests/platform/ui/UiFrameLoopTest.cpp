@@ -6,7 +6,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/ui/Button.h"
-#include "UiTestWorld.h"
+#include "support/UiTestWorld.h"
 
 using namespace Platform;
 
