@@ -20,7 +20,9 @@ class Canvas;
 //
 // It needs no GL: layout, hit testing and geometry are CPU work, so tests drive it headless. The draw
 // list is rebuilt every layout from each element's cached geometry (rebuilt only when its look changed),
-// in drawing order and cut into batches by texture; once warm a layout allocates nothing.
+// in drawing order and cut into batches by texture; once warm a layout allocates nothing. The list
+// points at the textures it draws from (the atlas, or an Image's own sprite texture): such a texture must
+// outlive the frame after the last layout that showed it, since a suspended window redraws the last list.
 class UiSystem {
 public:
     static UiSystem& Get();
