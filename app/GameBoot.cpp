@@ -2,6 +2,7 @@
 
 #include "content/ContentRegistration.h"
 #include "content/scenes/MainScene.h"
+#include "content/ui/UiFonts.h"
 #include "framework/utils/EncryptionHelper.h"
 #include "game/path/PathLog.h"
 #include "platform/backend/Backend.h"
@@ -12,6 +13,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/PreferencesStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Skarn::App {
 
@@ -42,6 +44,13 @@ std::string GameBoot::Start(const BootOptions& options) {
         return error;
     }
     _loop = std::make_unique<Platform::FrameLoop>(*_backend);
+    // The UI: fonts baked once per process (a missing font file is logged and its text left out), pointer
+    // events before the scripts' frame, layout and the draw list after LateUpdate, headless too.
+    Content::UiFonts::Load();
+    Platform::UiSystem::Get().Reset();
+    _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
+    _loop->SetStageWork(Platform::FrameStage::UiLayout,
+                        [this] { Platform::UiSystem::Get().Layout(_backend->Width(), _backend->Height()); });
     if (_backend->CanRender()) {
         _renderer = std::make_unique<Platform::Renderer>();
         _loop->SetStageWork(Platform::FrameStage::DrawWorld,
@@ -71,6 +80,7 @@ void GameBoot::Shutdown() {
         Platform::Engine::Get().Reset();
     }
     Velk::Games::Skarn::PathLog::Close();
+    Platform::UiSystem::Get().Reset();
     _renderer.reset();
     _backend.reset();
     if (_storeOpen) {

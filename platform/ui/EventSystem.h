@@ -34,6 +34,12 @@ public:
     // Whether the point is over an element that takes part in hit tests (for input that should ignore
     // touches on the UI).
     bool IsPointerOverUi(Vector2 point) const { return Raycast(point).Object != nullptr; }
+    // Sends one event to an element as if a pointer had acted on it (keyboard and gamepad presses of
+    // on-screen buttons): to the element or its nearest ancestor with an enabled handler. Returns the
+    // object that took it, or null when none would (no handler, or under a group that is not
+    // interactable or does not block raycasts).
+    GameObject* Send(GameObject& element, PointerEventType type);
+
     // The object a held pointer is pressing, or null.
     GameObject* PressedObject(int pointerId) const;
 
@@ -41,13 +47,12 @@ public:
     void Reset();
 
 private:
-    enum class Kind { Down, Up, Click };
     struct Press {
         int PointerId = 0;
         Ref<GameObject> Target;
         bool Active = false;
     };
-    static void Send(GameObject& target, Kind kind, const PointerEventData& data);
+    static void Deliver(GameObject& target, PointerEventType type, const PointerEventData& data);
     Press* FindPress(int pointerId);
 
     std::array<Press, Input::MaxHeldPointers> _presses{};

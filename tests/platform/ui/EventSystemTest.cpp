@@ -185,3 +185,25 @@ TEST_F(EventSystemTest, PointsBetweenLayoutsUseTheLastLayoutAndRotatedElementsHi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, KeysPressOnScreenButtonsThroughTheSameHandlers) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* button = MakeBox(canvas, "start", {0.5f, 0.5f}, {0, 0}, {400, 200});
+    GameObject* label = MakeBox(button, "label", {0.5f, 0.5f}, {0, 0}, {300, 100}, false);
+    Listen(button);
+    GameObject* locked = MakeBox(canvas, "locked", {0.5f, 0.5f}, {0, 300}, {400, 200});
+    locked->AddComponent<CanvasGroup>()->Interactable = false;
+    Listen(locked);
+    LayOut();
+
+    EventSystem& system = UiSystem::Get().Events();
+    EXPECT_EQ(system.Send(*label, PointerEventType::Down), button);
+    EXPECT_EQ(system.Send(*label, PointerEventType::Click), button);
+    EXPECT_EQ(system.Send(*locked, PointerEventType::Click), nullptr);
+    EXPECT_EQ(system.Send(*canvas, PointerEventType::Click), nullptr) << "no handler at or above it";
+    EXPECT_THAT(events, ElementsAre("start:down", "start:click"));
+}
+
+} // namespace
