@@ -6,7 +6,7 @@
 #include "framework/ui/NonDrawingGraphic.h"
 #include "framework/ui/VelkButton.h"
 #include "platform/ui/Button.h"
-#include "tests/platform/ui/UiTestWorld.h"
+#include "support/UiTestWorld.h"
 
 namespace {
 
