@@ -49,6 +49,8 @@ const char* UsageText() {
            "  --screenshot-frame N   the frame to capture (default 30)\n"
            "  --bot-miss-rate R      how often the bot misses on purpose, 0 to 1 (default 0.05)\n"
            "  --path-log FILE        write one JSON line per dressed path piece\n"
+           "  --mute                 start with sound paused for this run (the stored switch is unchanged)\n"
+           "  --export-sounds DIR    write the game's six sounds to DIR as WAV files and exit\n"
            "  --size WxH             window or headless screenshot size in pixels (default 540x960)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
@@ -76,6 +78,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             o.summary = true;
         } else if (arg == "--progress") {
             o.progress = true;
+        } else if (arg == "--mute") {
+            o.mute = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {
@@ -111,6 +115,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--path-log") {
             if (!value(o.pathLogFile)) break;
             if (o.pathLogFile.empty()) result.error = "--path-log needs a file name";
+        } else if (arg == "--export-sounds") {
+            if (!value(o.exportSoundsDir)) break;
+            if (o.exportSoundsDir.empty()) result.error = "--export-sounds needs a directory";
         } else {
             result.error = "unknown option \"" + arg + "\" (see --help)";
         }

@@ -19,6 +19,8 @@ struct AppOptions {
     long long screenshotFrame = 30;
     double botMissRate = 0.05;
     std::string pathLogFile;
+    bool mute = false;            // the audio pause set for this run; the stored switch is left alone
+    std::string exportSoundsDir;  // non-empty: write the six sounds there as WAV files and exit
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
 };

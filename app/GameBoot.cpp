@@ -5,6 +5,7 @@
 #include "content/ui/UiFonts.h"
 #include "framework/utils/EncryptionHelper.h"
 #include "game/path/PathLog.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Random.h"
@@ -51,6 +52,10 @@ std::string GameBoot::Start(const BootOptions& options) {
     _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
     _loop->SetStageWork(Platform::FrameStage::UiLayout,
                         [this] { Platform::UiSystem::Get().Layout(_backend->Width(), _backend->Height()); });
+    // The backend's sound output (silent when there is no device); requests reach it in the audio stage.
+    Platform::AudioSystem::Reset();
+    Platform::AudioSystem::SetDevice(&_backend->Audio());
+    _loop->SetStageWork(Platform::FrameStage::Audio, [] { Platform::AudioSystem::Flush(); });
     if (_backend->CanRender()) {
         _renderer = std::make_unique<Platform::Renderer>();
         _loop->SetStageWork(Platform::FrameStage::DrawWorld,
@@ -81,6 +86,7 @@ void GameBoot::Shutdown() {
     }
     Velk::Games::Skarn::PathLog::Close();
     Platform::UiSystem::Get().Reset();
+    Platform::AudioSystem::Reset();  // before the backend and its device go
     _renderer.reset();
     _backend.reset();
     if (_storeOpen) {

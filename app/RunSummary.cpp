@@ -9,6 +9,7 @@
 
 #include "app/AutoplayBot.h"
 #include "framework/ui/VelkPanel.h"
+#include "game/audio/Sounds.h"
 #include "game/path/PathGenerator.h"
 #include "game/progression/SaveDataManager.h"
 #include "platform/core/AllocationStats.h"
@@ -83,6 +84,15 @@ nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const Auto
         summary["bestScore"] = save->GetHighestScore();
     }
     summary["panelsOpened"] = PanelsOpened();
+    // Plays that reached the sound output: sounds asked for while the audio was paused are not counted.
+    if (const auto* sounds = Velk::Games::Skarn::Sounds::Instance()) {
+        nlohmann::ordered_json played = nlohmann::ordered_json::object();
+        for (std::size_t i = 0; i < Velk::Games::Skarn::Sounds::SlotCount; ++i) {
+            const auto& clip = sounds->Slot(i).AudioClip;
+            played[Velk::Games::Skarn::Sounds::SlotNames[i]] = clip != nullptr ? clip->TimesPlayed() : 0;
+        }
+        summary["soundsPlayed"] = played;
+    }
     return summary;
 }
 

@@ -1,6 +1,7 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/ContentRegistration.h"
+#include "content/audio/SoundsBuilder.h"
 #include "content/heroes/PlayerSelectionBuilder.h"
 #include "content/path/PathBuilder.h"
 #include "content/player/RunnerBuilder.h"
@@ -9,6 +10,7 @@
 #include "content/ui/GameCanvasBuilder.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
 #include "game/progression/SaveDataManager.h"
 #include "platform/scene/GameObject.h"
 
@@ -35,6 +37,8 @@ void MainScene::Build(Platform::Scene& scene) {
     PathBuilder::Build(context);
     // runner, input, camera controller, score
     RunnerBuilder::Build(context);
+    // sound manager, the six sounds, audio controller
+    SoundsBuilder::Build(context.player->GetComponent<PlayerController>());
     // the game's canvas and its panels
     GameCanvasBuilder::Build();
 }

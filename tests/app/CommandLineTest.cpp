@@ -8,7 +8,7 @@ using Skarn::App::ParseCommandLine;
 TEST(CommandLine, ReadsEveryOption) {
     const auto r = ParseCommandLine({"--headless", "--autoplay", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x",
                                      "--summary", "--screenshot", "a.png", "--screenshot-frame", "5",
-                                     "--bot-miss-rate", "0.25", "--path-log", "p.jsonl"});
+                                     "--bot-miss-rate", "0.25", "--path-log", "p.jsonl", "--mute", "--export-sounds", "snd"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless && r.options.autoplay && r.options.summary);
     EXPECT_EQ(r.options.frames, 600);
@@ -18,6 +18,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options.screenshotFrame, 5);
     EXPECT_DOUBLE_EQ(r.options.botMissRate, 0.25);
     EXPECT_EQ(r.options.pathLogFile, "p.jsonl");
+    EXPECT_TRUE(r.options.mute);
+    EXPECT_EQ(r.options.exportSoundsDir, "snd");
 }
 
 TEST(CommandLine, BadInputGivesOneClearMessage) {
@@ -32,6 +34,8 @@ TEST(CommandLine, BadInputGivesOneClearMessage) {
         {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not \"-1\""},
         {{"--bot-miss-rate", "1.5"}, "--bot-miss-rate needs a number from 0 to 1, not \"1.5\""},
         {{"--bot-miss-rate", "nan"}, "--bot-miss-rate needs a number from 0 to 1, not \"nan\""},
+        {{"--export-sounds"}, "option --export-sounds needs a value"},
+        {{"--export-sounds", ""}, "--export-sounds needs a directory"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
 }
