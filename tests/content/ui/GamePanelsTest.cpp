@@ -22,6 +22,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/SoundRig.h"
 #include "support/UiTestWorld.h"
 
 namespace {
@@ -30,7 +31,6 @@ using namespace Velk::Games::Skarn;
 using Velk::UI::VelkPanel;
 
 std::vector<std::string>* s_log = nullptr;
-void LogButtonSound() { s_log->push_back("button sound"); }
 void LogShowRewarded() { s_log->push_back("show rewarded"); }
 // The ads' rule: offered when a uniform random real in [0, 1] is above 0.5.
 bool OfferAboutHalfTheTime() { return Platform::Random::Range(0.0f, 1.0f) > 0.5f; }
@@ -55,7 +55,6 @@ protected:
         UiTestWorld::SetUp();
         ResetStatics();
         s_log = &log;
-        PanelGameOver::PlayButtonSound = &LogButtonSound;
         PanelGameOver::ShowRewarded = &LogShowRewarded;
         PanelGameOver::ShouldShowRewardButton = &OfferWhenAsked;
         ASSERT_EQ(Skarn::Content::LoadContent(Skarn::Content::ContentDirectory() + "/game.json"), "");
@@ -66,6 +65,7 @@ protected:
             save = Make("SaveDataManager")->AddComponent<SaveDataManager>();
             Make("InputManager")->AddComponent<InputManager>();
             Make("ScoreManager")->AddComponent<ScoreManager>();
+            sound.Build();
             canvas = Skarn::Content::GameCanvasBuilder::Build();
             Platform::GameObject* menu = Make("PanelMainMenu", &canvas->GetGameObject());
             menu->AddComponent<Platform::RectTransform>()->Stretch();
@@ -84,7 +84,6 @@ protected:
     void TearDown() override {
         UiTestWorld::TearDown();
         ResetStatics();
-        PanelGameOver::PlayButtonSound = nullptr;
         PanelGameOver::ShowRewarded = nullptr;
         PanelGameOver::ShouldShowRewardButton = nullptr;
         s_log = nullptr;
@@ -136,6 +135,7 @@ protected:
     static const std::string& TextOf(const Platform::Text* text) { return text->GetText(); }
     bool RewardShown() const { return gameOver->_rewardButton->GetGameObject().IsActiveSelf(); }
 
+    Testing::SoundRig sound;
     std::vector<std::string> log;
     GameCanvas* canvas = nullptr;
     PanelGame* game = nullptr;
@@ -269,14 +269,19 @@ TEST_F(GamePanelsTest, TheMenuButtonResetsTheGameBeforeTheMenuOpensPlaysTheSound
     StartRun();
     EndRun();
     log.clear();
+    const int buttonSounds = sound.Count("ButtonClick");
     Click(gameOver->_goToMainMenuButton->GetGameObject());
-    EXPECT_EQ(log, (std::vector<std::string>{"reset", "menu opens", "button sound"}));
+    Testing::SoundRig::Flush();
+    EXPECT_EQ(log, (std::vector<std::string>{"reset", "menu opens"}));
+    EXPECT_EQ(sound.Count("ButtonClick"), buttonSounds + 1);
     EXPECT_EQ(gameOver->CurrentState(), VelkPanel::State::Closing);
     EXPECT_EQ(ScoreManager::Instance()->CurrentScore(), 0);
 
     // A second click on the closing panel does nothing.
     Click(gameOver->_goToMainMenuButton->GetGameObject());
-    EXPECT_EQ(log.size(), 3u);
+    Testing::SoundRig::Flush();
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(sound.Count("ButtonClick"), buttonSounds + 1);
     Step(30);
     EXPECT_EQ(gameOver->CurrentState(), VelkPanel::State::Closed);
 }
