@@ -118,13 +118,17 @@ std::string GameBoot::Start(const BootOptions& options) {
     // The window copies the icon; headless backends ignore it.
     _backend->SetWindowIcon(*Content::GameIcon::Make());
     _loop = std::make_unique<Platform::FrameLoop>(*_backend);
+    // The UI: fonts baked once per process (a missing font file is logged and its text left out), pointer
+    // events before the scripts' frame, layout and the draw list after LateUpdate, headless too.
+    Content::UiFonts::Load();
+    Platform::UiSystem::Get().Reset();
+    _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
+    _loop->SetStageWork(Platform::FrameStage::UiLayout,
+                        [this] { Platform::UiSystem::Get().Layout(_backend->Width(), _backend->Height()); });
     // The backend's sound output (silent when there is no device); requests reach it in the audio stage.
     Platform::AudioSystem::Reset();
     Platform::AudioSystem::SetDevice(&_backend->Audio());
     _loop->SetStageWork(Platform::FrameStage::Audio, [] { Platform::AudioSystem::Flush(); });
-    // The UI's fonts, baked once per process (a missing font file is logged and its text left out).
-    Content::UiFonts::Load();
-    Platform::UiSystem::Get().Reset();
     if (_backend->CanRender()) {
         _renderer = std::make_unique<Platform::Renderer>();
         _loop->SetStageWork(Platform::FrameStage::DrawWorld,
@@ -134,10 +138,6 @@ std::string GameBoot::Start(const BootOptions& options) {
             _renderer->RenderUi(Platform::UiSystem::Get().DrawList(), _backend->Width(), _backend->Height());
         });
     }
-    // The UI takes its pointer events and lays itself out every frame (the service overlays' buttons).
-    _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
-    _loop->SetStageWork(Platform::FrameStage::UiLayout,
-                        [this] { Platform::UiSystem::Get().Layout(_backend->Width(), _backend->Height()); });
     // The window shows at most 60 frames a second even where vsync is not available.
     Platform::Application::SetTargetFrameRate(options.Headless ? 0 : 60);
 

@@ -5,7 +5,6 @@
 #include "content/ui/PanelMainMenuBuilder.h"
 #include "content/ui/PanelSettingsBuilder.h"
 #include "content/ui/PanelShopBuilder.h"
-#include "game/audio/AudioController.h"
 #include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyManager.h"
 #include "game/ui/GameCanvas.h"
@@ -17,12 +16,11 @@
 
 namespace Skarn::Content {
 namespace {
-using Velk::Games::Skarn::AudioController;
 using Velk::Games::Skarn::PanelGameOver;
 using Velk::Games::Skarn::ThirdPartyManager;
 
-// The game-over panel reaches the ads and the sound through its seams; in the game they are the real
-// services (absent ones do nothing: never offered, nothing shown, no sound).
+// The game-over panel reaches the ads through its seams; in the game they are the real services (absent
+// ones do nothing: never offered, nothing shown).
 bool ShouldShowRewardButton() {
     const ThirdPartyManager* services = ThirdPartyManager::Instance();
     return services != nullptr && services->Ads() != nullptr && services->Ads()->ShouldShowRewardButton();
@@ -32,9 +30,6 @@ void ShowRewarded() {
         services->Ads()->ShowRewarded();
     }
 }
-void PlayButtonSound() {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonSound();
-}
 void ForwardRewardedOutcome(bool success) { PanelGameOver::OnRewardedFinishedCallback.Raise(success); }
 
 } // namespace
@@ -42,7 +37,6 @@ void ForwardRewardedOutcome(bool success) { PanelGameOver::OnRewardedFinishedCal
 void GameCanvasBuilder::ConnectServices() {
     PanelGameOver::ShouldShowRewardButton = &ShouldShowRewardButton;
     PanelGameOver::ShowRewarded = &ShowRewarded;
-    PanelGameOver::PlayButtonSound = &PlayButtonSound;
     ThirdPartyManager::OnRewardedFinishedCallback.Remove(&ForwardRewardedOutcome);
     ThirdPartyManager::OnRewardedFinishedCallback.Add(&ForwardRewardedOutcome);
 }

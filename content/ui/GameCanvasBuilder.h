@@ -17,7 +17,7 @@ namespace Skarn::Content {
 class GameCanvasBuilder {
 public:
     static Velk::Games::Skarn::GameCanvas* Build(const Velk::Games::Skarn::DailyGemsDef& daily = {});
-    // Points the game-over panel's seams (reward offer, video, button sound, the video's outcome) at the
+    // Points the game-over panel's seams (reward offer, video, the video's outcome) at the
     // game's services and sound; the main scene calls it, tests that set the seams themselves do not.
     static void ConnectServices();
 };

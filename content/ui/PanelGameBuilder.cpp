@@ -10,6 +10,7 @@
 #include "game/ui/PanelGame.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
@@ -98,24 +99,23 @@ Velk::Games::Skarn::PanelGame* PanelGameBuilder::Build(GameObject& canvas) {
 
     // Drawn over the tap areas but not touchable: touches on the bar still steer.
     GameObject* bar = GameObject::Create("TopBar", &root->GetTransform());
-    auto* barRect = bar->AddComponent<Platform::RectTransform>();
-    barRect->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-    barRect->Pivot = {0.5f, 0.0f};
-    barRect->SizeDelta = {0.0f, 260.0f};
+    // The phone layout's width, centred: in a landscape window the counters stay by the path.
+    bar->AddComponent<Platform::RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 0.0f},
+                                                        {Platform::Canvas::ReferenceWidth, 260.0f});
     bar->AddComponent<Platform::CanvasGroup>()->BlocksRaycasts = false;
     AddSlideDown(*bar);
 
-    GameObject* scorePill = UiParts::AddRect(*bar, "Score", {0.5f, 0.0f}, {0.0f, 70.0f}, {420.0f, 170.0f});
+    GameObject* scorePill = UiParts::AddRect(*bar, "Score", {0.5f, 0.0f}, {0.0f, 70.0f}, {380.0f, 170.0f});
     UiParts::AddImage(*scorePill, Palette::Shade, 85.0f);
     panel->_currentScoreText = UiParts::AddText(*scorePill, "CurrentScore", "0", 120.0f, Palette::White,
-                                                {0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 160.0f});
+                                                {0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 160.0f});
 
-    GameObject* gemsPill = UiParts::AddRect(*bar, "Gems", {1.0f, 0.0f}, {-40.0f, 85.0f}, {330.0f, 130.0f});
+    GameObject* gemsPill = UiParts::AddRect(*bar, "Gems", {1.0f, 0.0f}, {-30.0f, 90.0f}, {280.0f, 130.0f});
     UiParts::AddImage(*gemsPill, Palette::Shade, 65.0f);
     GameObject* counter = UiParts::AddStretched(*gemsPill, "Counter");
-    UiParts::AddIcon(*counter, "GemIcon", Platform::Icons::Gem, 80.0f, Palette::Gem, {0.0f, 0.5f}, {24.0f, 0.0f});
+    UiParts::AddIcon(*counter, "GemIcon", Platform::Icons::Gem, 80.0f, Palette::Gem, {0.0f, 0.5f}, {20.0f, 0.0f});
     panel->_currentGemsText = UiParts::AddText(*counter, "CurrentGems", "0", 80.0f, Palette::White, {1.0f, 0.5f},
-                                               {-34.0f, 0.0f}, {200.0f, 110.0f}, Platform::Text::Horizontal::Right);
+                                               {-30.0f, 0.0f}, {160.0f, 110.0f}, Platform::Text::Horizontal::Right);
     AddPop(*counter);
     panel->_gemsPopAnimator = counter->AddComponent<Velk::Utils::TweenerAnimator>();
 

@@ -34,15 +34,15 @@ Velk::Games::Skarn::PanelGameOver* PanelGameOverBuilder::Build(GameObject& canva
     // Best score and gems side by side, each with its icon.
     GameObject* best = UiParts::AddRect(*card, "Best", {0.5f, 0.0f}, {-200.0f, 510.0f}, {360.0f, 200.0f});
     UiParts::AddText(*best, "BestLabel", "BEST", 46.0f, Palette::Muted, {0.5f, 0.0f}, {0.0f, 0.0f}, {360.0f, 60.0f});
-    UiParts::AddIcon(*best, "TrophyIcon", Platform::Icons::Trophy, 72.0f, Palette::Gold, {0.0f, 1.0f}, {20.0f, -20.0f});
-    panel->_bestScoreText = UiParts::AddText(*best, "BestScore", "0", 84.0f, Palette::Gold, {1.0f, 1.0f},
-                                             {-10.0f, -20.0f}, {240.0f, 110.0f}, Platform::Text::Horizontal::Right);
+    UiParts::AddIcon(*best, "TrophyIcon", Platform::Icons::Trophy, 72.0f, Palette::Gold, {0.0f, 1.0f}, {30.0f, -20.0f});
+    panel->_bestScoreText = UiParts::AddText(*best, "BestScore", "0", 84.0f, Palette::Gold, {0.0f, 1.0f},
+                                             {130.0f, -20.0f}, {230.0f, 110.0f}, Platform::Text::Horizontal::Left);
 
     GameObject* gems = UiParts::AddRect(*card, "Gems", {0.5f, 0.0f}, {200.0f, 510.0f}, {360.0f, 200.0f});
     UiParts::AddText(*gems, "GemsLabel", "GEMS", 46.0f, Palette::Muted, {0.5f, 0.0f}, {0.0f, 0.0f}, {360.0f, 60.0f});
-    UiParts::AddIcon(*gems, "GemIcon", Platform::Icons::Gem, 72.0f, Palette::Gem, {0.0f, 1.0f}, {20.0f, -20.0f});
-    panel->_gemsText = UiParts::AddText(*gems, "GemsValue", "0", 84.0f, Palette::White, {1.0f, 1.0f},
-                                        {-10.0f, -20.0f}, {240.0f, 110.0f}, Platform::Text::Horizontal::Right);
+    UiParts::AddIcon(*gems, "GemIcon", Platform::Icons::Gem, 72.0f, Palette::Gem, {0.0f, 1.0f}, {30.0f, -20.0f});
+    panel->_gemsText = UiParts::AddText(*gems, "GemsValue", "0", 84.0f, Palette::White, {0.0f, 1.0f},
+                                        {130.0f, -20.0f}, {230.0f, 110.0f}, Platform::Text::Horizontal::Left);
 
     // The offer: a video for gems.
     panel->_rewardButton = UiParts::AddButton(*card, "RewardButton", Palette::Green, {0.5f, 0.0f},

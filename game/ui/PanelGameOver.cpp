@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/ui/VelkButton.h"
+#include "game/audio/AudioController.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
 #include "game/progression/SaveDataManager.h"
@@ -72,7 +73,7 @@ void PanelGameOver::OnGoToMainMenuButtonClick() {
     GameManager::Instance()->ResetGame();
     // The main menu is authored on every full canvas; a canvas built without one (tests) skips it.
     if (Velk::UI::VelkPanel* menu = GameCanvas::Instance()->PanelMainMenu()) menu->Open();
-    if (PlayButtonSound != nullptr) PlayButtonSound();
+    AudioController::Instance()->PlayButtonSound();
     Close();
 }
 

@@ -25,13 +25,11 @@ public:
     Velk::UI::VelkButton* _rewardButton = nullptr;  // its object is active only while the offer stands
     Platform::Text* _rewardGemText = nullptr;
 
-    // The ads and the sound are not part of the game yet. Until they are, these seams stand in for
-    // ThirdPartyManager::Instance()->Ads()->ShouldShowRewardButton() and ->ShowRewarded(),
-    // ThirdPartyManager::OnRewardedFinishedCallback and AudioController::Instance()->PlayButtonSound().
-    // Null: never offered, nothing shown, no sound. Tests set them.
+    // The ads are not part of the game yet. Until they are, these seams stand in for
+    // ThirdPartyManager::Instance()->Ads()->ShouldShowRewardButton() and ->ShowRewarded() and for
+    // ThirdPartyManager::OnRewardedFinishedCallback. Null: never offered, nothing shown. Tests set them.
     static inline bool (*ShouldShowRewardButton)() = nullptr;
     static inline void (*ShowRewarded)() = nullptr;
-    static inline void (*PlayButtonSound)() = nullptr;
     static inline Platform::Event<bool> OnRewardedFinishedCallback;
 
 protected:

@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include "platform/scene/Script.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -113,11 +114,24 @@ void EventSystem::Dispatch() {
         if (hit.Target == target) Deliver(*target, PointerEventType::Click, {pointer.id, at, target, hit.Object});
     }
     for (Press& press : _presses) {
-        if (!press.Active || Input::IsPointerHeld(press.PointerId)) continue;
+        if (!press.Active) continue;
         GameObject* target = press.Target.Get();
-        const int id = press.PointerId;
-        press = Press{};
-        if (target != nullptr) Deliver(*target, PointerEventType::Up, {id, {0.0f, 0.0f}, target, nullptr});
+        if (!Input::IsPointerHeld(press.PointerId)) {
+            const int id = press.PointerId;
+            press = Press{};
+            if (target != nullptr) Deliver(*target, PointerEventType::Up, {id, {0.0f, 0.0f}, target, nullptr});
+            continue;
+        }
+        // Buttons show the press only while the pointer that pressed them is over them.
+        if (target == nullptr) continue;
+        for (std::size_t h = 0; h < Input::HeldPointerCount(); ++h) {
+            const Input::Pointer held = Input::HeldPointer(h);
+            if (held.id != press.PointerId) continue;
+            const bool inside = Raycast({held.x, held.y}).Target == target;
+            for (const auto& component : target->Components()) {
+                if (auto* button = dynamic_cast<Button*>(component.get())) button->SetPressingPointerInside(inside);
+            }
+        }
     }
 }
 

@@ -19,6 +19,9 @@ namespace Platform {
 // - A CanvasGroup that does not block raycasts lets the pointer through its elements; one that is not
 //   interactable stops the events at its elements (they still cover what lies below).
 // - A pointer that disappears without an up (focus lost) gets an up and no click.
+// Hit tests use the rectangles of the latest layout (the previous frame's): what is shown is what is hit.
+// Pointer events made up by code (the autoplay bot) must be pushed into Input after the backend polled
+// its events (an observer of PollEvents) to reach the pointer stage of the same frame.
 class EventSystem {
 public:
     struct RaycastResult {

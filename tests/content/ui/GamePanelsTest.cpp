@@ -24,6 +24,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/SoundRig.h"
 #include "support/UiTestWorld.h"
 
 namespace {
@@ -32,7 +33,6 @@ using namespace Velk::Games::Skarn;
 using Velk::UI::VelkPanel;
 
 std::vector<std::string>* s_log = nullptr;
-void LogButtonSound() { s_log->push_back("button sound"); }
 void LogShowRewarded() { s_log->push_back("show rewarded"); }
 // The ads' rule: offered when a uniform random real in [0, 1] is above 0.5.
 bool OfferAboutHalfTheTime() { return Platform::Random::Range(0.0f, 1.0f) > 0.5f; }
@@ -40,15 +40,14 @@ bool s_offer = false;
 bool OfferWhenAsked() { return s_offer; }
 
 // The real game canvas and its panels with the managers they read (the heroes as empty children of the
-// hero selection), the services and sound through their seams, and a note whenever the main menu opens. Layout at the reference size, pointers through the real
-// event system.
+// hero selection), the ads through their seams, the sounds playing into a recording device, and a note
+// whenever the main menu opens. Layout at the reference size, pointers through the real event system.
 class GamePanelsTest : public Testing::UiTestWorld {
 protected:
     void SetUp() override {
         UiTestWorld::SetUp();
         ResetStatics();
         s_log = &log;
-        PanelGameOver::PlayButtonSound = &LogButtonSound;
         PanelGameOver::ShowRewarded = &LogShowRewarded;
         PanelGameOver::ShouldShowRewardButton = &OfferWhenAsked;
         ASSERT_EQ(Skarn::Content::LoadContent(Skarn::Content::ContentDirectory() + "/game.json"), "");
@@ -62,6 +61,7 @@ protected:
             Platform::GameObject* heroes = Make("PlayerSelection");
             for (std::size_t i = 0; i < Skarn::Content::Definitions().charactersShopData.size(); ++i) Make("Hero", heroes);
             heroes->AddComponent<PlayerSelection>();
+            sound.Build();
             canvas = Skarn::Content::GameCanvasBuilder::Build();
         }
         canvas->PanelMainMenu()->OnOpen.Add(this, 4, [this] { log.push_back("menu opens"); });
@@ -77,7 +77,6 @@ protected:
     void TearDown() override {
         UiTestWorld::TearDown();
         ResetStatics();
-        PanelGameOver::PlayButtonSound = nullptr;
         PanelGameOver::ShowRewarded = nullptr;
         PanelGameOver::ShouldShowRewardButton = nullptr;
         s_log = nullptr;
@@ -130,6 +129,7 @@ protected:
     static const std::string& TextOf(const Platform::Text* text) { return text->GetText(); }
     bool RewardShown() const { return gameOver->_rewardButton->GetGameObject().IsActiveSelf(); }
 
+    Testing::SoundRig sound;
     std::vector<std::string> log;
     GameCanvas* canvas = nullptr;
     PanelGame* game = nullptr;
@@ -263,14 +263,19 @@ TEST_F(GamePanelsTest, TheMenuButtonResetsTheGameBeforeTheMenuOpensPlaysTheSound
     StartRun();
     EndRun();
     log.clear();
+    const int buttonSounds = sound.Count("ButtonClick");
     Click(gameOver->_goToMainMenuButton->GetGameObject());
-    EXPECT_EQ(log, (std::vector<std::string>{"reset", "menu opens", "button sound"}));
+    Testing::SoundRig::Flush();
+    EXPECT_EQ(log, (std::vector<std::string>{"reset", "menu opens"}));
+    EXPECT_EQ(sound.Count("ButtonClick"), buttonSounds + 1);
     EXPECT_EQ(gameOver->CurrentState(), VelkPanel::State::Closing);
     EXPECT_EQ(ScoreManager::Instance()->CurrentScore(), 0);
 
     // A second click on the closing panel does nothing.
     Click(gameOver->_goToMainMenuButton->GetGameObject());
-    EXPECT_EQ(log.size(), 3u);
+    Testing::SoundRig::Flush();
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(sound.Count("ButtonClick"), buttonSounds + 1);
     Step(30);
     EXPECT_EQ(gameOver->CurrentState(), VelkPanel::State::Closed);
 }

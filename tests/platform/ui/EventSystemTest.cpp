@@ -131,6 +131,10 @@ TEST_F(EventSystemTest, AClickNeedsTheUpOverTheSameElement) {
     Press(240, 960);
     EXPECT_EQ(UiSystem::Get().Events().PressedObject(Input::MouseId), left);
     EXPECT_EQ(button->CurrentState(), Button::State::Pressed);
+    Input::BeginFrame();
+    Input::PushPointerMove(540, 200);
+    UiSystem::Get().DispatchPointerEvents();
+    EXPECT_EQ(button->CurrentState(), Button::State::Normal) << "moved off: letting go will not click";
     Release(540, 200);  // off every element
     Press(240, 960);
     Release(840, 960);  // over another element
