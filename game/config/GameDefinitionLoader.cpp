@@ -171,8 +171,12 @@ void ReadPath(Reader& r, const Json& root, const ContentCatalog& catalog, GameDe
     }
     defs.path.RadiusVariation = r.Float(*path, "path.", "radiusVariation");
     defs.path.ChangeLaneMaxAngle = r.Float(*path, "path.", "changeLaneMaxAngle");
+    defs.path.RingPieces = r.Int(*path, "path.", "ringPieces", false, 0);
     if (!r.Failed() && defs.path.RadiusVariation < 0.0f) {
         r.Fail("path.radiusVariation", std::to_string(defs.path.RadiusVariation), "must not be negative");
+    }
+    if (!r.Failed() && defs.path.RingPieces < 0) {
+        r.Fail("path.ringPieces", std::to_string(defs.path.RingPieces), "must not be negative");
     }
 }
 
