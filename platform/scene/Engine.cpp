@@ -180,12 +180,12 @@ void Engine::RunMainThreadTasks() {
 }
 
 template <class Call>
-void Engine::ForEachStartedScript(Call&& call) {
+void Engine::ForEachStartedScript(bool Script::*hasNone, Call&& call) {
     // Scripts made during this pass wait for the next frame.
     const std::size_t count = _scripts.size();
     for (std::size_t i = 0; i < count; ++i) {
         Script* s = _scripts[i];
-        if (s == nullptr || !s->_started || !s->IsActiveAndEnabled() || s->GetGameObject().IsDestroyPending()) continue;
+        if (s == nullptr || s->*hasNone || !s->_started || !s->IsActiveAndEnabled() || s->GetGameObject().IsDestroyPending()) continue;
         call(*s);
     }
 }
@@ -205,13 +205,13 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-    ForEachStartedScript([](Script& s) { Guarded(s, "Update", [&s] { s.Update(); }); });
+    ForEachStartedScript(&Script::_noUpdate, [](Script& s) { Guarded(s, "Update", [&s] { s.Update(); }); });
 }
 
 void Engine::ResumeRoutines() { _routines.ResumeDue(); }
 
 void Engine::RunLateUpdates() {
-    ForEachStartedScript([](Script& s) { Guarded(s, "LateUpdate", [&s] { s.LateUpdate(); }); });
+    ForEachStartedScript(&Script::_noLateUpdate, [](Script& s) { Guarded(s, "LateUpdate", [&s] { s.LateUpdate(); }); });
 }
 
 void Engine::Frame(float realDelta) {

@@ -81,7 +81,7 @@ public:
 private:
     Engine();
     template <class Call>
-    void ForEachStartedScript(Call&& call);
+    void ForEachStartedScript(bool Script::*hasNone, Call&& call);
     void ReleaseScriptSlots(GameObject& object);
 
     std::vector<std::unique_ptr<GameObject>> _objects;
