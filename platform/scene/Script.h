@@ -55,6 +55,7 @@ private:
     bool _noLateUpdate = false;
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not since
     std::size_t _slot = 0;       // index in the engine's script list
+    bool _inUpdaters = false;    // in the engine's list of scripts whose updates are called
 };
 
 } // namespace Platform
