@@ -1,5 +1,9 @@
 #pragma once
 
+namespace Velk::Games::Skarn {
+class PlayerController;
+} // namespace Velk::Games::Skarn
+
 namespace Skarn::Content {
 
 // The main scene's sound objects: "SoundManager", "Sounds" (the six synthesised sounds) and
@@ -7,7 +11,7 @@ namespace Skarn::Content {
 // controller reads before its first frame.
 class SoundsBuilder {
 public:
-    static void Build();
+    static void Build(Velk::Games::Skarn::PlayerController* runner);
 };
 
 } // namespace Skarn::Content

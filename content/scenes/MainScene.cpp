@@ -9,6 +9,7 @@
 #include "content/scenes/WorldBuilder.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
 #include "game/progression/SaveDataManager.h"
 #include "platform/scene/GameObject.h"
 
@@ -36,7 +37,7 @@ void MainScene::Build(Platform::Scene& scene) {
     // runner, input, camera controller, score
     RunnerBuilder::Build(context);
     // sound manager, the six sounds, audio controller
-    SoundsBuilder::Build();
+    SoundsBuilder::Build(context.player->GetComponent<PlayerController>());
 }
 
 } // namespace Skarn::Content

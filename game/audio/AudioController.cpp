@@ -25,9 +25,6 @@ void AudioController::Start() {
     Platform::AudioSystem::SetPaused(SaveDataManager::Instance()->GetAudioMuted());
     GameManager::OnEndGame.Add(this, &AudioController::PlayGameOverSound);
     GameManager::OnStartGame.Add(this, &AudioController::PlayTapSound);
-    // The runner the game manager holds; a stand-in in its place (tests of the life cycle) has no lane
-    // changes to listen to.
-    _runner = dynamic_cast<PlayerController*>(GameManager::Instance()->_playerController);
     if (PlayerController* runner = _runner.Get()) runner->OnChangeLane.Add(this, &AudioController::PlayTapSound);
     SaveDataManager::OnGemsChange.Add(this, &AudioController::PlayGemSound);
 }

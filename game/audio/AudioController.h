@@ -33,8 +33,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-private:
-    Platform::Ref<PlayerController> _runner;  // the runner whose lane changes play the tap sound
+    // Authored: the runner whose lane changes play the tap sound (none: no lane sounds).
+    Platform::Ref<PlayerController> _runner;
 };
 
 } // namespace Velk::Games::Skarn

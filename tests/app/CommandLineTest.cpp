@@ -8,7 +8,8 @@ using Skarn::App::ParseCommandLine;
 TEST(CommandLine, ReadsEveryOption) {
     const auto r = ParseCommandLine({"--headless", "--autoplay", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x",
                                      "--summary", "--screenshot", "a.png", "--screenshot-frame", "5",
-                                     "--bot-miss-rate", "0.25", "--path-log", "p.jsonl", "--mute", "--export-sounds", "snd"});
+                                     "--bot-miss-rate", "0.25", "--path-log", "p.jsonl", "--mute", "--export-sounds", "snd",
+                                     "--content-dir", "/opt/c"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless && r.options.autoplay && r.options.summary);
     EXPECT_EQ(r.options.frames, 600);
@@ -20,6 +21,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options.pathLogFile, "p.jsonl");
     EXPECT_TRUE(r.options.mute);
     EXPECT_EQ(r.options.exportSoundsDir, "snd");
+    EXPECT_EQ(r.options.contentDir, "/opt/c");
 }
 
 TEST(CommandLine, BadInputGivesOneClearMessage) {
@@ -36,6 +38,7 @@ TEST(CommandLine, BadInputGivesOneClearMessage) {
         {{"--bot-miss-rate", "nan"}, "--bot-miss-rate needs a number from 0 to 1, not \"nan\""},
         {{"--export-sounds"}, "option --export-sounds needs a value"},
         {{"--export-sounds", ""}, "--export-sounds needs a directory"},
+        {{"--content-dir", ""}, "--content-dir needs a directory"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
 }

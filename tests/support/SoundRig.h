@@ -5,6 +5,7 @@
 
 #include "framework/sound/SoundManager.h"
 #include "game/audio/AudioController.h"
+#include "game/player/PlayerController.h"
 #include "game/audio/Sounds.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
@@ -30,7 +31,7 @@ public:
     SoundRig(const SoundRig&) = delete;
     SoundRig& operator=(const SoundRig&) = delete;
 
-    void Build() {
+    void Build(Velk::Games::Skarn::PlayerController* runner = nullptr) {
         using namespace Velk::Games::Skarn;
         manager = Platform::GameObject::Create("SoundManager")->AddComponent<Velk::Sound::SoundManager>();
         sounds = Platform::GameObject::Create("Sounds")->AddComponent<Sounds>();
@@ -39,6 +40,7 @@ public:
             sounds->Slot(i).VolumeScale = 0.5f + 0.05f * static_cast<float>(i);
         }
         controller = Platform::GameObject::Create("AudioController")->AddComponent<AudioController>();
+        controller->_runner = runner;
     }
 
     // The audio stage of a frame, for tests that raise events between frames.

@@ -30,7 +30,7 @@ protected:
         RunnerTestWorld::SetUp();
         {
             Platform::Engine::BuildScope scope;
-            sound.Build();
+            sound.Build(runner);
         }
         Frame();
     }
