@@ -7,7 +7,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev
+  fonts-comfortaa fonts-material-design-icons-iconfont)
 
 install_missing() {
   local missing=()

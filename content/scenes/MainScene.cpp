@@ -7,6 +7,7 @@
 #include "content/player/RunnerBuilder.h"
 #include "content/scenes/MainSceneContext.h"
 #include "content/scenes/WorldBuilder.h"
+#include "content/ui/GameCanvasBuilder.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
@@ -38,6 +39,8 @@ void MainScene::Build(Platform::Scene& scene) {
     RunnerBuilder::Build(context);
     // sound manager, the six sounds, audio controller
     SoundsBuilder::Build(context.player->GetComponent<PlayerController>());
+    // the game's canvas and its panels
+    GameCanvasBuilder::Build();
 }
 
 } // namespace Skarn::Content
