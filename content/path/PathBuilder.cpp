@@ -6,6 +6,7 @@
 #include "content/path/SidePropTemplates.h"
 #include "content/path/StarTemplate.h"
 #include "content/scenes/MainSceneContext.h"
+#include "game/config/Game.h"
 #include "game/path/ObstaclePool.h"
 #include "game/path/PathGenerator.h"
 #include "game/path/SidePropsPool.h"
@@ -24,21 +25,22 @@ void PathBuilder::Register(Velk::Games::Skarn::ContentCatalog& catalog) {
 
 void PathBuilder::Build(MainSceneContext& context) {
     using namespace Velk::Games::Skarn;
-    // The pools make up front about 1.2 times the most objects of each kind that were ever in use at once
-    // in 300 000 pieces of seeded runs with this content and ring (obstacles up to 37 a kind, stars 32,
-    // decorations 71 trees, 65 rocks, 30 lamps, 52 cacti), so a run never grows them.
+    // The pools make up front the most objects of each kind this ring can carry at once, so no run grows
+    // them, whatever the ring's size or the seed.
+    const int ringPieces = Game::Path().RingPieces > 0 ? Game::Path().RingPieces : NumPaths;
+    const PathGenerator::PoolSizes sizes = PathGenerator::MostInUse(ringPieces);
     auto* obstacles = Platform::GameObject::Create("ObstaclePool")->AddComponent<ObstaclePool>();
-    obstacles->_prewarmCounts = {44, 44, 36, 44};
+    obstacles->_prewarmCounts = sizes.Obstacles;
     auto* stars = Platform::GameObject::Create("StarPool")->AddComponent<StarPool>();
     stars->_starPrefab = StarTemplate::Make();
-    stars->_prewarmCount = 40;
+    stars->_prewarmCount = sizes.Stars;
     auto* sideProps = Platform::GameObject::Create("SidePropsPool")->AddComponent<SidePropsPool>();
-    sideProps->_prewarmCounts = {84, 78, 36, 64};
+    sideProps->_prewarmCounts = sizes.SideProps;
 
     Platform::GameObject* path = Platform::GameObject::Create("PathGenerator");
     auto* generator = path->AddComponent<PathGenerator>();
     generator->_pathElementWidth = 1.0f;  // the runner's lane spacing
-    generator->_numPaths = NumPaths;
+    generator->_numPaths = ringPieces;
     generator->_radius = Radius;
     generator->_accelerationCurve = Platform::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     generator->_accelerationDuration = AccelerationDuration;

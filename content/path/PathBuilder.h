@@ -10,7 +10,7 @@ struct MainSceneContext;
 
 // The endless path's content: its templates and materials, and its scene objects.
 //
-// The ring: 48 pieces on a radius of 40 (about 1.43 degrees apart, 69 degrees of ring), so from the
+// The ring: 48 pieces (unless game.json's path.ringPieces says otherwise) on a radius of 40 (about 1.43 degrees apart, 69 degrees of ring), so from the
 // runner's camera the path rises gently ahead and the far end, where recycled pieces reappear, is above
 // the top of the view. Runs accelerate over 1.5 s along an ease-in-out curve.
 class PathBuilder {

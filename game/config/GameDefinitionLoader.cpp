@@ -234,11 +234,13 @@ void ReadPath(Reader& r, const Json& root, const ContentCatalog& catalog, GameDe
     }
     defs.path.RadiusVariation = r.Float(*path, "path.", "radiusVariation");
     defs.path.ChangeLaneMaxAngle = r.Float(*path, "path.", "changeLaneMaxAngle");
+    defs.path.RingPieces = r.Int(*path, "path.", "ringPieces", false, 0);
     if (r.Failed()) return;
     r.Require(defs.path.RadiusVariation >= 0.0f, "path.radiusVariation", Reader::ShowKey(*path, "radiusVariation"),
               "must not be negative");
     r.Require(std::abs(defs.path.ChangeLaneMaxAngle) <= 360.0f, "path.changeLaneMaxAngle",
               Reader::ShowKey(*path, "changeLaneMaxAngle"), "must lie between -360 and 360 degrees");
+    r.Require(defs.path.RingPieces >= 0, "path.ringPieces", Reader::ShowKey(*path, "ringPieces"), "must not be negative");
 }
 
 void ReadObstacles(Reader& r, const Json& root, const ContentCatalog& catalog, GameDefinitions& defs) {

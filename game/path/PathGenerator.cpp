@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/GameObject.h"
@@ -24,6 +25,13 @@ const Platform::Vector3 kRingAxis{0.0f, 0.0f, 1.0f};
 const Platform::Quaternion kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 constexpr float kSkyBlendSeconds = 5.0f;
 constexpr float kSkyBlendDelaySeconds = 2.0f;
+constexpr float kDegreesPerRadian = 57.2957795f;
+
+// The turn of a rotation about z alone, degrees.
+float TurnAboutZ(const Platform::Quaternion& q) { return 2.0f * std::atan2(q.z, q.w) * kDegreesPerRadian; }
+
+// Degrees in [-180, 180).
+float Wrapped(float degrees) { return degrees - 360.0f * std::floor((degrees + 180.0f) / 360.0f); }
 } // namespace
 
 PathGenerator::PathGenerator() {
@@ -33,7 +41,74 @@ PathGenerator::~PathGenerator() = default;
 
 float PathGenerator::AngleOf(const PathPiece& piece) { return piece.Pivot->GetEulerAngles().z; }
 
+PathGenerator::PoolSizes PathGenerator::MostInUse(int ringPieces) {
+    PoolSizes sizes;
+    const int pieces = std::max(ringPieces, 0);
+    const int lanes = static_cast<int>(Game::Path().Prefabs.size());
+    // The free lane is one of lanes 0 to 2; with fewer lanes it may lie outside and every tile may carry one.
+    const int obstaclesPerPiece = lanes >= 3 ? lanes - 1 : lanes;
+    const int decoratedLanes = (lanes > 0 ? 1 : 0) + (lanes > 2 ? 1 : 0);
+    const auto& ambients = Game::Ambients();
+    sizes.Obstacles.assign(Game::Obstacles().size(), 0);
+    sizes.SideProps.assign(Game::SideProps().size(), 0);
+    for (const AmbientDef& ambient : ambients) {
+        for (std::size_t kind = 0; kind < sizes.Obstacles.size() && kind < ambient.ObstaclesProbabilities.size(); ++kind) {
+            if (ambient.ObstaclesProbabilities[kind] > 0.0f) sizes.Obstacles[kind] = obstaclesPerPiece * pieces;
+        }
+        const auto prop = static_cast<std::size_t>(ambient.SidePropIndex);
+        if (ambient.SidePropIndex >= 0 && prop < sizes.SideProps.size()) sizes.SideProps[prop] = decoratedLanes * pieces;
+    }
+    sizes.Stars = lanes * pieces;
+    return sizes;
+}
+
+bool PathGenerator::CollidersNear(const Platform::Vector3& from, const Platform::Vector3& to,
+                                  std::vector<Platform::BoxCollider*>& out) const {
+    out.clear();
+    if (_pathPieces.empty()) return true;
+    // Everything in the plane of the ring, relative to its centre; angles as the pieces', 0 straight below.
+    const Platform::Transform& ring = GetTransform();
+    const Platform::Vector3 centre = ring.GetPosition();
+    const Platform::Vector2 a(from.x - centre.x, from.y - centre.y);
+    const Platform::Vector2 b(to.x - centre.x, to.y - centre.y);
+    const Platform::Vector2 ab = b - a;
+    const float abLength2 = glm::dot(ab, ab);
+    const float t = abLength2 > 0.0f ? std::clamp(-glm::dot(a, ab) / abLength2, 0.0f, 1.0f) : 0.0f;
+    const Platform::Vector2 nearest = a + t * ab;
+    if (glm::dot(nearest, nearest) < 0.25f * _radius * _radius) return false;
+    // Away from the axis the angle along a straight segment changes monotonically, by less than 180.
+    const float angleA = std::atan2(a.x, -a.y) * kDegreesPerRadian;
+    const float span = Wrapped(std::atan2(b.x, -b.y) * kDegreesPerRadian - angleA);
+    const float middle = angleA + 0.5f * span;
+    const float reach = 0.5f * std::abs(span) + _angleBetweenElements;
+    const float ringTurn = TurnAboutZ(ring.GetRotation());
+    const auto offset = [&](const PathPiece& piece) { return Wrapped(ringTurn + TurnAboutZ(piece.Pivot->GetLocalRotation()) - middle); };
+
+    // The list runs in order of angle from the piece furthest behind, round the ring: those in reach form
+    // one run, which may wrap from the list's end to its start.
+    const std::size_t count = _pathPieces.size();
+    std::size_t first = 0;  // pieces before it were seen from the start
+    bool seen = false;
+    for (; first < count; ++first) {
+        const PathPiece& piece = _pathPieces[first];
+        const float d = offset(piece);
+        if (std::abs(d) <= reach) {
+            seen = true;
+            out.insert(out.end(), piece.Colliders.begin(), piece.Colliders.end());
+        } else if (seen || d > reach) {
+            break;
+        }
+    }
+    for (std::size_t i = count; i-- > first + 1;) {
+        const PathPiece& piece = _pathPieces[i];
+        if (std::abs(offset(piece)) > reach) break;
+        out.insert(out.end(), piece.Colliders.begin(), piece.Colliders.end());
+    }
+    return true;
+}
+
 void PathGenerator::Awake() {
+    _active = this;
     GetTransform().SetPosition(Platform::Vector3(0.0f, _radius, 0.0f));
     _angleBetweenElements = CalculateAngleBetweenElements();
     InstantiateInitialElements();
@@ -72,6 +147,7 @@ void PathGenerator::InstantiateInitialElements() {
             for (Platform::Transform* spare : spares) spare->SetParent(&t, false);
             for (Platform::Transform* spare : spares) spare->SetParent(&GetTransform(), false);
             piece.Tiles.push_back(tile);
+            tile->GetGameObject().GetComponentsInChildren<Platform::BoxCollider>(piece.Colliders, true);
         }
         _pathPieces.push_back(std::move(piece));
     }
@@ -88,6 +164,7 @@ void PathGenerator::Start() {
 }
 
 void PathGenerator::OnDestroy() {
+    if (_active == this) _active = nullptr;
     // The game manager's events are static: a destroyed generator must not stay on them.
     if (_subscribed) {
         GameManager::OnStartGame.Remove(this, &PathGenerator::OnStartGame);

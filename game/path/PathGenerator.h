@@ -11,6 +11,7 @@
 #include "platform/scene/Transform.h"
 
 namespace Platform {
+class BoxCollider;
 class Material;
 }
 
@@ -47,11 +48,25 @@ public:
     };
 
     // One piece of the ring: its pivot (an empty object at the ring's centre, a child of the generator,
-    // named "PathPivot_<creation index>") and its tiles in lane order.
+    // named "PathPivot_<creation index>"), its tiles in lane order, and the box colliders the tiles'
+    // templates carry (found once, when the ring is built).
     struct PathPiece {
         Platform::Transform* Pivot = nullptr;
         std::vector<PathElement*> Tiles;
+        std::vector<Platform::BoxCollider*> Colliders;
     };
+
+    // What the pools make up front: the most obstacles of each kind (in the order of Game::Obstacles),
+    // stars, and decorations of each kind (in the order of Game::SideProps) a ring can carry at once with
+    // the loaded content. Bounds, not estimates: a piece carries at most one object of each sort per
+    // tile, an obstacle never on its free lane, a decoration only on lanes 0 and 2, and kinds no ambient
+    // can draw never appear. Pools made this size are never grown by a run, whatever the seed.
+    struct PoolSizes {
+        std::vector<int> Obstacles;
+        int Stars = 0;
+        std::vector<int> SideProps;
+    };
+    static PoolSizes MostInUse(int ringPieces);
 
     // Raised once for every piece turned to the far end (the score counts it).
     static inline Platform::Event<> OnPathRotatedToEnd;
@@ -87,6 +102,18 @@ public:
     long long PiecesRecycled() const { return _piecesRecycled; }
     // The angle of a piece, degrees in [0, 360).
     static float AngleOf(const PathPiece& piece);
+
+    // The generator awake in the scene (the last one woken while it lives), or null.
+    static PathGenerator* Active() { return _active; }
+
+    // A broad phase for rays near the ring: fills out with the colliders of the pieces whose angle lies
+    // within one piece spacing of the angles the segment from `from` to `to` spans, seen from the ring's
+    // axis. Exact for colliders that lie within one spacing of their own piece's angle, as tiles do.
+    // Returns false, leaving out empty, when the segment comes closer to the axis than half the radius,
+    // where its angle narrows nothing down; the caller then tests every collider. Allocates nothing once
+    // out has room for the colliders of a few pieces.
+    bool CollidersNear(const Platform::Vector3& from, const Platform::Vector3& to,
+                       std::vector<Platform::BoxCollider*>& out) const;
 
     // Starts a change of fog colour and sky: blended over 5 seconds after a 2-second wait when animate,
     // else at once. A change under way stops where it stands and the new one blends on from there.
@@ -128,6 +155,7 @@ private:
 
     long long _piecesRecycled = 0;
     bool _subscribed = false;
+    static inline PathGenerator* _active = nullptr;
     // The sky materials the changes assign and blend: the one in the scene, the start copy and the end
     // copy of a change. Three slots are enough because a change stops the one before it, and reusing
     // them keeps ambient changes free of allocation.

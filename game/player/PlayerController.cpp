@@ -5,6 +5,7 @@
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
 #include "game/path/PathElement.h"
+#include "game/path/PathGenerator.h"
 #include "game/player/InputManager.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/ui/GameCanvas.h"
@@ -27,7 +28,11 @@ constexpr float FallDriftPerSecond = 0.5f;     // towards -x, with the path
 constexpr float FallSidewaysPerSecond = 1.5f;  // away from the obstacle's lane
 } // namespace
 
-PlayerController::PlayerController() { _raycastHits.reserve(16); }
+PlayerController::PlayerController() {
+    _raycastHits.reserve(16);
+    // The tiles of a handful of pieces.
+    _rayCandidates.reserve(64);
+}
 
 void PlayerController::Awake() {
     Platform::Transform& t = GetTransform();
@@ -70,7 +75,13 @@ void PlayerController::OnDestroy() {
 void PlayerController::Update() {
     if (!_moving) return;
     const Platform::Vector3 position = GetTransform().GetPosition();
-    Platform::Physics::RaycastAll(position, Platform::Vector3(0.0f, -1.0f, 0.0f), RayLength, _raycastHits);
+    const Platform::Vector3 down(0.0f, -1.0f, 0.0f);
+    const PathGenerator* path = PathGenerator::Active();
+    if (path != nullptr && path->CollidersNear(position, position + RayLength * down, _rayCandidates)) {
+        Platform::Physics::RaycastAll(position, down, RayLength, _rayCandidates, _raycastHits);
+    } else {
+        Platform::Physics::RaycastAll(position, down, RayLength, _raycastHits);
+    }
     // Every hit is examined, also after a crash in this frame (a second obstacle in reach crashes again).
     for (const Platform::RaycastHit& hit : _raycastHits) {
         PathElement* element = hit.collider->GetGameObject().GetComponent<PathElement>();

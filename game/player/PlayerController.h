@@ -13,6 +13,10 @@
 #include "platform/routines/Routine.h"
 #include "platform/scene/Prefab.h"
 
+namespace Platform {
+class BoxCollider;
+}
+
 namespace Velk::Games::Skarn {
 
 class PanelShop;
@@ -27,7 +31,10 @@ class PathElement;
 // open the runner turns to yaw 90, and back to 0 when it closes.
 //
 // Scene contract: the runner is a root object (its local pose is its world pose), and the tiles under it
-// carry box colliders that a 1-unit downward ray from its position reaches.
+// carry box colliders that a 1-unit downward ray from its position reaches. With a path generator in the
+// scene the ray tests only the colliders of the ring's pieces near it (PathGenerator::CollidersNear),
+// which finds the same hits as testing every collider as long as only the ring's tiles carry colliders
+// there; without one it tests every collider.
 class PlayerController : public CrashSource {
 public:
     // OnCrashing (of CrashSource) is raised once per obstacle hit, before the crash effects.
@@ -86,6 +93,7 @@ private:
     void OnResetGame();
 
     std::vector<Platform::RaycastHit> _raycastHits;
+    std::vector<Platform::BoxCollider*> _rayCandidates;
     Platform::RoutineHandle _rotateCoroutine;
     Platform::Vector3 _initialPosition{0.0f};
     Platform::Quaternion _initialRotation{1.0f, 0.0f, 0.0f, 0.0f};

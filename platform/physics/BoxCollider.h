@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "platform/math/Math.h"
@@ -25,6 +27,8 @@ public:
     void SetEnabled(bool enabled) { _enabled = enabled; }
     // Enabled, on an object active in the hierarchy and not pending destruction.
     bool IsLive() const;
+    // Rises with every collider made: equally near hits are reported in this order.
+    std::uint64_t CreationOrder() const { return _creationOrder; }
 
     // The hit of the ray origin + t * direction, 0 <= t <= maxDistance, with this box; direction must be
     // of unit length. A ray that starts inside the box hits it at distance 0, facing the ray.
@@ -38,6 +42,7 @@ public:
     bool MayHit(const Vector3& origin, const Vector3& direction, float maxDistance) const;
 
 private:
+    friend class ColliderRegistry;
     static constexpr int MaxCachedDepth = 6;  // deeper objects use their parent's world matrix instead
     struct Link {
         const Transform* transform = nullptr;
@@ -49,6 +54,8 @@ private:
     void MakeRootBound() const;
 
     bool _enabled = true;
+    std::uint64_t _creationOrder = 0;
+    std::size_t _registryIndex = 0;  // place in ColliderRegistry::All
     mutable const Transform* _transform = nullptr;  // the object's, cached at the first test
     // The sphere in root space and what it was made from: the object and its ancestors below the root.
     mutable std::array<Link, MaxCachedDepth> _chain{};

@@ -1,6 +1,6 @@
 #include "platform/physics/ColliderRegistry.h"
 
-#include <algorithm>
+#include "platform/physics/BoxCollider.h"
 
 namespace Platform {
 namespace {
@@ -12,15 +12,26 @@ std::vector<BoxCollider*>& Colliders() {
     }();
     return colliders;
 }
+std::uint64_t nextCreationOrder = 0;
 } // namespace
 
-void ColliderRegistry::Add(BoxCollider* collider) { Colliders().push_back(collider); }
+void ColliderRegistry::Add(BoxCollider* collider) {
+    auto& colliders = Colliders();
+    collider->_registryIndex = colliders.size();
+    collider->_creationOrder = nextCreationOrder++;
+    colliders.push_back(collider);
+}
 
 void ColliderRegistry::Remove(BoxCollider* collider) {
-    // Stable erase: the order of equally distant hits follows creation order, run after run.
+    // The last collider takes the freed place.
     auto& colliders = Colliders();
-    const auto it = std::find(colliders.begin(), colliders.end(), collider);
-    if (it != colliders.end()) colliders.erase(it);
+    const std::size_t index = collider->_registryIndex;
+    if (index >= colliders.size() || colliders[index] != collider) return;
+    BoxCollider* last = colliders.back();
+    colliders[index] = last;
+    last->_registryIndex = index;
+    colliders.pop_back();
+    collider->_registryIndex = SIZE_MAX;
 }
 
 const std::vector<BoxCollider*>& ColliderRegistry::All() { return Colliders(); }

@@ -7,6 +7,8 @@
 
 namespace Platform {
 
+class BoxCollider;
+
 // Ray queries against the live box colliders.
 class Physics {
 public:
@@ -20,6 +22,12 @@ public:
     // The same into the engine's own buffer; the view is valid until the next call of this overload.
     static std::span<const RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                                   float maxDistance);
+
+    // The same over the given colliders only (a caller's broad phase), in the same order: the result
+    // equals the full query whenever every collider the ray crosses is among the candidates. A
+    // candidate listed twice is tested once per listing, so callers list each once.
+    static std::size_t RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                  std::span<BoxCollider* const> candidates, std::vector<RaycastHit>& hits);
 };
 
 } // namespace Platform

@@ -11,13 +11,18 @@
 namespace Platform {
 namespace {
 // Coroutine frames are recycled by size class (multiples of 64 bytes up to 4 KiB); larger frames go
-// straight to the heap. A free block stores the link to the next free block of its class.
+// straight to the heap. A free block stores the link to the next free block of its class. The first
+// frame of a class brings spares with it, so a game whose routines of one size are at most that many at
+// once allocates only when each size is first used (at start-up), not when a rare moment later puts one
+// more of them alive at the same time.
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 64;
+constexpr int kFramesPerClassAtFirstUse = 8;
 struct FreeBlock {
     FreeBlock* next;
 };
 std::array<FreeBlock*, kClasses> s_freeLists{};
+std::array<bool, kClasses> s_classUsed{};
 
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 } // namespace
@@ -39,7 +44,16 @@ void* Routine::promise_type::operator new(std::size_t size) {
         s_freeLists[sizeClass] = block->next;
         return block;
     }
-    return ::operator new(sizeClass < kClasses ? sizeClass * kGranule : size);
+    if (sizeClass >= kClasses) return ::operator new(size);
+    if (!s_classUsed[sizeClass]) {
+        s_classUsed[sizeClass] = true;
+        for (int i = 1; i < kFramesPerClassAtFirstUse; ++i) {
+            auto* spare = static_cast<FreeBlock*>(::operator new(sizeClass * kGranule));
+            spare->next = s_freeLists[sizeClass];
+            s_freeLists[sizeClass] = spare;
+        }
+    }
+    return ::operator new(sizeClass * kGranule);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) {

@@ -58,6 +58,7 @@ Engine& Engine::Get() {
 Engine::Engine() {
     _objects.reserve(4096);
     _scripts.reserve(4096);
+    _updaters.reserve(4096);
     s_destroyQueue.reserve(256);
     s_subtree.reserve(1024);
 }
@@ -70,11 +71,28 @@ GameObject* Engine::AdoptObject(std::unique_ptr<GameObject> object) {
 void Engine::RegisterScript(Script* script) {
     script->_slot = _scripts.size();
     _scripts.push_back(script);
+    script->_inUpdaters = true;
+    _updaters.push_back(script);
+    _updatersNeedCompaction = true;  // it leaves again at the frame's end if its object is inactive
     _startPending = true;
     if (s_buildDepth > 0) {
         _pendingAwake.push_back(script);
     } else if (script->GetGameObject().IsActiveInHierarchy()) {
         AwakenScript(script);
+    }
+}
+
+void Engine::NoteScriptEnabled(Script* script) {
+    if (script->_inUpdaters || (script->_noUpdate && script->_noLateUpdate)) return;
+    // Back in at its place in script order, found by the slots of the scripts around it.
+    std::size_t at = _updaters.size();
+    while (at > 0 && (_updaters[at - 1] == nullptr || _updaters[at - 1]->_slot > script->_slot)) --at;
+    _updaters.insert(_updaters.begin() + static_cast<std::ptrdiff_t>(at), script);
+    script->_inUpdaters = true;
+    if (_inPass) {
+        // Behind the pass's position it is not called this pass (as before); ahead of it, it is.
+        if (at <= _passIndex) ++_passIndex;
+        if (at <= _passEnd) ++_passEnd;
     }
 }
 
@@ -84,6 +102,7 @@ void Engine::AwakenScript(Script* script) {
     Guarded(*script, "Awake", [script] { script->Awake(); });
     if (script->_enabled && !script->_enableCalled && script->GetGameObject().IsActiveInHierarchy()) {
         script->_enableCalled = true;
+        NoteScriptEnabled(script);
         Guarded(*script, "OnEnable", [script] { script->OnEnable(); });
     }
 }
@@ -116,7 +135,14 @@ void Engine::RequestDestroy(GameObject* object) {
 void Engine::ReleaseScriptSlots(GameObject& object) {
     ForEachScript(object, [this](Script& s) {
         if (s._slot < _scripts.size() && _scripts[s._slot] == &s) _scripts[s._slot] = nullptr;
+        if (s._inUpdaters) {
+            // Rare enough (objects freed) that a scan is cheaper than keeping every script's place.
+            const auto it = std::find(_updaters.begin(), _updaters.end(), &s);
+            if (it != _updaters.end()) *it = nullptr;
+            s._inUpdaters = false;
+        }
         _scriptsNeedCompaction = true;
+        _updatersNeedCompaction = true;
         _routines.StopAll(&s);
     });
 }
@@ -129,9 +155,10 @@ void Engine::DestroyNow(GameObject* root) {
     CollectSubtree(*root, subtree);
     for (GameObject* object : subtree) object->_destroyPending = true;
     for (GameObject* object : subtree) {
-        ForEachScript(*object, [](Script& s) {
+        ForEachScript(*object, [this](Script& s) {
             if (s._enableCalled) {
                 s._enableCalled = false;
+                NoteScriptDisabled();
                 Guarded(s, "OnDisable", [&s] { s.OnDisable(); });
             }
         });
@@ -170,6 +197,15 @@ void Engine::FreeDestroyed() {
         for (std::size_t i = 0; i < _scripts.size(); ++i) _scripts[i]->_slot = i;
         _scriptsNeedCompaction = false;
     }
+    if (_updatersNeedCompaction) {
+        std::erase_if(_updaters, [](Script* s) {
+            if (s == nullptr) return true;
+            const bool leaves = (s->_noUpdate && s->_noLateUpdate) || !s->IsActiveAndEnabled();
+            if (leaves) s->_inUpdaters = false;
+            return leaves;
+        });
+        _updatersNeedCompaction = false;
+    }
 }
 
 void Engine::BeginFrame(float realDelta) { Time::BeginFrame(realDelta); }
@@ -180,14 +216,19 @@ void Engine::RunMainThreadTasks() {
 }
 
 template <class Call>
-void Engine::ForEachStartedScript(Call&& call) {
+void Engine::ForEachStartedScript(bool Script::*hasNone, Call&& call) {
     // Scripts made during this pass wait for the next frame.
-    const std::size_t count = _scripts.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Script* s = _scripts[i];
-        if (s == nullptr || !s->_started || !s->IsActiveAndEnabled() || s->GetGameObject().IsDestroyPending()) continue;
+    // NoteScriptEnabled moves _passIndex and _passEnd when it inserts during the pass.
+    _inPass = true;
+    _passEnd = _updaters.size();
+    for (_passIndex = 0; _passIndex < _passEnd; ++_passIndex) {
+        Script* s = _updaters[_passIndex];
+        if (s == nullptr || s->*hasNone || !s->_started || !s->IsActiveAndEnabled() || s->GetGameObject().IsDestroyPending()) continue;
         call(*s);
+        // A script found to have neither update of its own leaves the list at the end of the frame.
+        if (s->_noUpdate && s->_noLateUpdate) _updatersNeedCompaction = true;
     }
+    _inPass = false;
 }
 
 void Engine::RunStarts() {
@@ -205,13 +246,13 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-    ForEachStartedScript([](Script& s) { Guarded(s, "Update", [&s] { s.Update(); }); });
+    ForEachStartedScript(&Script::_noUpdate, [](Script& s) { Guarded(s, "Update", [&s] { s.Update(); }); });
 }
 
 void Engine::ResumeRoutines() { _routines.ResumeDue(); }
 
 void Engine::RunLateUpdates() {
-    ForEachStartedScript([](Script& s) { Guarded(s, "LateUpdate", [&s] { s.LateUpdate(); }); });
+    ForEachStartedScript(&Script::_noLateUpdate, [](Script& s) { Guarded(s, "LateUpdate", [&s] { s.LateUpdate(); }); });
 }
 
 void Engine::Frame(float realDelta) {
@@ -262,6 +303,8 @@ void Engine::Reset() {
     // Objects not in any scene (should not happen) are freed without callbacks.
     _objects.clear();
     _scripts.clear();
+    _updaters.clear();
+    _updatersNeedCompaction = false;
     _pendingAwake.clear();
     s_destroyQueue.clear();
     _routines.Clear();

@@ -69,6 +69,11 @@ public:
     // Engine internals used by the scene classes.
     GameObject* AdoptObject(std::unique_ptr<GameObject> object);
     void RegisterScript(Script* script);
+    // A script became enabled on an active object (OnEnable runs): its updates are called again from
+    // this point of the frame on, in script order.
+    void NoteScriptEnabled(Script* script);
+    // A script stopped being enabled and active: it leaves the update list at the end of the frame.
+    void NoteScriptDisabled() { _updatersNeedCompaction = true; }
     void RequestDestroy(GameObject* object);
     void DestroyNow(GameObject* object);  // frees a subtree immediately
     void DestroySceneNow(Scene& scene);   // frees every root of the scene (unload, reset) in linear time
@@ -81,11 +86,19 @@ public:
 private:
     Engine();
     template <class Call>
-    void ForEachStartedScript(Call&& call);
+    void ForEachStartedScript(bool Script::*hasNone, Call&& call);
     void ReleaseScriptSlots(GameObject& object);
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Script*> _scripts;
+    // The scripts of _scripts, in the same order, that are enabled on active objects (or were during this
+    // frame) and may have an Update or a LateUpdate of their own: the update passes walk only these, so
+    // pooled and decorative scripts cost nothing per frame.
+    std::vector<Script*> _updaters;
+    bool _updatersNeedCompaction = false;
+    std::size_t _passIndex = 0;  // the update pass under way: where it is and where it ends
+    std::size_t _passEnd = 0;
+    bool _inPass = false;
     std::vector<Script*> _pendingAwake;
     std::vector<void (*)()> _resetHooks;
     RoutineScheduler _routines;

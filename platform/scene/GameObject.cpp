@@ -62,11 +62,13 @@ void GameObject::PropagateActivation(bool becameActive) {
                 engine.AwakenScript(script);
             } else if (script->_enabled && !script->_enableCalled) {
                 script->_enableCalled = true;
+                engine.NoteScriptEnabled(script);
                 script->OnEnable();
             }
         } else {
             if (script->_enableCalled) {
                 script->_enableCalled = false;
+                engine.NoteScriptDisabled();
                 script->OnDisable();
             }
             script->StopAllRoutines();

@@ -14,9 +14,11 @@ void Script::SetEnabled(bool enabled) {
     if (!_awoken || !GetGameObject().IsActiveInHierarchy()) return;
     if (enabled && !_enableCalled) {
         _enableCalled = true;
+        Engine::Get().NoteScriptEnabled(this);
         OnEnable();
     } else if (!enabled && _enableCalled) {
         _enableCalled = false;
+        Engine::Get().NoteScriptDisabled();
         OnDisable();
     }
 }

@@ -24,8 +24,10 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base Update and LateUpdate do nothing and note that the script has none of its own, so the
+    // engine calls them once and then no more. An override therefore never calls them.
+    virtual void Update() { _noUpdate = true; }
+    virtual void LateUpdate() { _noLateUpdate = true; }
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
@@ -49,8 +51,11 @@ private:
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
+    bool _noUpdate = false;
+    bool _noLateUpdate = false;
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not since
     std::size_t _slot = 0;       // index in the engine's script list
+    bool _inUpdaters = false;    // in the engine's list of scripts whose updates are called
 };
 
 } // namespace Platform

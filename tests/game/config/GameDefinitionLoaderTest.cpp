@@ -70,6 +70,8 @@ TEST_F(GameDefinitionLoaderTest, GemsPerAdDefaultsTo50) {
     const auto result = GameDefinitionLoader::LoadText(doc.dump(), "game.json", catalog);
     ASSERT_TRUE(result.definitions) << result.error;
     EXPECT_EQ(result.definitions->ads.GemsPerAd, 50);
+    // Without a ring size the scene chooses its own.
+    EXPECT_EQ(result.definitions->path.RingPieces, 0);
 }
 
 struct Broken {
@@ -124,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"/charactersShopData/0/speed", "\"fast\"",
                "content/game.json: charactersShopData[0].speed: \"fast\": expected a number"},
         Broken{"/ambients", "[]", "content/game.json: ambients: []: at least one ambient is needed"},
+        Broken{"/path/ringPieces", "-4", "content/game.json: path.ringPieces: -4: must not be negative"},
         // Numbers against the ranges of their fields.
         Broken{"/charactersShopData/0/price", "18446744073709551615",
                "content/game.json: charactersShopData[0].price: 18446744073709551615: number out of range"},

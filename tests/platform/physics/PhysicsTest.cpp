@@ -97,4 +97,27 @@ TEST_F(PhysicsTest, TheCallersBufferIsClearedAndReused) {
     EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Down, 10.0f).size(), 2u);
 }
 
+// Colliders leave the registry by swapping with the last one; equally near hits still come in creation
+// order, over every collider and over a caller's candidates listed in any order.
+TEST_F(PhysicsTest, EquallyNearHitsStayInCreationOrderAfterRemovalsAndOverCandidates) {
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 6; ++i) boxes.push_back(Box("box", {0, -1, 0}));
+    Platform::Destroy(&boxes[1]->GetGameObject());
+    Platform::Destroy(&boxes[4]->GetGameObject());
+    Step();  // freed at the end of the frame
+    const std::vector<BoxCollider*> expected = {boxes[0], boxes[2], boxes[3], boxes[5]};
+    const auto collidersOf = [](const std::vector<RaycastHit>& found) {
+        std::vector<BoxCollider*> colliders;
+        for (const RaycastHit& hit : found) colliders.push_back(hit.collider);
+        return colliders;
+    };
+    Physics::RaycastAll({0, 0, 0}, Down, 10.0f, hits);
+    EXPECT_EQ(collidersOf(hits), expected);
+
+    BoxCollider* later = Box("later", {0, -1, 0});
+    const std::vector<BoxCollider*> candidates = {later, boxes[5], boxes[0], boxes[3]};
+    Physics::RaycastAll({0, 0, 0}, Down, 10.0f, candidates, hits);
+    EXPECT_EQ(collidersOf(hits), (std::vector<BoxCollider*>{boxes[0], boxes[3], boxes[5], later}));
+}
+
 } // namespace

@@ -129,3 +129,53 @@ TEST_F(LifecycleTest, ReparentingUnderAnInactiveObjectHidesAndShows) {
 }
 
 } // namespace
+
+namespace {
+
+// Shows or hides another object from its Update.
+class Switcher : public Platform::Script {
+public:
+    Platform::GameObject* target = nullptr;
+    bool show = true;
+    bool armed = false;
+    void Update() override {
+        g_calls.push_back("switch");
+        if (armed) target->SetActive(show);
+        armed = false;
+    }
+};
+
+// Objects hidden, shown and hidden again keep their place in the update order: shown by a script ahead
+// of them they update in that same pass, shown by one behind them from the next frame on.
+TEST_F(LifecycleTest, ScriptsShownAgainUpdateInCreationOrder) {
+    auto* first = Make("first")->AddComponent<Switcher>();
+    auto* a = Make("a");
+    AddRecorder(a, "a");
+    auto* b = Make("b");
+    AddRecorder(b, "b");
+    auto* last = Make("last")->AddComponent<Switcher>();
+    Step(2);  // started, and a frame for the passes to settle
+    a->SetActive(false);
+    b->SetActive(false);
+    Step(2);  // both hidden: they leave the passes
+    first->target = a;
+    first->armed = true;
+    last->target = b;
+    last->armed = true;
+    g_calls.clear();
+    Step();
+    std::vector<std::string> updates;
+    for (const std::string& call : g_calls) {
+        if (call.ends_with(".Update") || call == "switch") updates.push_back(call);
+    }
+    EXPECT_EQ(updates, (std::vector<std::string>{"switch", "a.Update", "switch"}));
+    g_calls.clear();
+    Step();
+    updates.clear();
+    for (const std::string& call : g_calls) {
+        if (call.ends_with(".Update") || call == "switch") updates.push_back(call);
+    }
+    EXPECT_EQ(updates, (std::vector<std::string>{"switch", "a.Update", "b.Update", "switch"}));
+}
+
+} // namespace
