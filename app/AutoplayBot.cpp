@@ -44,8 +44,8 @@ bool SweepFree(const Piece& piece, int from, int to) {
 }
 } // namespace
 
-AutoplayBot::AutoplayBot(std::uint32_t seed, double missRate)
-    : _random(seed), _missRate(std::clamp(missRate, 0.0, 1.0)) {}
+AutoplayBot::AutoplayBot(std::uint32_t seed, double missRate, Velk::Games::Skarn::PlayerController* runner)
+    : _random(seed), _missRate(std::clamp(missRate, 0.0, 1.0)), _runner(runner) {}
 
 long long AutoplayBot::StarsCollected() const {
     return _runner != nullptr ? _runner->StarsCollected() - _starsAtStart : 0;
@@ -57,7 +57,6 @@ void AutoplayBot::Start() {
     _input = InputManager::Instance();
     _score = ScoreManager::Instance();
     _path = Platform::FindObjectOfType<PathGenerator>();
-    _runner = _manager != nullptr ? _manager->GetPlayerController() : nullptr;
     if (_runner != nullptr) _starsAtStart = _runner->StarsCollected();
     GameManager::OnEndGame.Add(this, &AutoplayBot::OnEndGame);
     _subscribed = true;

@@ -33,7 +33,8 @@ namespace Skarn::App {
 // more until the crash. At 0 it plays as well as it can.
 class AutoplayBot : public Platform::Script {
 public:
-    AutoplayBot(std::uint32_t seed, double missRate);
+    // runner: the scene's runner, whose lane and stars the bot reads.
+    AutoplayBot(std::uint32_t seed, double missRate, Velk::Games::Skarn::PlayerController* runner);
 
     // Runs started; the highest score of a run this session; stars taken this session.
     int Runs() const { return _runs; }

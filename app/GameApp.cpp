@@ -13,10 +13,12 @@
 #include "app/RunSummary.h"
 #include "app/ScreenshotTaker.h"
 #include "app/WindowDriver.h"
+#include "game/player/PlayerController.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
 namespace Skarn::App {
@@ -64,7 +66,8 @@ int RunGame(const AppOptions& options) {
     AutoplayBot* bot = nullptr;
     if (options.autoplay) {
         const unsigned botSeed = (options.seed ? *options.seed : 0u) ^ 0x5eed0b07u;
-        bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>(botSeed, options.botMissRate);
+        bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>(
+            botSeed, options.botMissRate, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>());
     } else if (!options.headless) {
         Platform::GameObject::Create("WindowDriver")->AddComponent<WindowDriver>();
     }

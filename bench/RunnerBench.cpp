@@ -97,7 +97,8 @@ void BM_MainSceneAutoplayFrame(benchmark::State& state) {
         state.SkipWithError(run.Error().c_str());
         return;
     }
-    auto* bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(7u, 0.05);
+    auto* bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(
+        7u, 0.05, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>());
     Platform::FrameLoop& loop = run.Loop();
     for (int i = 0; i < 600; ++i) loop.Step();
     const std::uint64_t allocationsBefore = Platform::AllocationStats::Count();
@@ -130,7 +131,7 @@ void BM_TapFrameToFirstMove(benchmark::State& state) {
     Platform::GameObject::Create("WindowDriver")->AddComponent<Skarn::App::WindowDriver>();
     Platform::Engine& engine = Platform::Engine::Get();
     engine.Frame(FrameTime);
-    auto* runner = Velk::Games::Skarn::GameManager::Instance()->GetPlayerController();
+    auto* runner = Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>();
     long long crashes = 0, taps = 0;
     std::uint64_t crashAllocations = 0, tapAllocations = 0;
     int worstDelay = 0;

@@ -22,10 +22,13 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-build() {  # build <dir> [cmake options...]
+build() {  # build <dir> [cmake options...] [-- build options...]
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  local configure=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do configure+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
+  cmake --build "$dir" -j"$(nproc)" "$@"
 }
 
 case "${1:-}" in
@@ -49,6 +52,9 @@ case "${1:-}" in
     ctest --test-dir build -j"$(nproc)" --output-on-failure
     build build-asan -DSKARN_SANITIZE=ON -DSKARN_BUILD_BENCH=OFF
     ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
+    # ThreadSanitizer: only the platform tests are built, and only the thread tests (names with "Thread") run.
+    build build-tsan -DSKARN_SANITIZE_THREAD=ON -DSKARN_BUILD_BENCH=OFF -- --target platform_tests
+    ctest --test-dir build-tsan -j"$(nproc)" --output-on-failure -R Thread
     ;;
   *)
     echo "usage: tools/setup.sh run|test" >&2

@@ -2,6 +2,7 @@
 
 #include "content/scenes/MainSceneContext.h"
 #include "game/player/CameraController.h"
+#include "game/player/PlayerController.h"
 #include "platform/scene/GameObject.h"
 
 namespace Skarn::Content {
@@ -18,6 +19,7 @@ Platform::GameObject* CameraRigBuilder::Build(MainSceneContext& context, const P
     rig->GetTransform().SetPosition(rigPosition);
     auto* controller = rig->AddComponent<Velk::Games::Skarn::CameraController>();
     controller->_movementSmooth = 4.0f;
+    if (context.player != nullptr) controller->_player = context.player->GetComponent<Velk::Games::Skarn::PlayerController>();
     controller->_menuLocalTransform = Marker("MenuPose", *rig, MenuPose);
     controller->_gameLocalTransform = Marker("GamePose", *rig, GamePose);
     controller->_shopLocalTransform = Marker("ShopPose", *rig, ShopPose);

@@ -24,7 +24,8 @@ public:
     static constexpr Pose GamePose{{-4.2f, 3.3f, 0.0f}, {24.0f, 90.0f, 0.0f}};
     static constexpr Pose ShopPose{{0.0f, 1.1f, -3.6f}, {6.0f, 0.0f, 0.0f}};
 
-    // Makes the rig at rigPosition and moves context.camera (when there is one) under it, in the menu pose.
+    // Makes the rig at rigPosition, following context.player's runner, and moves context.camera (when there
+    // is one) under it, in the menu pose.
     static Platform::GameObject* Build(MainSceneContext& context, const Platform::Vector3& rigPosition);
 };
 

@@ -1,10 +1,6 @@
 #include "game/flow/GameManager.h"
 
-#include "game/player/PlayerController.h"
-
 namespace Velk::Games::Skarn {
-
-PlayerController* GameManager::GetPlayerController() const { return dynamic_cast<PlayerController*>(_playerController); }
 
 void GameManager::StartGame() {
     _playerController->OnCrashing.Add(this, &GameManager::OnPlayerCrashHandler);

@@ -5,8 +5,6 @@
 
 namespace Velk::Games::Skarn {
 
-class PlayerController;
-
 // The hub of a run's life cycle: turns the start button, the runner's crash, a continue and the
 // main-menu button into its four events. Keeps no run state.
 class GameManager : public Velk::DesignPatterns::SingletonMonobehaviour<GameManager> {
@@ -16,11 +14,11 @@ public:
     static inline Platform::Event<> OnContinueGame;
     static inline Platform::Event<> OnResetGame;
 
-    // The runner of the scene (authored); its crash event ends a run. Held as the crash source so that
-    // a small stand-in can take the runner's place where only the life cycle is under test.
+    // The runner of the scene (authored); its crash event ends a run. Held as the crash source only, so
+    // that the flow does not depend on the player's classes and a small stand-in can take the runner's
+    // place where only the life cycle is under test. Who follows or steers by the runner (the camera,
+    // the bot) is given it as an authored reference of its own.
     CrashSource* _playerController = nullptr;
-    // The runner, for those who steer by it or follow it (the camera); null while a stand-in is held.
-    PlayerController* GetPlayerController() const;
 
     void StartGame();
     void EndGame();

@@ -14,7 +14,6 @@ void CameraController::Awake() {
 }
 
 void CameraController::Start() {
-    if (GameManager* manager = GameManager::Instance()) _player = manager->GetPlayerController();
     // The main-menu and shop panels' OnOpen reach OnOpenMenuHandler / OnOpenShopHandler once the panels
     // exist.
     GameManager::OnStartGame.Add(this, &CameraController::OnStartGame);

@@ -23,6 +23,7 @@ public:
     Platform::Transform* _menuLocalTransform = nullptr;
     Platform::Transform* _gameLocalTransform = nullptr;
     Platform::Transform* _shopLocalTransform = nullptr;
+    PlayerController* _player = nullptr;  // the runner the rig follows
 
     void OnOpenMenuHandler();  // menu pose
     void OnOpenShopHandler();  // shop pose
@@ -44,7 +45,6 @@ private:
     void OnResetGame();
 
     Platform::Vector3 _playerPosition{0.0f};
-    PlayerController* _player = nullptr;
     bool _followingPlayer = true;
     Platform::Vector3 _initialPosition{0.0f};
     Platform::Transform* _currentLocalTransform = nullptr;

@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
+#include <utility>
+
+#include "platform/core/MainThreadQueue.h"
 
 namespace Platform {
 namespace {
@@ -35,11 +39,20 @@ Event<const std::string&, const std::string&, LogType>& Log::MessageReceived() {
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     if (s_echo.load() && Rank(type) >= s_echoRank.load()) {
+        // One stdio call per line: POSIX makes each call atomic on its stream, so lines logged by several
+        // threads at once never mix.
         std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
     }
-    const std::string condition(message);
-    const std::string trace(stackTrace);
-    MessageReceived().Raise(condition, trace, type);
+    std::string condition(message);
+    std::string trace(stackTrace);
+    if (MainThreadQueue::IsMainThread()) {
+        MessageReceived().Raise(condition, trace, type);
+        return;
+    }
+    // The listeners are main-thread code (events are not locked): they hear of this message next frame.
+    MainThreadQueue::Post([type, condition = std::move(condition), trace = std::move(trace)] {
+        MessageReceived().Raise(condition, trace, type);
+    });
 }
 
 void Log::SetEchoLevel(LogType lowestEchoed) { s_echoRank.store(Rank(lowestEchoed)); }

@@ -11,8 +11,11 @@ enum class LogType { Error, Assert, Warning, Log, Exception };
 // The name by which a level is written: "Error", "Assert", "Warning", "Log", "Exception".
 const char* LogTypeName(LogType type);
 
-// The engine log. Every message is echoed to stderr (unless muted) and raised on MessageReceived,
-// on the thread that logged it; the game only logs on the main thread.
+// The engine log, usable from any thread. Every message is echoed to stderr at once (unless muted), one
+// whole line per message. MessageReceived is raised on the main thread only: at once for a message logged
+// there, and for a message logged on another thread at the start of a later frame, through the
+// MainThreadQueue, in the order the messages were logged. A reset of the engine drops messages still
+// queued (they were echoed already).
 class Log {
 public:
     static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
@@ -21,7 +24,7 @@ public:
     static void Error(std::string_view message) { Write(LogType::Error, message); }
     static void Exception(std::string_view message) { Write(LogType::Exception, message); }
 
-    // (condition, stackTrace, type) for every message logged.
+    // (condition, stackTrace, type) for every message logged. Main thread only.
     static Event<const std::string&, const std::string&, LogType>& MessageReceived();
 
     // Messages below this level are not echoed to stderr (they are still raised). Default: Log (all).

@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Platform {
@@ -12,6 +13,7 @@ namespace {
 std::mutex s_mutex;
 std::vector<std::function<void()>> s_posted;
 std::vector<std::function<void()>> s_running;
+const std::thread::id s_mainThread = std::this_thread::get_id();
 } // namespace
 
 void MainThreadQueue::Post(std::function<void()> task) {
@@ -37,6 +39,8 @@ void MainThreadQueue::RunPending() {
     }
     s_running.clear();
 }
+
+bool MainThreadQueue::IsMainThread() { return std::this_thread::get_id() == s_mainThread; }
 
 void MainThreadQueue::Clear() {
     std::lock_guard lock(s_mutex);

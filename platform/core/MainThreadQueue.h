@@ -10,6 +10,10 @@ public:
     // Engine: runs the tasks posted before this call (tasks they post wait for the next frame).
     static void RunPending();
     static void Clear();
+
+    // Whether the caller runs on the main thread: the one that started the program (static initialisation
+    // runs on it) and runs the frame loop.
+    static bool IsMainThread();
 };
 
 } // namespace Platform

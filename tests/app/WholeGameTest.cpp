@@ -16,11 +16,13 @@
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace {
 using Velk::Games::Skarn::GameManager;
+using Velk::Games::Skarn::PlayerController;
 using Velk::Games::Skarn::SaveData;
 using Velk::Games::Skarn::SaveDataManager;
 using Velk::Games::Skarn::ScoreManager;
@@ -40,7 +42,8 @@ protected:
         options.Seed = Seed;
         options.DataDir = dataDir;
         ASSERT_EQ(boot.Start(options), "");
-        bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(Seed, 0.15);
+        bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(
+            Seed, 0.15, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>());
     }
     void TearDown() override {
         boot.Shutdown();
@@ -56,7 +59,7 @@ TEST_F(WholeGameTest, TheBotPlaysRunsThatEachEndInACrashAndTheRecordKeepsTheBest
     Platform::FrameLoop& loop = boot.Loop();
     ASSERT_TRUE(loop.Step());  // every script has started
     SaveDataManager* save = SaveDataManager::Instance();
-    auto* runner = GameManager::Instance()->GetPlayerController();
+    auto* runner = Platform::FindObjectOfType<PlayerController>();
     ASSERT_NE(save, nullptr);
     ASSERT_NE(runner, nullptr);
     const int gemsAtStart = save->GetGems();

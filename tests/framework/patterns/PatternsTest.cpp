@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "framework/patterns/Pool.h"
 #include "framework/patterns/Singleton.h"
 #include "framework/patterns/SingletonMonobehaviour.h"
@@ -9,10 +11,17 @@ namespace {
 
 class Manager : public Velk::DesignPatterns::SingletonMonobehaviour<Manager> {};
 
-class Counter : public Velk::DesignPatterns::Singleton<Counter> {
-    friend class Velk::DesignPatterns::Singleton<Counter>;
-    Counter() = default;
+// Counts its constructions, so that a test can tell when (and how often) the singleton is made.
+class Settings : public Velk::DesignPatterns::Singleton<Settings> {
+public:
+    static inline int Constructed = 0;
+    int Volume = 5;
+
+private:
+    friend class Velk::DesignPatterns::Singleton<Settings>;
+    Settings() { ++Constructed; }
 };
+static_assert(!std::is_default_constructible_v<Settings>, "only Instance makes a plain singleton");
 
 class PatternsTest : public Testing::TestWorld {};
 
@@ -31,7 +40,15 @@ TEST_F(PatternsTest, LaterSingletonReplacesAndAnyDestructionEmptiesForGood) {
     Manager::ResetForTests();
 }
 
-TEST_F(PatternsTest, PlainSingletonIsMadeOnce) { EXPECT_EQ(&Counter::Instance(), &Counter::Instance()); }
+TEST_F(PatternsTest, PlainSingletonIsMadeOnFirstUseOnceAndKeepsItsState) {
+    EXPECT_EQ(Settings::Constructed, 0) << "nothing is made before the first use";
+    Settings& first = Settings::Instance();
+    first.Volume = 9;
+    Settings& second = Settings::Instance();
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(second.Volume, 9);
+    EXPECT_EQ(Settings::Constructed, 1);
+}
 
 TEST_F(PatternsTest, PoolMakesCopiesWithTemplatePoseThenReusesLastInFirstOut) {
     const Platform::Prefab<Platform::GameObject> prefab("crate", [](Platform::GameObject& root) {

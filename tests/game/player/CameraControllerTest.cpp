@@ -26,6 +26,7 @@ protected:
         controller->_menuLocalTransform = menu;
         controller->_gameLocalTransform = gamePose;
         controller->_shopLocalTransform = shop;
+        controller->_player = runner;
     }
     Platform::Transform* Pose(const char* name, const Vector3& position, const Platform::Quaternion& rotation) {
         auto* marker = Make(name, rig);
