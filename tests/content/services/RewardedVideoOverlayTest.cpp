@@ -10,7 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiTestWorld.h"
+#include "support/UiTestWorld.h"
 
 namespace {
 using Platform::AdEvent;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/services/GameServicesTestWorld.h"
+#include "support/GameServicesTestWorld.h"
 
 namespace {
 

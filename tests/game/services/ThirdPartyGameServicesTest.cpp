@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "game/services/GameServicesTestWorld.h"
+#include "support/GameServicesTestWorld.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/NativeDialog.h"
 #include "platform/services/ServicesOverlay.h"
-#include "tests/platform/ui/UiTestWorld.h"
+#include "support/UiTestWorld.h"
 
 namespace {
 

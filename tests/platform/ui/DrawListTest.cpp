@@ -7,7 +7,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Utf8.h"
 #include "support/AllocationProbe.h"
-#include "tests/platform/ui/UiTestWorld.h"
+#include "support/UiTestWorld.h"
 
 using namespace Platform;
 

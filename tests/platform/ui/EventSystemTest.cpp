@@ -4,7 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#include "tests/platform/ui/UiTestWorld.h"
+#include "support/UiTestWorld.h"
 
 using namespace Platform;
 using ::testing::ElementsAre;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Canvas.h"
-#include "tests/platform/ui/UiTestWorld.h"
+#include "support/UiTestWorld.h"
 
 using namespace Platform;
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Utf8.h"
-#include "tests/platform/ui/UiTestWorld.h"
+#include "support/UiTestWorld.h"
 
 using namespace Platform;
 
