@@ -52,6 +52,8 @@ const char* UsageText() {
            "  --remote-settings FILE the remote settings (default: remote-settings.json in the data directory)\n"
            "  --offline              no network: remote settings never arrive, ad loads and sign-in fail\n"
            "  --ad-fill-rate R       the share of ad loads that fill, 0 to 1 (default 1)\n"
+           "  --mute                 start with sound paused for this run (the stored switch is unchanged)\n"
+           "  --export-sounds DIR    write the game's six sounds to DIR as WAV files and exit\n"
            "  --size WxH             window or headless screenshot size in pixels (default 540x960)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
@@ -79,6 +81,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             o.summary = true;
         } else if (arg == "--progress") {
             o.progress = true;
+        } else if (arg == "--mute") {
+            o.mute = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {
@@ -122,6 +126,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--path-log") {
             if (!value(o.pathLogFile)) break;
             if (o.pathLogFile.empty()) result.error = "--path-log needs a file name";
+        } else if (arg == "--export-sounds") {
+            if (!value(o.exportSoundsDir)) break;
+            if (o.exportSoundsDir.empty()) result.error = "--export-sounds needs a directory";
         } else {
             result.error = "unknown option \"" + arg + "\" (see --help)";
         }

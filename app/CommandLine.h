@@ -24,6 +24,8 @@ struct AppOptions {
     std::string remoteSettingsFile;
     bool offline = false;
     double adFillRate = 1.0;
+    bool mute = false;            // the audio pause set for this run; the stored switch is left alone
+    std::string exportSoundsDir;  // non-empty: write the six sounds there as WAV files and exit
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
 };

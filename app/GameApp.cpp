@@ -13,7 +13,10 @@
 #include "app/RunSummary.h"
 #include "app/ScreenshotTaker.h"
 #include "app/WindowDriver.h"
+#include "content/audio/GameSounds.h"
+#include "game/audio/AudioController.h"
 #include "game/player/PlayerController.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/loop/FrameLoop.h"
@@ -35,6 +38,21 @@ public:
     }
 };
 
+// --mute: the audio pause is set right after the audio controller has set it from the record, before
+// any frame's updates, for this run only (the record's switch is not touched).
+class MuteForRun final : public Platform::FrameObserver {
+public:
+    void AfterStage(Platform::FrameStage stage, Platform::FrameLoop&) override {
+        if (_done || stage != Platform::FrameStage::Start) return;
+        if (Velk::Games::Skarn::AudioController::Instance() == nullptr) return;
+        Platform::AudioSystem::SetPaused(true);
+        _done = true;
+    }
+
+private:
+    bool _done = false;
+};
+
 BootOptions BootOptionsFrom(const AppOptions& options) {
     BootOptions boot;
     boot.Headless = options.headless;
@@ -54,6 +72,13 @@ BootOptions BootOptionsFrom(const AppOptions& options) {
 
 int RunGame(const AppOptions& options) {
     const auto wallStart = std::chrono::steady_clock::now();
+    if (!options.exportSoundsDir.empty()) {
+        if (const std::string error = Content::GameSounds::Export(options.exportSoundsDir); !error.empty()) {
+            std::fprintf(stderr, "skarn: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     GameBoot boot;
     if (const std::string error = boot.Start(BootOptionsFrom(options)); !error.empty()) {
         std::fprintf(stderr, "skarn: %s\n", error.c_str());
@@ -74,6 +99,8 @@ int RunGame(const AppOptions& options) {
 
     BackKeyQuits backKey;
     loop.AddObserver(backKey);
+    MuteForRun mute;
+    if (options.mute) loop.AddObserver(mute);
     RunSummary summary(options.frames);
     loop.AddObserver(summary);
     std::optional<ProgressPrinter> progress;

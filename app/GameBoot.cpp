@@ -6,6 +6,7 @@
 #include "framework/services/GameServices.h"
 #include "framework/utils/EncryptionHelper.h"
 #include "game/path/PathLog.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Random.h"
@@ -79,6 +80,10 @@ std::string GameBoot::Start(const BootOptions& options) {
         return error;
     }
     _loop = std::make_unique<Platform::FrameLoop>(*_backend);
+    // The backend's sound output (silent when there is no device); requests reach it in the audio stage.
+    Platform::AudioSystem::Reset();
+    Platform::AudioSystem::SetDevice(&_backend->Audio());
+    _loop->SetStageWork(Platform::FrameStage::Audio, [] { Platform::AudioSystem::Flush(); });
     if (_backend->CanRender()) {
         _renderer = std::make_unique<Platform::Renderer>();
         _loop->SetStageWork(Platform::FrameStage::DrawWorld,
@@ -110,6 +115,7 @@ void GameBoot::Shutdown() {
     // After the loop's shutdown: the service threads are joined and the services' objects are gone.
     ResetAdServices();
     Velk::Games::Skarn::PathLog::Close();
+    Platform::AudioSystem::Reset();  // before the backend and its device go
     _renderer.reset();
     _backend.reset();
     if (_storeOpen) {

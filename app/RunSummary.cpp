@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AutoplayBot.h"
+#include "game/audio/Sounds.h"
 #include "game/path/PathGenerator.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/services/ThirdPartyManager.h"
@@ -84,6 +85,15 @@ nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const Auto
     summary["adsFailed"] = ads.Failed;
     summary["rewardedShown"] = ads.RewardedShown;
     summary["gemsFromAds"] = _gemsFromAds;
+    // Plays that reached the sound output: sounds asked for while the audio was paused are not counted.
+    if (const auto* sounds = Velk::Games::Skarn::Sounds::Instance()) {
+        nlohmann::ordered_json played = nlohmann::ordered_json::object();
+        for (std::size_t i = 0; i < Velk::Games::Skarn::Sounds::SlotCount; ++i) {
+            const auto& clip = sounds->Slot(i).AudioClip;
+            played[Velk::Games::Skarn::Sounds::SlotNames[i]] = clip != nullptr ? clip->TimesPlayed() : 0;
+        }
+        summary["soundsPlayed"] = played;
+    }
     return summary;
 }
 

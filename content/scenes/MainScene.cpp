@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/ContentRegistration.h"
+#include "content/audio/SoundsBuilder.h"
 #include "content/heroes/PlayerSelectionBuilder.h"
 #include "content/path/PathBuilder.h"
 #include "content/player/RunnerBuilder.h"
@@ -12,6 +13,7 @@
 #include "content/services/ThirdPartiesBuilder.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
+#include "game/player/PlayerController.h"
 #include "game/progression/AchievementsManager.h"
 #include "game/progression/SaveDataManager.h"
 #include "platform/scene/GameObject.h"
@@ -40,6 +42,8 @@ std::vector<Platform::SceneManager::Builder> MainScene::Stages() {
         [context](Platform::Scene&) { PathBuilder::Build(*context); },
         // runner, input, camera controller, score
         [context](Platform::Scene&) { RunnerBuilder::Build(*context); },
+        // sound manager, the six sounds, audio controller
+        [context](Platform::Scene&) { SoundsBuilder::Build(context->player->GetComponent<PlayerController>()); },
         // outside services: start-up, ads, game services; the achievements that stand on them
         [context](Platform::Scene&) {
             ThirdPartiesBuilder::Build(*context);

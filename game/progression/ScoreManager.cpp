@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "game/audio/AudioController.h"
 #include "game/flow/GameManager.h"
 #include "game/path/PathGenerator.h"
 #include "game/progression/SaveDataManager.h"
@@ -50,7 +51,8 @@ void ScoreManager::OnPathRotatedToEndHandler() {
 
 void ScoreManager::CheckLevelUp() {
     if ((_currentScore / _pointsToAddOnNewPath) % _pointsFactorToLevelUp != 0) return;
-    if (LevelUpSound != nullptr) LevelUpSound();
+    // A scene without sound (some tests) has no audio controller.
+    if (AudioController* audio = AudioController::Instance()) audio->PlayLevelUpSound();
 }
 
 // The score is not cleared at the start: it is 0 because the run before ended with a reset.

@@ -13,10 +13,6 @@ public:
     static inline Platform::Event<> OnScoreChange;      // after every score increase
     static inline Platform::Event<> OnHighScoreChange;  // after the record's best score was raised
 
-    // Plays the level-up sound. The audio controller is not part of the game yet: until it is, this seam
-    // stands in for AudioController::Instance()->PlayLevelUpSound(); null plays nothing. Tests set it.
-    static inline void (*LevelUpSound)() = nullptr;
-
     // Authored; neither may be 0 (both divide).
     int _pointsToAddOnNewPath = 1;
     int _pointsFactorToLevelUp = 500;

@@ -4,6 +4,8 @@
 
 namespace Platform {
 
+class AudioDevice;
+
 // What the frame loop (platform/loop/FrameLoop) needs of the machine: events, time, a place to draw and a
 // way to show it. The loop calls PollEvents first in every pass, NextFrameDelta once per game frame, and
 // Present then Pace(Application::TargetFrameRate()) after drawing.
@@ -45,6 +47,10 @@ public:
     // Writes the frame drawn so far (call after rendering, before Present) as a PNG file. False when
     // nothing can be read back or the file cannot be written (logged).
     virtual bool SaveScreenshot(const std::string& path) = 0;
+
+    // The sound output this backend owns (opened by Init; silent when there is no device). The app hands
+    // it to AudioSystem::SetDevice.
+    virtual AudioDevice& Audio() = 0;
 };
 
 struct WindowOptions {

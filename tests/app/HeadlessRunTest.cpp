@@ -43,16 +43,63 @@ std::string TempDir(const std::string& name) {
     return dir.string();
 }
 
+// The summary: the last line of the output.
+nlohmann::json LastSummary(const std::string& output) {
+    const std::size_t end = output.find_last_not_of('\n');
+    const std::size_t start = output.rfind('\n', end);
+    return nlohmann::json::parse(output.substr(start == std::string::npos ? 0 : start + 1));
+}
+
 TEST(HeadlessRun, SomeHundredFramesPrintTheSummaryLine) {
     const std::string dir = TempDir("summary");
     const RunResult run = RunSkarn("--headless --frames 300 --seed 1 --summary --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const auto lastLine = run.output.substr(run.output.rfind('{'));
-    const auto summary = nlohmann::json::parse(lastLine);
+    const auto summary = LastSummary(run.output);
     EXPECT_EQ(summary["frames"], 300);
     EXPECT_NEAR(summary["simulatedSeconds"].get<double>(), 5.0, 1e-3);
     EXPECT_TRUE(summary.contains("wallSeconds"));
     EXPECT_TRUE(summary.contains("heapAllocationsAfterWarmup"));
+    std::filesystem::remove_all(dir);
+}
+
+// --mute silences one run and leaves the stored switch alone: the next run on the same record is heard.
+TEST(HeadlessRun, MuteSilencesOneRunAndTheSummaryCountsEachSound) {
+    const std::string dir = TempDir("mute");
+    const std::string common = "--headless --autoplay --frames 1800 --seed 3 --bot-miss-rate 0.5 --summary --data-dir " + dir;
+    const RunResult muted = RunSkarn(common + " --mute");
+    ASSERT_EQ(muted.exitCode, 0) << muted.output;
+    const auto silent = LastSummary(muted.output)["soundsPlayed"];
+    ASSERT_EQ(silent.size(), 6u) << silent;
+    for (const char* slot : {"ButtonClick", "GemObtained", "GameOver", "Error", "Tap", "LevelUp"}) {
+        EXPECT_EQ(silent[slot], 0) << slot;
+    }
+
+    const RunResult heard = RunSkarn(common);
+    ASSERT_EQ(heard.exitCode, 0) << heard.output;
+    const auto summary = LastSummary(heard.output);
+    const auto played = summary["soundsPlayed"];
+    EXPECT_GE(played["Tap"].get<int>(), summary["runs"].get<int>()) << "one tap at each start, more at lane changes";
+    EXPECT_GE(played["GameOver"].get<int>(), summary["runs"].get<int>() - 1) << "every run but the last has ended";
+    EXPECT_EQ(played["GemObtained"], summary["starsCollected"]) << "one gem sound per star";
+    EXPECT_EQ(played["ButtonClick"], 0) << "no panels yet";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, ExportSoundsWritesSixWaveFilesOrFailsWithOneMessage) {
+    const std::string dir = TempDir("export");
+    const RunResult run = RunSkarn("--export-sounds " + dir + "/sounds");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* slot : {"ButtonClick", "GemObtained", "GameOver", "Error", "Tap", "LevelUp"}) {
+        std::ifstream file(dir + "/sounds/" + slot + ".wav", std::ios::binary);
+        std::string head(12, '\0');
+        file.read(head.data(), 12);
+        EXPECT_EQ(head.substr(0, 4), "RIFF") << slot;
+        EXPECT_EQ(head.substr(8, 4), "WAVE") << slot;
+    }
+    std::ofstream(dir + "/plain-file") << "x";
+    const RunResult bad = RunSkarn("--export-sounds " + dir + "/plain-file");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.output.find("skarn: "), std::string::npos) << bad.output;
     std::filesystem::remove_all(dir);
 }
 

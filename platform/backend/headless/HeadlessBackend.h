@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/headless/RecordingAudioDevice.h"
 
 namespace Platform {
 
@@ -27,6 +28,7 @@ public:
     int Width() const override { return _width; }
     int Height() const override { return _height; }
     bool SaveScreenshot(const std::string& path) override;
+    AudioDevice& Audio() override { return _audio; }
 
 private:
     std::string CreateContext();
@@ -42,6 +44,7 @@ private:
     unsigned _framebuffer = 0;
     unsigned _colorBuffer = 0;
     unsigned _depthBuffer = 0;
+    RecordingAudioDevice _audio;
 };
 
 } // namespace Platform

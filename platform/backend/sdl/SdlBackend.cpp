@@ -114,6 +114,8 @@ std::string SdlBackend::Init() {
         SDL_GL_SetSwapInterval(0);
     }
     UpdateSize();
+    // Sound never stops the game: without a device the audio logs one warning and stays silent.
+    _audio.Open();
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/core/Input.h"
 
 namespace Platform {
@@ -32,6 +33,7 @@ public:
     int Width() const override { return _drawableWidth; }
     int Height() const override { return _drawableHeight; }
     bool SaveScreenshot(const std::string& path) override;
+    AudioDevice& Audio() override { return _audio; }
     bool TakeRedrawRequest() override;
     void WaitForEvents(int timeoutMilliseconds) override;
 
@@ -63,6 +65,7 @@ private:
     bool _hasFrameTime = false;
     Clock::time_point _lastFrame{};
     Clock::time_point _lastPace{};
+    SdlAudioDevice _audio;
 };
 
 } // namespace Platform

@@ -7,42 +7,44 @@
 #include "game/path/PathGenerator.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
+#include "support/SoundRig.h"
 #include "support/TestWorld.h"
 
 namespace {
+using Testing::SoundRig;
 using Velk::Games::Skarn::GameManager;
 using Velk::Games::Skarn::PathGenerator;
 using Velk::Games::Skarn::SaveDataManager;
 using Velk::Games::Skarn::ScoreManager;
 
-std::vector<int>* s_levelUps = nullptr;
-void RecordLevelUp() { s_levelUps->push_back(ScoreManager::Instance()->CurrentScore()); }
-
-// A score manager and a player record; runs are started and ended through the game manager's events,
-// and pieces are recycled by raising the path's event.
+// A score manager, a player record and the sound objects; runs are started and ended through the game
+// manager's events, and pieces are recycled by raising the path's event.
 class ScoreManagerTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
         ResetStatics();
-        s_levelUps = &levelUps;
-        ScoreManager::LevelUpSound = &RecordLevelUp;
         {
             Platform::Engine::BuildScope scope;
             auto* game = Make("GameDef")->AddComponent<Velk::Games::Skarn::Game>();
             game->charactersShopData.resize(1);
             save = Make("SaveDataManager")->AddComponent<SaveDataManager>();
             score = Make("ScoreManager")->AddComponent<ScoreManager>();
+            Make("GameManager")->AddComponent<GameManager>();
+            sound.Build();
         }
         Step();
+        // The level-up sound is asked for before OnScoreChange: the audio stage run here hands it over.
+        ScoreManager::OnScoreChange.Add(this, 3, [this] {
+            SoundRig::Flush();
+            if (sound.Count("LevelUp") > static_cast<int>(levelUps.size())) levelUps.push_back(score->CurrentScore());
+        });
         ScoreManager::OnScoreChange.Add(this, 0, [this] { scoreChanges.push_back(score->CurrentScore()); });
         ScoreManager::OnHighScoreChange.Add(this, 1, [this] { ++highScoreChanges; });
     }
     void TearDown() override {
         TestWorld::TearDown();
         ResetStatics();
-        ScoreManager::LevelUpSound = nullptr;
-        s_levelUps = nullptr;
     }
     static void ResetStatics() {
         GameManager::OnStartGame.Reset();
@@ -55,6 +57,7 @@ protected:
         SaveDataManager::OnGemsChange.Reset();
         SaveDataManager::ResetForTests();
         ScoreManager::ResetForTests();
+        GameManager::ResetForTests();
     }
     static void Pieces(int count) {
         for (int i = 0; i < count; ++i) PathGenerator::OnPathRotatedToEnd.Raise();
@@ -66,6 +69,7 @@ protected:
         GameManager::OnEndGame.Raise();
     }
 
+    Testing::SoundRig sound;
     SaveDataManager* save = nullptr;
     ScoreManager* score = nullptr;
     std::vector<int> levelUps;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/headless/RecordingAudioDevice.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
@@ -41,6 +42,8 @@ public:
     int Height() const override { return 200; }
     bool SaveScreenshot(const std::string&) override { return false; }
     bool TakeRedrawRequest() override { return std::exchange(exposed, false); }
+    Platform::AudioDevice& Audio() override { return audio; }
+    Platform::RecordingAudioDevice audio;
 
     float delta = 1.0f / 60.0f;
     bool exposed = false;
