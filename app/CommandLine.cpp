@@ -43,6 +43,8 @@ const char* UsageText() {
            "  --seed N               seed of the random generator (a seed reproduces a run)\n"
            "  --data-dir DIR         where the preferences store lives\n"
            "                         (default $XDG_DATA_HOME/skarn, else ~/.local/share/skarn)\n"
+           "  --content-dir DIR      where game.json is (default $SKARN_CONTENT_DIR, else the\n"
+           "                         installed ../share/skarn beside the program, else the sources)\n"
            "  --summary              print one JSON line of figures at exit\n"
            "  --progress             print one line per simulated second (headless demo)\n"
            "  --screenshot FILE      write a PNG of the frame given by --screenshot-frame\n"
@@ -101,6 +103,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--data-dir") {
             if (!value(o.dataDir)) break;
             if (o.dataDir.empty()) result.error = "--data-dir needs a directory";
+        } else if (arg == "--content-dir") {
+            if (!value(o.contentDir)) break;
+            if (o.contentDir.empty()) result.error = "--content-dir needs a directory";
         } else if (arg == "--screenshot") {
             if (!value(o.screenshotFile)) break;
             if (o.screenshotFile.empty()) result.error = "--screenshot needs a file name";

@@ -15,6 +15,7 @@ struct AppOptions {
     long long frames = -1;  // -1: until quit
     std::optional<unsigned> seed;
     std::string dataDir;
+    std::string contentDir;
     std::string screenshotFile;
     long long screenshotFrame = 30;
     double botMissRate = 0.05;

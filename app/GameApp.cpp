@@ -61,6 +61,7 @@ BootOptions BootOptionsFrom(const AppOptions& options) {
     boot.Height = options.height;
     boot.Seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     boot.DataDir = options.dataDir;
+    boot.ContentDir = options.contentDir;
     boot.PathLogFile = options.pathLogFile;
     boot.RemoteSettingsFile = options.remoteSettingsFile;
     boot.Offline = options.offline;

@@ -1,6 +1,7 @@
 #include "app/GameBoot.h"
 
 #include "content/ContentRegistration.h"
+#include "content/common/GameIcon.h"
 #include "content/scenes/MainScene.h"
 #include "framework/services/Ads.h"
 #include "framework/services/GameServices.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AdNetwork.h"
@@ -63,7 +65,7 @@ std::string GameBoot::Start(const BootOptions& options) {
     Platform::Random::InitState(options.Seed);
 
     if (auto error = Velk::Utils::EncryptionHelper::ConfigureFromEnvironment()) return *error;
-    if (std::string error = Content::LoadContent(Content::ContentDirectory() + "/game.json"); !error.empty()) {
+    if (std::string error = Content::LoadContent(Content::ContentDirectory(options.ContentDir) + "/game.json"); !error.empty()) {
         return error;
     }
     // A store that cannot be opened is logged and the game goes on with an empty record in memory.
@@ -79,6 +81,8 @@ std::string GameBoot::Start(const BootOptions& options) {
         Shutdown();
         return error;
     }
+    // The window copies the icon; headless backends ignore it.
+    _backend->SetWindowIcon(*Content::GameIcon::Make());
     _loop = std::make_unique<Platform::FrameLoop>(*_backend);
     // The backend's sound output (silent when there is no device); requests reach it in the audio stage.
     Platform::AudioSystem::Reset();

@@ -18,6 +18,7 @@ struct BootOptions {
     float HeadlessFrameTime = 1.0f / 60.0f;
     unsigned Seed = 0;
     std::string DataDir;       // empty: the user's data directory
+    std::string ContentDir;    // empty: $SKARN_CONTENT_DIR, else the installed or the source content
     std::string PathLogFile;   // empty: no path log
     std::string FirstScene;    // empty: the game's first scene
     // Outside services (the desktop stand-ins).

@@ -7,6 +7,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  clang libclang-rt-14-dev
   fonts-comfortaa fonts-material-design-icons-iconfont)
 
 install_missing() {
@@ -29,6 +30,39 @@ build() {  # build <dir> [cmake options...] [-- build options...]
   [ $# -gt 0 ] && shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
   cmake --build "$dir" -j"$(nproc)" "$@"
+}
+
+# Each fuzz target for a short fixed time on a scratch copy of its seed corpus (the seeds stay as they
+# are). A finding stops the run with the failing input saved in build-fuzz/findings/.
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+fuzz() {
+  if ! command -v clang++ >/dev/null 2>&1; then
+    echo "clang++ not found: the fuzz targets are skipped."
+    return 0
+  fi
+  build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON \
+    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer
+  mkdir -p build-fuzz/findings
+  local target
+  for target in save content; do
+    local work log status=0
+    work=$(mktemp -d)
+    log=build-fuzz/findings/${target}.log
+    echo "Fuzzing the ${target} loader for ${FUZZ_SECONDS} s"
+    # No allocation stacks (they cost more than the input itself): a finding is rerun with them, as
+    #   build-fuzz/tests/fuzz/skarn_<target>_fuzzer <the input>
+    ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 build-fuzz/tests/fuzz/skarn_${target}_fuzzer \
+      -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=4096 -print_funcs=0 -print_final_stats=1 \
+      -dict=tests/fuzz/${target}.dict -artifact_prefix=build-fuzz/findings/${target}- \
+      "$work" tests/fuzz/corpus/${target} >"$log" 2>&1 || status=$?
+    rm -rf "$work"
+    if [ "$status" -ne 0 ]; then
+      tail -n 60 "$log"
+      echo "The ${target} fuzz target found a fault: the input is in build-fuzz/findings/, the log in $log"
+      return 1
+    fi
+    grep -E "^stat::number_of_executed_units" "$log" || true
+  done
 }
 
 case "${1:-}" in
@@ -55,6 +89,7 @@ case "${1:-}" in
     # ThreadSanitizer: only the platform tests are built, and only the thread tests (names with "Thread") run.
     build build-tsan -DSKARN_SANITIZE_THREAD=ON -DSKARN_BUILD_BENCH=OFF -- --target platform_tests
     ctest --test-dir build-tsan -j"$(nproc)" --output-on-failure -R Thread
+    fuzz
     ;;
   *)
     echo "usage: tools/setup.sh run|test" >&2

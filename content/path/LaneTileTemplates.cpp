@@ -20,9 +20,9 @@ using Platform::Vector3;
 struct Lane {
     const char* name;
     float outer;
-    float shade;  // a slight brightness step between lanes, so the three lanes read apart
+    float shade;  // a brightness step between lanes, so the three lanes read apart even in the fog
 };
-constexpr Lane kLanes[] = {{"tile_left", -1.0f, 0.94f}, {"tile_center", 0.0f, 1.0f}, {"tile_right", 1.0f, 0.94f}};
+constexpr Lane kLanes[] = {{"tile_left", -1.0f, 0.86f}, {"tile_center", 0.0f, 1.0f}, {"tile_right", 1.0f, 0.86f}};
 
 Color Shade(const Color& c, float f) { return Color(c.r * f, c.g * f, c.b * f, c.a); }
 
@@ -43,12 +43,14 @@ void BuildMeadow(GameObject& m, const Lane& lane) {
 }
 
 void BuildCanyon(GameObject& m, const Lane& lane) {
-    PathParts::AddBlock(m, "Bed", {1.0f, 0.45f, 1.0f}, {0.34f, 0.16f, 0.12f, 1.0f}, {0.0f, -0.5f, 0.0f});
+    // The dusk fog is orange: the stones are a deeper red-brown than it, the joints between them near
+    // black, and the walls on the path's edges pale, so lanes and edges stand out against the fog.
+    PathParts::AddBlock(m, "Bed", {1.0f, 0.45f, 1.0f}, {0.16f, 0.07f, 0.07f, 1.0f}, {0.0f, -0.5f, 0.0f});
     // Two flagstones per tile with dark joints between them.
-    PathParts::AddBlock(m, "StoneA", {0.47f, 0.1f, 0.94f}, Shade({0.80f, 0.44f, 0.28f, 1.0f}, lane.shade), {0.25f, -0.1f, 0.0f});
-    PathParts::AddBlock(m, "StoneB", {0.47f, 0.1f, 0.94f}, Shade({0.74f, 0.40f, 0.26f, 1.0f}, lane.shade), {-0.25f, -0.1f, 0.0f});
+    PathParts::AddBlock(m, "StoneA", {0.47f, 0.1f, 0.92f}, Shade({0.62f, 0.28f, 0.22f, 1.0f}, lane.shade), {0.25f, -0.1f, 0.0f});
+    PathParts::AddBlock(m, "StoneB", {0.47f, 0.1f, 0.92f}, Shade({0.55f, 0.25f, 0.20f, 1.0f}, lane.shade), {-0.25f, -0.1f, 0.0f});
     if (lane.outer != 0.0f) {
-        PathParts::AddBlock(m, "Wall", {1.0f, 0.28f, 0.16f}, {0.58f, 0.26f, 0.18f, 1.0f}, {0.0f, -0.1f, 0.48f * lane.outer});
+        PathParts::AddBlock(m, "Wall", {1.0f, 0.28f, 0.16f}, {0.90f, 0.80f, 0.66f, 1.0f}, {0.0f, -0.1f, 0.48f * lane.outer});
     }
 }
 
@@ -68,13 +70,14 @@ void BuildNeon(GameObject& m, const Lane& lane) {
 }
 
 void BuildDunes(GameObject& m, const Lane& lane) {
-    const Color sand = Shade({0.93f, 0.80f, 0.55f, 1.0f}, lane.shade);
+    // Golden sand under a pale blue haze: the hue, not only the brightness, tells the path from the sky.
+    const Color sand = Shade({0.93f, 0.75f, 0.46f, 1.0f}, lane.shade);
     PathParts::AddBlock(m, "Sand", {1.0f, 0.5f, 1.0f}, sand, {0.0f, -0.5f, 0.0f});
     // One soft wind ripple a tile, slanted, so the dunes do not read as planks.
-    ModelParts::AddPart(m, "Ripple", Platform::Mesh::Box(), Shade({0.88f, 0.74f, 0.50f, 1.0f}, lane.shade), {0.1f, 0.004f, 0.0f},
+    ModelParts::AddPart(m, "Ripple", Platform::Mesh::Box(), Shade({0.76f, 0.55f, 0.32f, 1.0f}, lane.shade), {0.1f, 0.004f, 0.0f},
                        {0.0f, 18.0f, 0.0f}, {0.08f, 0.012f, 0.8f});
     if (lane.outer != 0.0f) {
-        ModelParts::AddPart(m, "Bank", Platform::Mesh::Cylinder(0.5f, 1.0f, 6), {0.88f, 0.74f, 0.50f, 1.0f},
+        ModelParts::AddPart(m, "Bank", Platform::Mesh::Cylinder(0.5f, 1.0f, 6), {0.60f, 0.38f, 0.22f, 1.0f},
                            {0.0f, -0.02f, 0.5f * lane.outer}, {0.0f, 0.0f, 90.0f}, {0.16f, 1.0f, 0.22f});
     }
 }

@@ -16,21 +16,23 @@ using Platform::Mesh;
 using Platform::Vector3;
 using Velk::Games::Skarn::Obstacle;
 
+Platform::Material* Solid() { return &PathParts::ObstacleMaterial(); }
+
 void BuildCrate(GameObject& root) {
     const Color wood(0.72f, 0.49f, 0.26f, 1.0f);
     const Color band(0.40f, 0.26f, 0.14f, 1.0f);
     PathParts::AddShadow(root, 0.5f, 0.5f);
-    PathParts::AddBlock(root, "Box", {0.74f, 0.62f, 0.74f}, wood, {0.0f, 0.0f, 0.0f});
-    PathParts::AddBlock(root, "BandLow", {0.77f, 0.09f, 0.77f}, band, {0.0f, 0.06f, 0.0f});
-    PathParts::AddBlock(root, "BandHigh", {0.77f, 0.09f, 0.77f}, band, {0.0f, 0.47f, 0.0f});
+    PathParts::AddBlock(root, "Box", {0.74f, 0.62f, 0.74f}, wood, {0.0f, 0.0f, 0.0f}, Solid());
+    PathParts::AddBlock(root, "BandLow", {0.77f, 0.09f, 0.77f}, band, {0.0f, 0.06f, 0.0f}, Solid());
+    PathParts::AddBlock(root, "BandHigh", {0.77f, 0.09f, 0.77f}, band, {0.0f, 0.47f, 0.0f}, Solid());
     // A diagonal brace on one face only makes the crate's RandomRotations visible.
     ModelParts::AddPart(root, "Brace", Mesh::Box(), band, {-0.375f, 0.31f, 0.0f}, {42.0f, 0.0f, 0.0f},
-                       {0.03f, 0.08f, 0.86f});
+                       {0.03f, 0.08f, 0.86f}, Solid());
 }
 
 void BuildSpikes(GameObject& root) {
     PathParts::AddShadow(root, 0.48f, 0.48f);
-    PathParts::AddBlock(root, "Plate", {0.86f, 0.07f, 0.86f}, {0.22f, 0.22f, 0.26f, 1.0f}, {0.0f, 0.0f, 0.0f});
+    PathParts::AddBlock(root, "Plate", {0.86f, 0.07f, 0.86f}, {0.22f, 0.22f, 0.26f, 1.0f}, {0.0f, 0.0f, 0.0f}, Solid());
     // The cluster turns by a whole random angle each time it is placed.
     GameObject* cluster = GameObject::Create("Cluster", &root.GetTransform());
     auto* spin = cluster->AddComponent<RandomRotation>();
@@ -42,7 +44,7 @@ void BuildSpikes(GameObject& root) {
     const float heights[] = {0.78f, 0.55f, 0.6f, 0.5f, 0.58f};
     for (int i = 0; i < 5; ++i) {
         ModelParts::AddPart(*cluster, "Spike", Mesh::Cone(0.5f, 1.0f, 6), steel, spots[i] + Vector3(0.0f, 0.07f + heights[i] * 0.5f, 0.0f),
-                           {0.0f, 0.0f, 0.0f}, {0.26f, heights[i], 0.26f});
+                           {0.0f, 0.0f, 0.0f}, {0.26f, heights[i], 0.26f}, Solid());
     }
     // Red tips, so the cluster still reads as "danger" from afar.
     ModelParts::AddPart(*cluster, "Tip", Mesh::Cone(0.5f, 1.0f, 6), {0.9f, 0.18f, 0.14f, 1.0f}, {0.0f, 0.07f + 0.78f - 0.08f, 0.0f},
@@ -53,13 +55,13 @@ void BuildBarrier(GameObject& root) {
     PathParts::AddShadow(root, 0.2f, 0.5f);
     const Color post(0.30f, 0.30f, 0.34f, 1.0f);
     for (float z : {-0.38f, 0.38f}) {
-        PathParts::AddBlock(root, "Post", {0.1f, 0.62f, 0.1f}, post, {0.0f, 0.0f, z});
-        PathParts::AddBlock(root, "Foot", {0.34f, 0.05f, 0.14f}, post, {0.0f, 0.0f, z});
+        PathParts::AddBlock(root, "Post", {0.1f, 0.62f, 0.1f}, post, {0.0f, 0.0f, z}, Solid());
+        PathParts::AddBlock(root, "Foot", {0.34f, 0.05f, 0.14f}, post, {0.0f, 0.0f, z}, Solid());
     }
     // The bar: five stripes, red and white, across the whole lane.
     for (int i = 0; i < 5; ++i) {
         const Color stripe = i % 2 == 0 ? Color(0.92f, 0.18f, 0.15f, 1.0f) : Color(0.96f, 0.96f, 0.94f, 1.0f);
-        PathParts::AddBlock(root, "Stripe", {0.12f, 0.2f, 0.19f}, stripe, {0.0f, 0.4f, -0.38f + 0.19f * static_cast<float>(i)});
+        PathParts::AddBlock(root, "Stripe", {0.12f, 0.2f, 0.19f}, stripe, {0.0f, 0.4f, -0.38f + 0.19f * static_cast<float>(i)}, Solid());
     }
     ModelParts::AddPart(root, "Lamp", Mesh::Sphere(0.5f, 6, 4), {1.0f, 0.6f, 0.1f, 1.0f}, {0.0f, 0.67f, -0.38f},
                        {0.0f, 0.0f, 0.0f}, Vector3(0.09f), &PathParts::GlowMaterial());
@@ -68,11 +70,11 @@ void BuildBarrier(GameObject& root) {
 void BuildPillar(GameObject& root) {
     const Color stone(0.62f, 0.60f, 0.70f, 1.0f);
     PathParts::AddShadow(root, 0.42f, 0.42f);
-    PathParts::AddBlock(root, "Base", {0.72f, 0.14f, 0.72f}, {0.46f, 0.44f, 0.52f, 1.0f}, {0.0f, 0.0f, 0.0f});
+    PathParts::AddBlock(root, "Base", {0.72f, 0.14f, 0.72f}, {0.46f, 0.44f, 0.52f, 1.0f}, {0.0f, 0.0f, 0.0f}, Solid());
     // Tall enough to stand out from the other kinds, short enough not to hide the lanes behind it.
     ModelParts::AddPart(root, "Shaft", Mesh::Cylinder(0.5f, 1.0f, 8), stone, {0.0f, 0.14f + 0.5f, 0.0f}, {0.0f, 22.5f, 0.0f},
-                       {0.5f, 1.0f, 0.5f});
-    PathParts::AddBlock(root, "Cap", {0.64f, 0.12f, 0.64f}, {0.46f, 0.44f, 0.52f, 1.0f}, {0.0f, 1.14f, 0.0f});
+                       {0.5f, 1.0f, 0.5f}, Solid());
+    PathParts::AddBlock(root, "Cap", {0.64f, 0.12f, 0.64f}, {0.46f, 0.44f, 0.52f, 1.0f}, {0.0f, 1.14f, 0.0f}, Solid());
     // A glowing diamond on one face only makes the pillar's RandomRotations visible.
     ModelParts::AddPart(root, "Rune", Mesh::Box(), {0.35f, 1.0f, 0.6f, 1.0f}, {-0.245f, 0.7f, 0.0f}, {45.0f, 0.0f, 0.0f},
                        {0.03f, 0.15f, 0.15f}, &PathParts::GlowMaterial());

@@ -24,6 +24,17 @@ Platform::Material& PathParts::StarMaterial() {
     return material;
 }
 
+Platform::Material& PathParts::ObstacleMaterial() {
+    static Platform::Material material = [] {
+        Platform::Material m("PathObstacle", Platform::ShaderKind::Lit, Platform::Color(1.0f));
+        // A pale edge on the faces that turn away from the eye (tops, flanks): one obstacle's top edge
+        // stands out against the front of the next one behind it, even far into the fog.
+        m.SetColor("_RimColor", Platform::Color(0.62f, 0.60f, 0.56f, 1.0f));
+        return m;
+    }();
+    return material;
+}
+
 Platform::Material& PathParts::ShadowMaterial() {
     static Platform::Material material = [] {
         Platform::Material m("PathShadow", Platform::ShaderKind::Unlit, Platform::Color(0.05f, 0.04f, 0.08f, 0.35f));

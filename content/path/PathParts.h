@@ -25,6 +25,7 @@ public:
     // Shared materials; they live as long as the app (renderers point at them).
     static Platform::Material& GlowMaterial();  // unlit: neon strips, lamp heads, warning lights
     static Platform::Material& StarMaterial();  // lit gold with a gold glow: used by the star only
+    static Platform::Material& ObstacleMaterial();  // lit with a rim light, so obstacles in a row read apart
     static Platform::Material& ShadowMaterial();  // unlit, dark, half transparent
     static Platform::Material& GraniteMaterial();  // lit grey rock (RandomMaterial choices, no override)
     static Platform::Material& SandstoneMaterial();

@@ -38,8 +38,8 @@ void RunnerBuilder::Build(MainSceneContext& context) {
     Platform::GameObject::Create("InputManager")->AddComponent<InputManager>();
     CameraRigBuilder::Build(context, RunnerPosition);
     auto* score = Platform::GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
-    score->_pointsToAddOnNewPath = 1;
-    score->_pointsFactorToLevelUp = 500;
+    score->_pointsToAddOnNewPath = PointsToAddOnNewPath;
+    score->_pointsFactorToLevelUp = PointsFactorToLevelUp;
 }
 
 } // namespace Skarn::Content

@@ -9,6 +9,10 @@ struct MainSceneContext;
 // context.player and the game manager's runner.
 class RunnerBuilder {
 public:
+    // The score manager's authored values (checked with the content at start).
+    static constexpr int PointsToAddOnNewPath = 1;
+    static constexpr int PointsFactorToLevelUp = 500;
+
     static void Build(MainSceneContext& context);
 };
 

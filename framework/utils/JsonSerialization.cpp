@@ -1,5 +1,7 @@
 #include "framework/utils/JsonSerialization.h"
 
+#include <algorithm>
+
 #include "framework/utils/EncryptionHelper.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -8,7 +10,76 @@
 namespace Velk::Utils {
 namespace {
 Platform::PreferencesStore* s_store = nullptr;
+
+// At most this many entries of a list are named in a message.
+constexpr std::size_t ShownEntries = 8;
+// Keys come from damaged data: they are quoted, escaped and cut to this many bytes.
+constexpr std::size_t ShownKeyLength = 40;
+
+std::string Join(const std::vector<std::string>& parts, bool quote) {
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size() && i < ShownEntries; ++i) {
+        if (i > 0) joined += ", ";
+        if (quote) {
+            const std::string& part = parts[i];
+            const bool cut = part.size() > ShownKeyLength;
+            const JsonSerialization::Json text(cut ? part.substr(0, ShownKeyLength) : part);
+            joined += text.dump(-1, ' ', true, JsonSerialization::Json::error_handler_t::replace);
+            if (cut) joined += "...";
+        } else {
+            joined += parts[i];
+        }
+    }
+    if (parts.size() > ShownEntries) joined += " and " + std::to_string(parts.size() - ShownEntries) + " more";
+    return joined;
+}
+
+void Describe(std::string& out, const std::vector<std::string>& parts, const char* one, const char* many, bool quote) {
+    if (parts.empty()) return;
+    if (!out.empty()) out += "; ";
+    out += parts.size() == 1 ? one : many;
+    out += Join(parts, quote);
+}
 } // namespace
+
+std::string JsonReadReport::Describe() const {
+    std::string text;
+    Velk::Utils::Describe(text, missing, "missing ", "missing ", false);
+    Velk::Utils::Describe(text, unknown, "unknown key ", "unknown keys ", true);
+    Velk::Utils::Describe(text, unusable, "unusable value for ", "unusable values for ", false);
+    Velk::Utils::Describe(text, repeated, "key given twice ", "keys given twice ", true);
+    return text;
+}
+
+JsonSerialization::Json JsonSerialization::Parse(std::string_view text, std::vector<std::string>& repeated) {
+    // The keys seen so far in each object being read, innermost last.
+    std::vector<std::vector<std::string>> open;
+    const Json::parser_callback_t noteRepeatedKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+                open.emplace_back();
+                break;
+            case Json::parse_event_t::object_end:
+                if (!open.empty()) open.pop_back();
+                break;
+            case Json::parse_event_t::key:
+                if (!open.empty() && parsed.is_string()) {
+                    const auto& key = parsed.get_ref<const std::string&>();
+                    std::vector<std::string>& seen = open.back();
+                    if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                        repeated.push_back(key);
+                    } else {
+                        seen.push_back(key);
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+        return true;
+    };
+    return Json::parse(text.begin(), text.end(), noteRepeatedKeys, /*allow_exceptions=*/false);
+}
 
 void JsonSerialization::SetStore(Platform::PreferencesStore* store) { s_store = store; }
 
@@ -19,6 +90,32 @@ Platform::PreferencesStore& JsonSerialization::Store() {
 const std::string& JsonSerialization::StoreKey() { return Platform::Application::Identifier(); }
 
 std::string JsonSerialization::UnreadableKey(int n) { return StoreKey() + ".unreadable-" + std::to_string(n); }
+
+bool JsonSerialization::IsRecordKey(std::string_view key) {
+    const std::string& own = StoreKey();
+    if (key == own) return true;
+    constexpr std::string_view Suffix = ".unreadable-";
+    if (key.size() <= own.size() + Suffix.size() || key.substr(0, own.size()) != own ||
+        key.substr(own.size(), Suffix.size()) != Suffix)
+        return false;
+    const std::string_view number = key.substr(own.size() + Suffix.size());
+    return number.front() != '0' && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void JsonSerialization::WarnAboutUnknownStoreKeys() {
+    const Platform::PreferencesStore& store = Store();
+    std::vector<std::string> unknown;
+    for (std::string& key : store.Keys()) {
+        if (!IsRecordKey(key)) unknown.push_back(std::move(key));
+    }
+    if (unknown.empty()) return;
+    const std::string where = store.FilePath().empty() ? std::string("the preferences store") : store.FilePath();
+    Platform::Log::Warning("JsonSerialization: " + where + " holds " +
+                           (unknown.size() == 1 ? "a key" : std::to_string(unknown.size()) + " keys") +
+                           " the game does not know (" + Join(unknown, true) +
+                           "), perhaps a damaged key name; " + (unknown.size() == 1 ? "it is" : "they are") +
+                           " kept as " + (unknown.size() == 1 ? "it is" : "they are"));
+}
 
 bool JsonSerialization::StoreText(const std::string& json) {
     const std::optional<std::string> cipherText = EncryptionHelper::Encrypt(json);
@@ -64,19 +161,9 @@ void JsonSerialization::KeepUnreadable(const std::string& stored, const std::str
     Platform::Log::Warning("JsonSerialization: the stored record \"" + StoreKey() + "\" could not be read whole (" +
                            why + "); " +
                            (freshRecord ? "the game starts with a fresh record"
-                                        : "those values start at their defaults and the rest was kept") +
+                                        : "what was not read starts at its default and the rest was read") +
                            "; the stored value is kept unchanged under \"" + keptUnder + "\" in " + where);
 }
 
-std::string JsonSerialization::Join(const std::vector<std::string>& parts) {
-    std::string joined;
-    constexpr std::size_t Shown = 8;
-    for (std::size_t i = 0; i < parts.size() && i < Shown; ++i) {
-        if (i > 0) joined += ", ";
-        joined += parts[i];
-    }
-    if (parts.size() > Shown) joined += " and " + std::to_string(parts.size() - Shown) + " more";
-    return joined;
-}
 
 } // namespace Velk::Utils

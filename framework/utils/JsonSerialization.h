@@ -29,23 +29,38 @@ struct IsVector<std::vector<E, A>> : std::true_type {};
 template <class T>
 concept JsonRecord = requires { T::JsonFields(); };
 
+// What reading a record's JSON text could not use, each as the path of the field or key ("Gems",
+// "Nested.Level", "BoughtHeroes[2]"). A record read whole has all four lists empty.
+struct JsonReadReport {
+    std::vector<std::string> missing;   // fields the text does not have
+    std::vector<std::string> unknown;   // keys that are not fields
+    std::vector<std::string> unusable;  // values that could not be used for their field
+    std::vector<std::string> repeated;  // keys given more than once in one object (the last one was read)
+
+    bool Whole() const { return missing.empty() && unknown.empty() && unusable.empty() && repeated.empty(); }
+    // One line for a log message, e.g. "missing Gems, CurrentHero; unknown key \"GemsrentHero\"".
+    std::string Describe() const;
+};
+
 // JSON for plain records and their storing in the preferences store.
 //
 // ToJson writes one compact object with the fields' keys in declaration order. FromJson reads an object
-// back into a fresh record: missing keys keep their defaults and unknown keys are ignored. A value that
-// cannot be used for its field (the wrong JSON type, a number out of range or with a fraction, a
-// non-boolean element in a list of bools, ...) leaves that field (or list element) at its default, and its
-// path ("Gems", "BoughtHeroes[2]") is reported. Lists keep their length: an unusable element becomes the
-// element's default in place, so indexes keep their meaning. Text that is not a JSON object is not a
-// record. Nothing here throws.
+// back into a fresh record: missing keys keep their defaults and unknown keys are ignored, so older and
+// newer records still load. A value that cannot be used for its field (the wrong JSON type, a number out
+// of range or with a fraction, a non-boolean element in a list of bools, ...) leaves that field (or list
+// element) at its default. Lists keep their length: an unusable element becomes the element's default in
+// place, so indexes keep their meaning. Whatever was not read whole is listed in the report. Text that is
+// not a JSON object is not a record. Nothing here throws.
 //
 // SaveJSON / LoadJSON keep one record in the preferences store under the bundle identifier
 // (Platform::Application::Identifier()), enciphered by EncryptionHelper. A stored value that cannot be
-// read (not Base64, bad padding, not UTF-16 text, not a JSON object), or that had unusable values, is kept
-// byte for byte under "<identifier>.unreadable-N" (first free N, and not again if an earlier key holds the
-// same value) and saved at once; LoadJSON then logs one warning and returns what it could read (a fresh
-// record when nothing). Later saves write only the identifier's own key, so a kept value is never
-// overwritten.
+// read (not Base64, bad padding, not UTF-16 text, not a JSON object), or that was not read whole (a field
+// missing, a key that is not a field, a value that could not be used, a key given twice), is kept byte for
+// byte under "<identifier>.unreadable-N" (first free N, and not again if an earlier key holds the same
+// value) and saved at once; LoadJSON then logs one warning and returns what it could read (a fresh record
+// when nothing). Later saves write only the identifier's own key, so a kept value is never overwritten.
+// Keys of the store that are neither of these (a damaged key name, say) get one warning per load and are
+// left as they are.
 class JsonSerialization {
 public:
     using Json = nlohmann::ordered_json;
@@ -56,13 +71,13 @@ public:
     }
 
     template <JsonRecord T>
-    static std::optional<T> FromJson(std::string_view text, std::vector<std::string>* unusable = nullptr) {
-        const Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    static std::optional<T> FromJson(std::string_view text, JsonReadReport* report = nullptr) {
+        JsonReadReport problems;
+        const Json document = Parse(text, problems.repeated);
         if (document.is_discarded() || !document.is_object()) return std::nullopt;
         T record{};
-        std::vector<std::string> problems;
         ReadRecord(document, record, std::string(), problems);
-        if (unusable != nullptr) *unusable = std::move(problems);
+        if (report != nullptr) *report = std::move(problems);
         return record;
     }
 
@@ -76,6 +91,7 @@ public:
     // The stored record, or a fresh T when there is none; see the class comment for damaged values.
     template <JsonRecord T>
     static T LoadJSON() {
+        WarnAboutUnknownStoreKeys();
         std::string stored;
         if (!ReadStoredValue(stored)) return T{};
         std::string why;
@@ -84,13 +100,13 @@ public:
             KeepUnreadable(stored, why, true);
             return T{};
         }
-        std::vector<std::string> unusable;
-        std::optional<T> record = FromJson<T>(*text, &unusable);
+        JsonReadReport report;
+        std::optional<T> record = FromJson<T>(*text, &report);
         if (!record) {
             KeepUnreadable(stored, "its text is not a JSON object", true);
             return T{};
         }
-        if (!unusable.empty()) KeepUnreadable(stored, "unusable values for " + Join(unusable), false);
+        if (!report.Whole()) KeepUnreadable(stored, report.Describe(), false);
         return std::move(*record);
     }
 
@@ -102,6 +118,8 @@ public:
     static const std::string& StoreKey();
     // The store key of the n-th kept unreadable value (n from 1).
     static std::string UnreadableKey(int n);
+    // Whether key is the record's own key or one of its kept unreadable values.
+    static bool IsRecordKey(std::string_view key);
 
 private:
     static bool StoreText(const std::string& json);
@@ -109,7 +127,9 @@ private:
     static std::optional<std::string> DecryptStored(const std::string& stored, std::string& why);
     // Keeps stored under a free unreadable key and logs the one warning of this load.
     static void KeepUnreadable(const std::string& stored, const std::string& why, bool freshRecord);
-    static std::string Join(const std::vector<std::string>& parts);
+    static void WarnAboutUnknownStoreKeys();
+    // Parses text (nothing thrown: a discarded value when it is not JSON), noting the keys given twice.
+    static Json Parse(std::string_view text, std::vector<std::string>& repeated);
 
     // Writing.
     template <class V>
@@ -131,10 +151,11 @@ private:
 
     // Reading: false (and the path noted) when json cannot be used for out, which then keeps its value.
     template <class V>
-    static bool ReadValue(const Json& json, V& out, const std::string& path, std::vector<std::string>& unusable) {
+    static bool ReadValue(const Json& json, V& out, const std::string& path, JsonReadReport& report) {
+        std::vector<std::string>& unusable = report.unusable;
         if constexpr (JsonRecord<V>) {
             if (!json.is_object()) return Unusable(path, unusable);
-            ReadRecord(json, out, path + ".", unusable);
+            ReadRecord(json, out, path + ".", report);
             return true;
         } else if constexpr (Detail::IsVector<V>::value) {
             if (!json.is_array()) return Unusable(path, unusable);
@@ -142,7 +163,7 @@ private:
             list.reserve(json.size());
             for (std::size_t i = 0; i < json.size(); ++i) {
                 typename V::value_type element{};
-                ReadValue(json[i], element, path + "[" + std::to_string(i) + "]", unusable);
+                ReadValue(json[i], element, path + "[" + std::to_string(i) + "]", report);
                 list.push_back(element);
             }
             out = std::move(list);
@@ -197,16 +218,22 @@ private:
     }
 
     template <class R>
-    static void ReadRecord(const Json& object, R& record, const std::string& prefix,
-                           std::vector<std::string>& unusable) {
+    static void ReadRecord(const Json& object, R& record, const std::string& prefix, JsonReadReport& report) {
         std::apply(
             [&](const auto&... field) {
                 (
                     [&] {
                         const auto it = object.find(field.Name);
-                        if (it != object.end()) ReadValue(*it, record.*(field.Pointer), prefix + field.Name, unusable);
+                        if (it == object.end()) {
+                            report.missing.push_back(prefix + field.Name);
+                        } else {
+                            ReadValue(*it, record.*(field.Pointer), prefix + field.Name, report);
+                        }
                     }(),
                     ...);
+                for (const auto& item : object.items()) {
+                    if (((item.key() != field.Name) && ...)) report.unknown.push_back(prefix + item.key());
+                }
             },
             R::JsonFields());
     }

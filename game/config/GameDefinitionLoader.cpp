@@ -1,11 +1,13 @@
 #include "game/config/GameDefinitionLoader.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/serialization/JsonTextCheck.h"
 
 namespace Velk::Games::Skarn {
 namespace {
@@ -23,11 +25,39 @@ public:
         _error = _file + ": " + field + ": " + value + ": " + problem;
     }
 
+    // A short picture of a value for a message. Scalars and flat lists of scalars are written out (cut
+    // short as they are built, so a huge value costs no more than a small one); a container holding
+    // containers is described by its type and size instead.
     static std::string Show(const Json* value) {
         if (value == nullptr) return "(missing)";
-        std::string text = value->dump();
-        if (text.size() > 60) text = text.substr(0, 57) + "...";
-        return text;
+        if (value->is_object()) {
+            return value->empty() ? std::string("{}") : "(an object of " + Count(value->size(), "key") + ")";
+        }
+        if (value->is_array()) {
+            std::string text = "[";
+            for (const Json& element : *value) {
+                if (element.is_structured()) return "(a list of " + Count(value->size(), "value") + ")";
+            }
+            for (std::size_t i = 0; i < value->size(); ++i) {
+                if (i > 0) text += ",";
+                text += Scalar((*value)[i]);
+                if (text.size() > ShownLength) return text.substr(0, ShownLength - 3) + "...";
+            }
+            return text + "]";
+        }
+        const std::string text = Scalar(*value);
+        return text.size() > ShownLength ? text.substr(0, ShownLength - 3) + "..." : text;
+    }
+
+    static std::string Quoted(const std::string& text) {
+        const Json value(text);
+        return Show(&value);
+    }
+
+    // The value under key, shown for a message ("(missing)" when absent).
+    static std::string ShowKey(const Json& object, const char* key) {
+        const auto it = object.find(key);
+        return Show(it == object.end() ? nullptr : &*it);
     }
 
     const Json* Field(const Json& object, const std::string& path, const char* key, bool required = true) {
@@ -80,12 +110,21 @@ public:
             Fail(field, Show(&v), "expected a whole number");
             return 0;
         }
-        const auto i = v.get<long long>();
-        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
+        // An unsigned value past the signed 64-bit range would read back as a negative number.
+        const bool inRange = v.is_number_unsigned()
+                                 ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                 : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                       v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!inRange) {
             Fail(field, Show(&v), "number out of range");
             return 0;
         }
-        return static_cast<int>(i);
+        return static_cast<int>(v.get<std::int64_t>());
+    }
+
+    // Fails with problem unless ok; for the range checks after a value was read.
+    void Require(bool ok, const std::string& field, const std::string& value, const std::string& problem) {
+        if (!ok) Fail(field, value, problem);
     }
 
     const Json* Array(const Json& object, const std::string& path, const char* key, bool required = true) {
@@ -133,9 +172,33 @@ public:
     }
 
 private:
+    static constexpr std::size_t ShownLength = 60;
+
+    static std::string Count(std::size_t n, const char* noun) {
+        return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+    }
+
+    static std::string Scalar(const Json& value) {
+        if (value.is_string()) {
+            // Cut before quoting, so a long string is not copied whole; a cut inside a UTF-8 sequence is
+            // written as U+FFFD.
+            const auto& text = value.get_ref<const std::string&>();
+            const Json cut = text.size() > ShownLength ? Json(text.substr(0, ShownLength)) : value;
+            return cut.dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+        return value.dump();
+    }
+
     std::string _file;
     std::string _error;
 };
+
+// Numbers written back into messages the way the file would show them.
+std::string Number(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 
 std::string Indexed(const char* list, std::size_t index) { return std::string(list) + "[" + std::to_string(index) + "]."; }
 
@@ -163,7 +226,7 @@ void ReadPath(Reader& r, const Json& root, const ContentCatalog& catalog, GameDe
     for (std::size_t i = 0; i < names.size() && !r.Failed(); ++i) {
         const ContentCatalog::LaneTemplate* lane = catalog.FindLaneTemplate(names[i]);
         if (lane == nullptr) {
-            r.Fail("path.prefabs[" + std::to_string(i) + "]", "\"" + names[i] + "\"", "no lane template of that name");
+            r.Fail("path.prefabs[" + std::to_string(i) + "]", Reader::Quoted(names[i]), "no lane template of that name");
             return;
         }
         defs.path.Prefabs.push_back(lane->prefab);
@@ -171,9 +234,11 @@ void ReadPath(Reader& r, const Json& root, const ContentCatalog& catalog, GameDe
     }
     defs.path.RadiusVariation = r.Float(*path, "path.", "radiusVariation");
     defs.path.ChangeLaneMaxAngle = r.Float(*path, "path.", "changeLaneMaxAngle");
-    if (!r.Failed() && defs.path.RadiusVariation < 0.0f) {
-        r.Fail("path.radiusVariation", std::to_string(defs.path.RadiusVariation), "must not be negative");
-    }
+    if (r.Failed()) return;
+    r.Require(defs.path.RadiusVariation >= 0.0f, "path.radiusVariation", Reader::ShowKey(*path, "radiusVariation"),
+              "must not be negative");
+    r.Require(std::abs(defs.path.ChangeLaneMaxAngle) <= 360.0f, "path.changeLaneMaxAngle",
+              Reader::ShowKey(*path, "changeLaneMaxAngle"), "must lie between -360 and 360 degrees");
 }
 
 void ReadObstacles(Reader& r, const Json& root, const ContentCatalog& catalog, GameDefinitions& defs) {
@@ -191,7 +256,7 @@ void ReadObstacles(Reader& r, const Json& root, const ContentCatalog& catalog, G
         if (r.Failed()) return;
         const auto* prefab = catalog.FindObstacle(name);
         if (prefab == nullptr) {
-            r.Fail(path + "prefab", "\"" + name + "\"", "no obstacle template of that name");
+            r.Fail(path + "prefab", Reader::Quoted(name), "no obstacle template of that name");
             return;
         }
         def.Prefab = *prefab;
@@ -219,7 +284,7 @@ void ReadSideProps(Reader& r, const Json& root, const ContentCatalog& catalog, G
         if (r.Failed()) return;
         const auto* prefab = catalog.FindSideProp(name);
         if (prefab == nullptr) {
-            r.Fail(path + "prefab", "\"" + name + "\"", "no decoration template of that name");
+            r.Fail(path + "prefab", Reader::Quoted(name), "no decoration template of that name");
             return;
         }
         def.Prefab = *prefab;
@@ -231,9 +296,14 @@ void ReadSideProps(Reader& r, const Json& root, const ContentCatalog& catalog, G
         if (r.Failed()) return;
         def.PosYRange = {posY[0], posY[1]};
         def.ScaleRange = {scale[0], scale[1]};
-        if (def.Probability < 0.0f || def.Probability > 1.0f) {
-            r.Fail(path + "probability", std::to_string(def.Probability), "must lie between 0 and 1");
-        }
+        r.Require(def.Probability >= 0.0f && def.Probability <= 1.0f, path + "probability",
+                  Reader::ShowKey(o, "probability"), "must lie between 0 and 1");
+        // Decorations stand from 1 to MaxX units beside their edge tile.
+        r.Require(def.MaxX >= 1.0f, path + "maxX", Reader::ShowKey(o, "maxX"), "must be at least 1");
+        r.Require(posY[0] <= posY[1], path + "posYRange", Reader::ShowKey(o, "posYRange"),
+                  "the lower bound must not exceed the upper bound");
+        r.Require(scale[0] > 0.0f && scale[0] <= scale[1], path + "scaleRange", Reader::ShowKey(o, "scaleRange"),
+                  "needs a positive lower bound that does not exceed the upper bound");
         defs.sideProps.push_back(std::move(def));
     }
 }
@@ -259,6 +329,12 @@ void ReadAmbients(Reader& r, const Json& root, const ContentCatalog& catalog, Ga
         const std::string sky = r.String(o, path, "skyMaterial");
         if (r.Failed()) return;
         def.FogColor = {fog[0], fog[1], fog[2], fog[3]};
+        for (std::size_t c = 0; c < fog.size(); ++c) {
+            if (fog[c] < 0.0f || fog[c] > 1.0f) {
+                r.Fail(path + "fogColor[" + std::to_string(c) + "]", Number(fog[c]), "must lie between 0 and 1");
+                return;
+            }
+        }
         for (std::size_t lane = 0; lane < moduleCounts.size(); ++lane) {
             if (def.PathModule < 0 || def.PathModule >= moduleCounts[lane]) {
                 r.Fail(path + "pathModule", std::to_string(def.PathModule),
@@ -286,8 +362,14 @@ void ReadAmbients(Reader& r, const Json& root, const ContentCatalog& catalog, Ga
                    "the weights must have a positive sum");
             return;
         }
+        // The obstacle pool adds them up in single precision.
+        if (sum > static_cast<double>(std::numeric_limits<float>::max())) {
+            r.Fail(path + "obstaclesProbabilities", Reader::Show(r.Field(o, path, "obstaclesProbabilities")),
+                   "the weights add up to a number out of range");
+            return;
+        }
         if (def.Duration <= 0) {
-            r.Fail(path + "duration", std::to_string(def.Duration), "must be a positive number of pieces");
+            r.Fail(path + "duration", Reader::ShowKey(o, "duration"), "must be a positive number of pieces");
             return;
         }
         if (def.SidePropIndex < 0 || static_cast<std::size_t>(def.SidePropIndex) >= defs.sideProps.size()) {
@@ -297,7 +379,7 @@ void ReadAmbients(Reader& r, const Json& root, const ContentCatalog& catalog, Ga
         }
         def.SkyMaterial = catalog.FindMaterial(sky);
         if (def.SkyMaterial == nullptr) {
-            r.Fail(path + "skyMaterial", "\"" + sky + "\"", "no material of that name");
+            r.Fail(path + "skyMaterial", Reader::Quoted(sky), "no material of that name");
             return;
         }
         defs.ambients.push_back(std::move(def));
@@ -320,8 +402,8 @@ void ReadHeroes(Reader& r, const Json& root, GameDefinitions& defs) {
         def.Speed = r.Float(o, path, "speed");
         def.Price = r.Int(o, path, "price");
         if (r.Failed()) return;
-        if (def.Speed <= 0.0f) r.Fail(path + "speed", std::to_string(def.Speed), "must be positive");
-        if (def.Price < 0) r.Fail(path + "price", std::to_string(def.Price), "must not be negative");
+        r.Require(def.Speed > 0.0f, path + "speed", Reader::ShowKey(o, "speed"), "must be positive");
+        r.Require(def.Price >= 0, path + "price", Reader::ShowKey(o, "price"), "must not be negative");
         defs.charactersShopData.push_back(std::move(def));
     }
 }
@@ -330,6 +412,8 @@ void ReadServices(Reader& r, const Json& root, GameDefinitions& defs) {
     const Json* ads = r.Object(root, "", "ads");
     if (ads != nullptr) {
         defs.ads.GemsPerAd = r.Int(*ads, "ads.", "gemsPerAd", false, 50);
+        r.Require(r.Failed() || defs.ads.GemsPerAd >= 0, "ads.gemsPerAd", Reader::ShowKey(*ads, "gemsPerAd"),
+                  "must not be negative");
         defs.ads.AdmobAndroid = ReadAdmob(r, *ads, "admobAndroid");
         defs.ads.AdmobIOS = ReadAdmob(r, *ads, "admobIOS");
         defs.ads.AdmobDefault = ReadAdmob(r, *ads, "admobDefault");
@@ -354,6 +438,9 @@ void ReadServices(Reader& r, const Json& root, GameDefinitions& defs) {
     defs.privacyPolicyURL = r.String(root, "", "privacyPolicyURL");
 }
 
+// Deeper than any definition needs, shallow enough for every recursive walk of a document.
+constexpr int MaxNesting = 32;
+
 std::string LineAndColumn(const std::string& text, std::size_t byte) {
     std::size_t line = 1;
     std::size_t column = 1;
@@ -372,14 +459,18 @@ std::string LineAndColumn(const std::string& text, std::size_t byte) {
 GameDefinitionLoader::Result GameDefinitionLoader::LoadText(const std::string& text, const std::string& fileName,
                                                             const ContentCatalog& catalog) {
     Result result;
+    if (const auto fault = Platform::JsonTextCheck::Find(text, MaxNesting)) {
+        // Quoted as JSON, so a line break or a control character at the fault stays on the message's line.
+        const std::string near = fault->near.empty() ? std::string("(end of file)") : Reader::Quoted(fault->near);
+        result.error = fileName + ": (syntax) " + LineAndColumn(text, fault->offset) + ": " + near + ": " + fault->problem;
+        return result;
+    }
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        const std::string where = LineAndColumn(text, at);
-        const std::string near = at < text.size() ? "\"" + text.substr(at, 1) + "\"" : "(end of file)";
-        result.error = fileName + ": (syntax) " + where + ": " + near + ": not valid JSON";
+    } catch (const Json::exception& e) {
+        // The check above has seen every fault the parser reports; this is for what it could not foresee.
+        result.error = fileName + ": (syntax) (whole file): (not shown): " + e.what();
         return result;
     }
     Reader r(fileName);
@@ -402,18 +493,6 @@ GameDefinitionLoader::Result GameDefinitionLoader::LoadText(const std::string& t
     }
     result.definitions = std::move(defs);
     return result;
-}
-
-GameDefinitionLoader::Result GameDefinitionLoader::LoadFile(const std::string& path, const ContentCatalog& catalog) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Result result;
-        result.error = path + ": (file): (unreadable): cannot open the file";
-        return result;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), path, catalog);
 }
 
 } // namespace Velk::Games::Skarn

@@ -30,7 +30,6 @@ public:
         std::string error;
     };
 
-    static Result LoadFile(const std::string& path, const ContentCatalog& catalog);
     static Result LoadText(const std::string& text, const std::string& fileName, const ContentCatalog& catalog);
 };
 

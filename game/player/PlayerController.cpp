@@ -70,8 +70,7 @@ void PlayerController::Update() {
             if (glm::dot(offset, offset) <= CrashDistanceSquared) Crash(*element);
             // A star on a tile that carries an obstacle is never taken.
         } else if (element->HasStar()) {
-            SaveDataManager* save = SaveDataManager::Instance();
-            save->SetGems(save->GetGems() + 1);
+            SaveDataManager::Instance()->AddGems(1);
             element->RemoveStar();
             ++_starsCollected;
         }

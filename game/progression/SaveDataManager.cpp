@@ -1,6 +1,8 @@
 #include "game/progression/SaveDataManager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "framework/utils/JsonSerialization.h"
@@ -12,6 +14,12 @@ namespace Velk::Games::Skarn {
 void SaveDataManager::SetGems(int value) {
     _saveData.Gems = value;
     OnGemsChange.Raise();
+}
+
+void SaveDataManager::AddGems(int amount) {
+    const std::int64_t sum = static_cast<std::int64_t>(_saveData.Gems) + amount;
+    SetGems(static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                      std::numeric_limits<std::int32_t>::max())));
 }
 
 void SaveDataManager::Load() { _saveData = Velk::Utils::JsonSerialization::LoadJSON<SaveData>(); }
@@ -41,6 +49,16 @@ void SaveDataManager::Start() {
     if (heroCount > 0 && (_saveData.CurrentHero < 0 || _saveData.CurrentHero >= heroCount)) {
         Platform::Log::Warning("SaveDataManager: the stored CurrentHero " + std::to_string(_saveData.CurrentHero) +
                                " is not one of the " + std::to_string(heroCount) + " heroes; hero 0 is chosen");
+        _saveData.CurrentHero = 0;
+    }
+    // The shop chooses only owned heroes; a choice of one not owned (the owned list was damaged and read
+    // as empty, say) would run a hero that was never bought.
+    const int current = _saveData.CurrentHero;
+    const bool owned = current >= 0 && static_cast<std::size_t>(current) < bought.size() &&
+                       bought[static_cast<std::size_t>(current)];
+    if (!owned && current != 0) {
+        Platform::Log::Warning("SaveDataManager: the stored CurrentHero " + std::to_string(_saveData.CurrentHero) +
+                               " is not an owned hero; hero 0 is chosen");
         _saveData.CurrentHero = 0;
     }
 }

@@ -20,6 +20,9 @@ public:
     void SetHighestScore(int value) { _saveData.HighestScore = value; }
     int GetGems() const { return _saveData.Gems; }
     void SetGems(int value);
+    // SetGems(balance + amount), the sum held to the range of the balance (a full balance takes no more
+    // gems instead of wrapping round).
+    void AddGems(int amount);
     int GetCurrentHero() const { return _saveData.CurrentHero; }
     void SetCurrentHero(int value) { _saveData.CurrentHero = value; }
     bool GetAudioMuted() const { return _saveData.AudioMuted; }

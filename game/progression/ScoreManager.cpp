@@ -10,6 +10,18 @@
 
 namespace Velk::Games::Skarn {
 
+std::string ScoreManager::CheckAuthoredValues(int pointsToAddOnNewPath, int pointsFactorToLevelUp) {
+    if (pointsToAddOnNewPath <= 0) {
+        return "_pointsToAddOnNewPath: " + std::to_string(pointsToAddOnNewPath) +
+               ": must be a positive number of points per piece";
+    }
+    if (pointsFactorToLevelUp <= 0) {
+        return "_pointsFactorToLevelUp: " + std::to_string(pointsFactorToLevelUp) +
+               ": must be a positive number of pieces per level";
+    }
+    return {};
+}
+
 void ScoreManager::Awake() {
     SingletonMonobehaviour::Awake();
     assert(_pointsToAddOnNewPath != 0 && "_pointsToAddOnNewPath divides the score: author a non-zero value");

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "framework/patterns/SingletonMonobehaviour.h"
 #include "platform/core/Event.h"
 
@@ -13,9 +15,12 @@ public:
     static inline Platform::Event<> OnScoreChange;      // after every score increase
     static inline Platform::Event<> OnHighScoreChange;  // after the record's best score was raised
 
-    // Authored; neither may be 0 (both divide).
+    // Authored; both must be positive (both divide). Content checks its values with CheckAuthoredValues.
     int _pointsToAddOnNewPath = 1;
     int _pointsFactorToLevelUp = 500;
+
+    // Empty when the values can be authored, else what is wrong with them.
+    static std::string CheckAuthoredValues(int pointsToAddOnNewPath, int pointsFactorToLevelUp);
 
     int CurrentScore() const { return _currentScore; }
 

@@ -5,6 +5,7 @@
 namespace Platform {
 
 class AudioDevice;
+class Texture;
 
 // What the frame loop (platform/loop/FrameLoop) needs of the machine: events, time, a place to draw and a
 // way to show it. The loop calls PollEvents first in every pass, NextFrameDelta once per game frame, and
@@ -51,6 +52,9 @@ public:
     // The sound output this backend owns (opened by Init; silent when there is no device). The app hands
     // it to AudioSystem::SetDevice.
     virtual AudioDevice& Audio() = 0;
+
+    // Shows the image as the window's icon (the window copies it). Backends without a window ignore it.
+    virtual void SetWindowIcon(const Texture& /*icon*/) {}
 };
 
 struct WindowOptions {

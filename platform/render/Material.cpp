@@ -11,7 +11,7 @@ namespace Platform {
 Material::Material() : Material("Material", ShaderKind::Lit, Color(1.0f)) {}
 
 Material::Material(std::string name, ShaderKind shader, const Color& color)
-    : _name(std::move(name)), _shader(shader), _colors{color, Color(1.0f), Color(0.0f, 0.0f, 0.0f, 1.0f)} {}
+    : _name(std::move(name)), _shader(shader), _colors{color, Color(1.0f), Color(0.0f, 0.0f, 0.0f, 1.0f), Color(0.0f, 0.0f, 0.0f, 1.0f)} {}
 
 int Material::IndexOf(std::string_view property) {
     for (std::size_t i = 0; i < PropertyNames.size(); ++i) {

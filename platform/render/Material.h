@@ -19,13 +19,15 @@ enum class ShaderKind {
 //   "_Color"          main colour (white by default)
 //   "_TopColor"       sky colour at the zenith (white by default)
 //   "_EmissionColor"  added to the lit colour, for things that glow (black by default)
+//   "_RimColor"       rim light of lit and unlit meshes: added where a face turns away from the eye, so
+//                     shapes keep an edge of their own in front of similar shapes (black by default)
 // Materials are plain values: copying makes an independent material, and Lerp blends two of them into
 // this one without allocating, so a sky can be blended in place every frame.
 class Material {
 public:
-    static constexpr std::size_t PropertyCount = 3;
+    static constexpr std::size_t PropertyCount = 4;
     static constexpr std::array<std::string_view, PropertyCount> PropertyNames{"_Color", "_TopColor",
-                                                                                "_EmissionColor"};
+                                                                                "_EmissionColor", "_RimColor"};
 
     Material();
     Material(std::string name, ShaderKind shader, const Color& color);

@@ -1,6 +1,9 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -36,6 +39,33 @@ std::shared_ptr<const Mesh> Cached(const char* kind, std::initializer_list<float
     return mesh;
 }
 
+// Corners of flat-shaded faces are separate vertices, so edges are matched by position, rounded to a
+// grid far finer than any shape here.
+using PositionKey = std::array<std::int64_t, 3>;
+PositionKey KeyOf(const Vector3& p) {
+    constexpr float cellsPerUnit = 1.0e5f;
+    return {std::llround(p.x * cellsPerUnit), std::llround(p.y * cellsPerUnit), std::llround(p.z * cellsPerUnit)};
+}
+
+bool EveryEdgeHasItsTwin(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+    if (indices.empty()) return false;
+    // +1 per edge run one way, -1 per edge run the other way; a closed surface sums to zero everywhere.
+    std::map<std::pair<PositionKey, PositionKey>, int> balance;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        for (int corner = 0; corner < 3; ++corner) {
+            const PositionKey from = KeyOf(vertices[indices[t + static_cast<std::size_t>(corner)]].Position);
+            const PositionKey to = KeyOf(vertices[indices[t + static_cast<std::size_t>((corner + 1) % 3)]].Position);
+            if (from == to) continue;
+            if (from < to) {
+                ++balance[{from, to}];
+            } else {
+                --balance[{to, from}];
+            }
+        }
+    }
+    return std::all_of(balance.begin(), balance.end(), [](const auto& edge) { return edge.second == 0; });
+}
+
 int AtLeast(int value, int minimum) { return value < minimum ? minimum : value; }
 
 } // namespace
@@ -50,6 +80,7 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
             _boundsMax = glm::max(_boundsMax, v.Position);
         }
     }
+    _closed = EveryEdgeHasItsTwin(_vertices, _indices);
 }
 
 Mesh::~Mesh() {

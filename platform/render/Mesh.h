@@ -36,6 +36,10 @@ public:
     std::size_t TriangleCount() const { return _indices.size() / 3; }
     const Vector3& BoundsMin() const { return _boundsMin; }
     const Vector3& BoundsMax() const { return _boundsMax; }
+    // Whether the surface is closed: every edge is shared by two triangles that run along it in opposite
+    // directions (corners compared by position). A closed mesh shows no back face from outside, so the
+    // renderer culls its back faces; an open one (a plane, a quad) is drawn two-sided.
+    bool IsClosed() const { return _closed; }
 
     // A box of the given edge lengths.
     static std::shared_ptr<const Mesh> Box(const Vector3& size = Vector3(1.0f));
@@ -74,6 +78,7 @@ private:
     std::vector<std::uint32_t> _indices;
     Vector3 _boundsMin{0.0f};
     Vector3 _boundsMax{0.0f};
+    bool _closed = false;
 };
 
 } // namespace Platform

@@ -35,13 +35,31 @@ ParticleSystem::~ParticleSystem() { Registry().Remove(this); }
 const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry().Items(); }
 
 void ParticleSystem::Play() {
+    ForEachChildSystem(GetTransform(), [](ParticleSystem& child) {
+        if (child.GetGameObject().IsActiveInHierarchy()) child.Play();
+    });
     if (_playing) return;
     _playing = true;
     _cycleTime = 0.0f;
     _emissionDebt = 0.0f;
 }
 
-void ParticleSystem::Stop() { _playing = false; }
+void ParticleSystem::Stop() {
+    ForEachChildSystem(GetTransform(), [](ParticleSystem& child) { child.Stop(); });
+    _playing = false;
+}
+
+template <class F>
+void ParticleSystem::ForEachChildSystem(const Transform& parent, F&& f) {
+    // The nearest system down each branch plays its own children in turn.
+    for (Transform* child : parent.Children()) {
+        if (auto* system = child->GetGameObject().GetComponent<ParticleSystem>()) {
+            f(*system);
+        } else {
+            ForEachChildSystem(*child, f);
+        }
+    }
+}
 
 void ParticleSystem::Clear() { _count = 0; }
 

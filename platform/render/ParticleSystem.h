@@ -9,6 +9,8 @@
 
 namespace Platform {
 
+class Transform;
+
 // A particle effect simulated in world space: particles leave the object's position (within ShapeRadius)
 // in a cone of SpreadAngle around the object's up axis, fly with gravity, grow or shrink and change colour
 // over their life, and are drawn by the Renderer as soft camera-facing quads.
@@ -18,6 +20,8 @@ namespace Platform {
 //   after one cycle.
 // - Play starts emitting (from the start of a cycle; nothing when already playing); Stop ends emission and
 //   lets live particles finish; Clear removes live particles at once. Becoming inactive stops and clears.
+//   Play and Stop also play and stop the systems on the object's children (Play only the active ones), so
+//   one effect can be made of several systems (a flash and its sparks) and started as one.
 // - The simulation advances once per frame in Update by the game frame time (Simulate can step it by hand).
 // - Memory: the particle store is made once with a fixed capacity; a full system drops new particles, so
 //   nothing is allocated while it runs.
@@ -92,6 +96,8 @@ public:
 
 private:
     void EmitOne();
+    template <class F>
+    static void ForEachChildSystem(const Transform& parent, F&& f);
     void EmitBurstsIn(float from, float to);
     float NextRandom();  // uniform in [0, 1]
     float RandomIn(const Range& range);

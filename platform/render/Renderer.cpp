@@ -19,6 +19,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/UiPass.h"
 #include "platform/scene/GameObject.h"
 
 namespace Platform {
@@ -68,6 +69,10 @@ Renderer::Renderer()
     if (_error.empty()) {
         _error = _particleProgram->Build("particle", BuiltinShaders::ParticleVertex, BuiltinShaders::ParticleFragment);
     }
+    if (_error.empty()) {
+        _uiPass = std::make_unique<UiPass>();
+        _error = _uiPass->Error();
+    }
     if (!_error.empty()) {
         Log::Error("Renderer: " + _error);
         return;
@@ -105,6 +110,7 @@ Renderer::~Renderer() {
     _meshProgram.reset();
     _skyProgram.reset();
     _particleProgram.reset();
+    _uiPass.reset();
     Mesh::s_releaseGpu = nullptr;
     s_active = nullptr;
 }
@@ -117,7 +123,7 @@ void Renderer::LookUpUniforms() {
     const ShaderProgram& mesh = *_meshProgram;
     _meshUniforms = {mesh.Uniform("uViewProjection"), mesh.Uniform("uLightDirection"), mesh.Uniform("uLightColor"),
                      mesh.Uniform("uAmbient"),        mesh.Uniform("uLit"),            mesh.Uniform("uEmission"),
-                     fog(mesh)};
+                     mesh.Uniform("uRim"),            fog(mesh)};
     const ShaderProgram& sky = *_skyProgram;
     _skyUniforms = {sky.Uniform("uForward"),    sky.Uniform("uRight"),    sky.Uniform("uUp"),
                     sky.Uniform("uHalfExtent"), sky.Uniform("uTopColor"), sky.Uniform("uHorizonColor")};
@@ -167,9 +173,12 @@ void Renderer::Render(int width, int height) {
     }
     view.Ambient = Vector3(RenderSettings::GetAmbientLight());
 
-    if (sky != nullptr) DrawSky(view, *sky);
     CollectBatches(view);
-    DrawBatches(view);
+    UploadInstances();
+    DrawBatches(view, 0, _opaqueBatches);
+    // The sky last among opaque things, at the far plane: only the pixels nothing covers are shaded.
+    if (sky != nullptr) DrawSky(view, *sky);
+    DrawBatches(view, _opaqueBatches, _batches.size());
     DrawParticles(view);
 
     // Leave the state other drawing (the UI) expects: no program, no blending, depth writes on.
@@ -180,8 +189,18 @@ void Renderer::Render(int width, int height) {
     CheckGlError();
 }
 
+void Renderer::RenderUi(const UiDrawList& list, int width, int height) {
+    if (!_error.empty()) return;
+    const std::size_t drawCalls = _uiPass->Draw(list, width, height);
+    _stats.UiDrawCalls += drawCalls;
+    _stats.DrawCalls += drawCalls;
+    CheckGlError();
+}
+
 void Renderer::DrawSky(const View& view, const Material& sky) {
-    glDisable(GL_DEPTH_TEST);
+    // Its triangle lies at depth 1, where the cleared depth buffer still is wherever nothing was drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(_skyProgram->Id());
     const Color top = sky.GetColor("_TopColor");
@@ -196,6 +215,7 @@ void Renderer::DrawSky(const View& view, const Material& sky) {
     glBindVertexArray(_emptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++_stats.DrawCalls;
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
 }
 
@@ -222,26 +242,43 @@ void Renderer::CollectBatches(const View& view) {
             ++_stats.Culled;
             continue;
         }
-        _items.push_back({&mesh, renderer->GetMaterial(), renderer});
+        // The nearest point of the bounding sphere along the view: what is in front is drawn first.
+        const float depth = glm::dot(centre - view.CameraPosition, view.Forward) - radius;
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        _items.push_back({&mesh, renderer->GetMaterial(), renderer, depth, mirrored});
     }
-    // Opaque before transparent; within each, runs of one material and one mesh form a batch.
+    // Opaque before transparent. Opaque renderers of one material and one mesh form a batch, its
+    // instances nearest first; transparent ones go farthest first, and only neighbours in that order
+    // share a batch, so blending sees them back to front.
     std::sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
         const bool ta = a.MaterialData->IsTransparent(), tb = b.MaterialData->IsTransparent();
         if (ta != tb) return tb;
+        if (ta) {
+            if (a.Depth != b.Depth) return a.Depth > b.Depth;
+        }
         if (a.MaterialData != b.MaterialData) return std::less<const Material*>()(a.MaterialData, b.MaterialData);
-        return std::less<const Mesh*>()(a.MeshData, b.MeshData);
+        if (a.MeshData != b.MeshData) return std::less<const Mesh*>()(a.MeshData, b.MeshData);
+        if (a.Mirrored != b.Mirrored) return b.Mirrored;
+        return a.Depth < b.Depth;
     });
 
     _batches.clear();
     _instances.clear();
+    _opaqueBatches = 0;
     for (const DrawItem& item : _items) {
         if (_batches.empty() || _batches.back().MeshData != item.MeshData ||
-            _batches.back().MaterialData != item.MaterialData) {
-            _batches.push_back({item.MeshData, item.MaterialData, static_cast<std::uint32_t>(_instances.size()), 0});
+            _batches.back().MaterialData != item.MaterialData || _batches.back().Mirrored != item.Mirrored) {
+            _batches.push_back({item.MeshData, item.MaterialData, static_cast<std::uint32_t>(_instances.size()), 0,
+                                item.Depth, item.Mirrored});
+            if (!item.MaterialData->IsTransparent()) ++_opaqueBatches;
         }
         ++_batches.back().Count;
-        _instances.push_back({item.Source->GetTransform().LocalToWorldMatrix(), item.Source->GetColor()});
+        const Matrix4& model = item.Source->GetTransform().LocalToWorldMatrix();
+        _instances.push_back({model, item.Source->GetColor(), glm::transpose(glm::inverse(glm::mat3(model)))});
     }
+    // Opaque batches by their nearest instance, so that early depth rejection spares what lies behind.
+    std::sort(_batches.begin(), _batches.begin() + static_cast<std::ptrdiff_t>(_opaqueBatches),
+              [](const Batch& a, const Batch& b) { return a.NearestDepth < b.NearestDepth; });
     _stats.Batches = _batches.size();
     _stats.Instances = _instances.size();
 }
@@ -254,10 +291,12 @@ void Renderer::SetFogUniforms(const FogUniforms& u, const View& view) {
     glUniform1i(u.Enabled, RenderSettings::IsFogEnabled() ? 1 : 0);
 }
 
-void Renderer::DrawBatches(const View& view) {
-    if (_batches.empty()) return;
+void Renderer::UploadInstances() {
     UploadInto(_instanceBuffer, _instanceBufferBytes, _instances.data(), _instances.size() * sizeof(MeshInstance));
+}
 
+void Renderer::DrawBatches(const View& view, std::size_t first, std::size_t end) {
+    if (first >= end) return;
     const MeshUniforms& u = _meshUniforms;
     glUseProgram(_meshProgram->Id());
     glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, &view.ViewProjection[0][0]);
@@ -268,12 +307,14 @@ void Renderer::DrawBatches(const View& view) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // mirrored objects and open shapes (planes) show both sides
+    bool culling = false;
+    bool frontFacesClockwise = false;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     bool blending = false;
 
-    for (const Batch& batch : _batches) {
+    for (std::size_t index = first; index < end; ++index) {
+        const Batch& batch = _batches[index];
         const Material& material = *batch.MaterialData;
         if (material.IsTransparent() && !blending) {
             blending = true;
@@ -284,8 +325,27 @@ void Renderer::DrawBatches(const View& view) {
         const Color emission = material.GetColor("_EmissionColor");
         glUniform1i(u.Lit, material.GetShader() == ShaderKind::Lit ? 1 : 0);
         glUniform3f(u.Emission, emission.r, emission.g, emission.b);
+        const Color rim = material.GetColor("_RimColor");
+        glUniform3f(u.Rim, rim.r, rim.g, rim.b);
 
         const Mesh& mesh = *batch.MeshData;
+        // Opaque closed meshes lose their back faces; open ones show both sides, and so do transparent
+        // ones, whose far side shows through (a flat shadow disc is darkened by both of its faces). The
+        // view turns the engine's left-handed world into OpenGL's right-handed space, which makes outward
+        // faces wind clockwise on screen, and a mirroring model matrix turns them back.
+        const bool cull = mesh.IsClosed() && !material.IsTransparent();
+        if (cull != culling) {
+            culling = cull;
+            if (culling) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+        }
+        if (culling && frontFacesClockwise == batch.Mirrored) {
+            frontFacesClockwise = !batch.Mirrored;
+            glFrontFace(frontFacesClockwise ? GL_CW : GL_CCW);
+        }
         if (mesh._gpu.VertexArray == 0) Upload(mesh);
         glBindVertexArray(mesh._gpu.VertexArray);
         // The instance attributes point at this batch's slice of the frame's instance buffer.
@@ -295,11 +355,19 @@ void Renderer::DrawBatches(const View& view) {
             glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                                   ByteOffset(base + column * sizeof(Vector4)));
         }
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), ByteOffset(base + sizeof(Matrix4)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              ByteOffset(base + offsetof(MeshInstance, Tint)));
+        for (GLuint column = 0; column < 3; ++column) {
+            glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  ByteOffset(base + offsetof(MeshInstance, NormalMatrix) + column * sizeof(glm::vec3)));
+        }
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.Indices().size()), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.Count));
         ++_stats.DrawCalls;
+        _stats.Triangles += mesh.Indices().size() / 3 * batch.Count;
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 void Renderer::DrawParticles(const View& view) {
@@ -329,6 +397,7 @@ void Renderer::DrawParticles(const View& view) {
     glBindVertexArray(_particleVertexArray);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(_particles.size()));
     ++_stats.DrawCalls;
+    _stats.Triangles += _particles.size() * 2;
 }
 
 void Renderer::Upload(const Mesh& mesh) {
@@ -347,8 +416,9 @@ void Renderer::Upload(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.IndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
                  mesh.Indices().data(), GL_STATIC_DRAW);
-    // Per-instance model matrix (four columns) and colour; their pointers are set per batch.
-    for (GLuint attribute = 2; attribute <= 6; ++attribute) {
+    // Per-instance model matrix (four columns), colour and normal matrix (three columns); their pointers
+    // are set per batch.
+    for (GLuint attribute = 2; attribute <= 9; ++attribute) {
         glEnableVertexAttribArray(attribute);
         glVertexAttribDivisor(attribute, 1);
     }

@@ -13,13 +13,19 @@ class Material;
 class Mesh;
 class MeshRenderer;
 class ShaderProgram;
+class UiDrawList;
+class UiPass;
 
-// Draws the scene with OpenGL 3.3 core into the framebuffer that is bound when Render is called:
-// the sky gradient, then every visible MeshRenderer batched by (mesh, material) and drawn instanced with
-// Lambert + ambient lighting and linear fog (opaque first, then transparent ones blended without depth
-// writes and not sorted by distance: fine for flat overlays such as blob shadows), then every particle
-// system in one instanced draw of camera-facing quads. Renderers whose bounding sphere is outside the view
-// are skipped. Faces are not culled, so open shapes and mirrored objects show both sides.
+// Draws the scene with OpenGL 3.3 core into the framebuffer that is bound when Render is called. Every
+// visible MeshRenderer is batched by (mesh, material) and drawn instanced, lit (Lambert + ambient, an
+// optional rim light) and fogged per vertex:
+// - opaque batches first, nearest first and each one's instances nearest first, so that depth testing
+//   rejects what lies behind before it is shaded; back faces of closed meshes are culled;
+// - then the sky gradient, at the far plane, filling only the pixels nothing covers;
+// - then transparent renderers farthest first, blended without depth writes, two-sided;
+// - then every particle system in one instanced draw of camera-facing quads.
+// Renderers whose bounding sphere is outside the view are skipped. RenderUi then draws the UI over the
+// frame (see UiPass).
 //
 // Lifetime: construct and destroy it while the backend's OpenGL context is current (the app makes it
 // after Backend::Init and drops it before the backend). Only one Renderer lives at a time.
@@ -28,11 +34,13 @@ class ShaderProgram;
 class Renderer {
 public:
     struct FrameStats {
-        std::size_t DrawCalls = 0;
+        std::size_t DrawCalls = 0;    // the world's and the UI's
+        std::size_t UiDrawCalls = 0;  // of those, the UI's
         std::size_t Batches = 0;
         std::size_t Instances = 0;  // mesh instances drawn
         std::size_t Culled = 0;     // renderers outside the view
         std::size_t Particles = 0;
+        std::size_t Triangles = 0;  // of the world: meshes and particle quads
     };
 
     Renderer();
@@ -43,8 +51,11 @@ public:
     // Empty when the renderer is ready; otherwise why it cannot draw (it then draws nothing).
     const std::string& Error() const { return _error; }
 
-    // Draws one frame of width x height pixels.
+    // Draws the world into a frame of width x height pixels. Always clears the frame; without a camera it
+    // draws nothing else (a splash screen has only UI). Starts the frame's stats afresh.
     void Render(int width, int height);
+    // Draws the UI over the frame drawn by Render (see UiPass), adding its draw calls to the frame's stats.
+    void RenderUi(const UiDrawList& list, int width, int height);
 
     const FrameStats& LastFrame() const { return _stats; }
     // Bytes reserved on the CPU for per-frame data (fixed once warm; for checks and benchmarks).
@@ -55,10 +66,13 @@ private:
         const Mesh* MeshData;
         const Material* MaterialData;
         const MeshRenderer* Source;
+        float Depth;  // nearest point along the view
+        bool Mirrored;
     };
     struct MeshInstance {
         Matrix4 Model;
         Color Tint;
+        glm::mat3 NormalMatrix;  // once per instance here rather than once per vertex on the GPU
     };
     struct ParticleInstance {
         Vector4 CenterSize;
@@ -69,6 +83,8 @@ private:
         const Material* MaterialData;
         std::uint32_t First;
         std::uint32_t Count;
+        float NearestDepth;
+        bool Mirrored;  // the model matrix turns the winding inside out
     };
     struct View;
     // Uniform locations, looked up once when the programs are built.
@@ -76,7 +92,7 @@ private:
         int CameraPosition = -1, Color = -1, Range = -1, Enabled = -1;
     };
     struct MeshUniforms {
-        int ViewProjection = -1, LightDirection = -1, LightColor = -1, Ambient = -1, Lit = -1, Emission = -1;
+        int ViewProjection = -1, LightDirection = -1, LightColor = -1, Ambient = -1, Lit = -1, Emission = -1, Rim = -1;
         FogUniforms Fog;
     };
     struct SkyUniforms {
@@ -89,7 +105,9 @@ private:
 
     void DrawSky(const View& view, const Material& sky);
     void CollectBatches(const View& view);
-    void DrawBatches(const View& view);
+    void UploadInstances();
+    // Draws _batches[first, end).
+    void DrawBatches(const View& view, std::size_t first, std::size_t end);
     void DrawParticles(const View& view);
     void LookUpUniforms();
     static void SetFogUniforms(const FogUniforms& fog, const View& view);
@@ -102,6 +120,7 @@ private:
     std::unique_ptr<ShaderProgram> _meshProgram;
     std::unique_ptr<ShaderProgram> _skyProgram;
     std::unique_ptr<ShaderProgram> _particleProgram;
+    std::unique_ptr<UiPass> _uiPass;
     MeshUniforms _meshUniforms;
     SkyUniforms _skyUniforms;
     ParticleUniforms _particleUniforms;
@@ -113,7 +132,8 @@ private:
     std::size_t _particleBufferBytes = 0;
 
     std::vector<DrawItem> _items;
-    std::vector<Batch> _batches;
+    std::vector<Batch> _batches;  // opaque ones first
+    std::size_t _opaqueBatches = 0;
     std::vector<MeshInstance> _instances;
     std::vector<ParticleInstance> _particles;
     std::vector<const Mesh*> _uploaded;  // meshes holding GPU objects of this renderer

@@ -9,7 +9,8 @@ TEST(CommandLine, ReadsEveryOption) {
     const auto r = ParseCommandLine({"--headless", "--autoplay", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x",
                                      "--summary", "--screenshot", "a.png", "--screenshot-frame", "5",
                                      "--bot-miss-rate", "0.25", "--path-log", "p.jsonl", "--remote-settings", "r.json",
-                                     "--offline", "--ad-fill-rate", "0.5", "--mute", "--export-sounds", "snd"});
+                                     "--offline", "--ad-fill-rate", "0.5", "--mute", "--export-sounds", "snd",
+                                     "--content-dir", "/opt/c"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless && r.options.autoplay && r.options.summary);
     EXPECT_EQ(r.options.frames, 600);
@@ -24,6 +25,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_DOUBLE_EQ(r.options.adFillRate, 0.5);
     EXPECT_TRUE(r.options.mute);
     EXPECT_EQ(r.options.exportSoundsDir, "snd");
+    EXPECT_EQ(r.options.contentDir, "/opt/c");
 }
 
 TEST(CommandLine, BadInputGivesOneClearMessage) {
@@ -42,6 +44,7 @@ TEST(CommandLine, BadInputGivesOneClearMessage) {
         {{"--ad-fill-rate", "-0.1"}, "--ad-fill-rate needs a number from 0 to 1, not \"-0.1\""},
         {{"--export-sounds"}, "option --export-sounds needs a value"},
         {{"--export-sounds", ""}, "--export-sounds needs a directory"},
+        {{"--content-dir", ""}, "--content-dir needs a directory"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
 }

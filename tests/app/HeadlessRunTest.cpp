@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,17 +24,37 @@ struct RunResult {
     std::string output;
 };
 
-// Runs the skarn binary with the given arguments (stderr folded into the output).
-RunResult RunSkarn(const std::string& arguments, const std::string& environment = {}) {
+// Runs a shell command (stderr folded into the output).
+RunResult RunCommand(const std::string& command) {
     RunResult run;
-    const std::string command = environment + " " + std::string(SKARN_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return run;
     std::array<char, 4096> buffer{};
     while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) run.output += buffer.data();
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Runs the skarn binary with the given arguments.
+RunResult RunSkarn(const std::string& arguments, const std::string& environment = {}) {
+    return RunCommand(environment + " " + std::string(SKARN_BINARY) + " " + arguments);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game's own game.json with the one occurrence of from replaced by to.
+std::string GameJsonWith(const std::string& from, const std::string& to) {
+    std::string text = ReadFile(std::string(SKARN_SOURCE_DIR) + "/content/game.json");
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
 }
 
 std::string TempDir(const std::string& name) {
@@ -109,13 +130,61 @@ TEST(HeadlessRun, BadOptionsExitWithCode2) {
     EXPECT_EQ(RunSkarn("--help").exitCode, 0);
 }
 
-TEST(HeadlessRun, BrokenContentExitsNonZeroWithOneMessage) {
+TEST(HeadlessRun, BrokenContentExitsWithCode1AndOneMessage) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const struct {
+        std::string from, to;
+        std::string message;  // after "skarn: <dir>/game.json: "
+    } cases[] = {
+        {"\"radiusVariation\": 0.05", "\"radiusVariation\": }", "(syntax) line 4, column 24: \"}\": not valid JSON"},
+        {"\"speed\": 9.0", "\"speed\": 1e309", "(syntax) line 34, column 30: \"1e309\": number out of range"},
+        {"\"privacyPolicyURL\": \"https://skarn.example.org/terms\"", "\"privacyPolicyURL\": " + deep,
+         "(syntax) line 56, column 54: \"[\": nested deeper than 32 levels"},
+        {"\"price\": 150", "\"price\": 18446744073709551615",
+         "charactersShopData[1].price: 18446744073709551615: number out of range"},
+        {"\"duration\": 250", "\"duration\": -250", "ambients[0].duration: -250: must be a positive number of pieces"},
+        {"\"gemsPerAd\": 50", "\"gemsPerAd\": -50", "ads.gemsPerAd: -50: must not be negative"},
+        {"\"speed\": 9.0", "\"speed\": 1e39", "charactersShopData[0].speed: 1e+39: number out of range"},
+        {"\"speed\": 9.0", "\"speed\": NaN", "(syntax) line 34, column 30: \"N\": not valid JSON"},
+    };
     const std::string dir = TempDir("content");
-    std::ofstream(dir + "/game.json") << "{ \"path\": [ }";
-    const RunResult run = RunSkarn("--headless --frames 10 --data-dir " + dir, "SKARN_CONTENT_DIR=" + dir);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("game.json: (syntax) line 1, column 13"), std::string::npos) << run.output;
+    for (const auto& c : cases) {
+        std::ofstream(dir + "/game.json", std::ios::trunc) << GameJsonWith(c.from, c.to);
+        const RunResult run = RunSkarn("--headless --frames 10 --data-dir " + dir + " --content-dir " + dir);
+        EXPECT_EQ(run.exitCode, 1) << c.to.substr(0, 40);
+        EXPECT_EQ(run.output, "skarn: " + dir + "/game.json: " + c.message + "\n");
+    }
     std::filesystem::remove_all(dir);
+}
+
+// The installed layout (bin/skarn, share/skarn/game.json) runs from any directory and reads its own
+// content; SKARN_CONTENT_DIR, then --content-dir, take precedence.
+TEST(InstalledGame, RunsFromAnotherDirectoryOnItsOwnContent) {
+    const std::string prefix = TempDir("install");
+    const RunResult install =
+        RunCommand(std::string(SKARN_CMAKE_COMMAND) + " --install " + SKARN_BUILD_DIR + " --prefix " + prefix);
+    ASSERT_EQ(install.exitCode, 0) << install.output;
+    const std::string skarn = "cd / && env -u SKARN_CONTENT_DIR " + prefix + "/bin/skarn --headless --frames 20 --data-dir " +
+                              prefix + "/data";
+    const RunResult installed = RunCommand(skarn);
+    EXPECT_EQ(installed.exitCode, 0) << installed.output;
+
+    std::ofstream(prefix + "/share/skarn/game.json", std::ios::trunc) << "{";
+    const RunResult broken = RunCommand(skarn);
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_EQ(broken.output, "skarn: " + prefix + "/share/skarn/game.json: (syntax) line 1, column 2: (end of file): not valid JSON\n");
+
+    const std::string good = prefix + "/good";
+    std::filesystem::create_directories(good);
+    std::filesystem::copy_file(std::string(SKARN_SOURCE_DIR) + "/content/game.json", good + "/game.json");
+    const RunResult fromVariable = RunCommand("cd / && SKARN_CONTENT_DIR=" + good + " " + prefix +
+                                              "/bin/skarn --headless --frames 20 --data-dir " + prefix + "/data");
+    EXPECT_EQ(fromVariable.exitCode, 0) << fromVariable.output;
+    const RunResult fromOption = RunCommand("cd / && SKARN_CONTENT_DIR=" + good + " " + prefix + "/bin/skarn --headless " +
+                                            "--frames 20 --data-dir " + prefix + "/data --content-dir " + prefix + "/share/skarn");
+    EXPECT_EQ(fromOption.exitCode, 1);
+    EXPECT_EQ(fromOption.output, broken.output);
+    std::filesystem::remove_all(prefix);
 }
 
 TEST(HeadlessRun, ScreenshotShowsSkyAndWorld) {

@@ -4,12 +4,14 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <thread>
 
 #include "platform/backend/ScreenshotWriter.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/render/Texture.h"
 
 namespace Platform {
 namespace {
@@ -109,7 +111,8 @@ std::string SdlBackend::Init() {
                std::to_string(epoxy_gl_version() % 10) + ", the game needs 3.3 core";
     }
     if (_options.Vsync && SDL_GL_SetSwapInterval(1) != 0) {
-        Log::Warning(std::string("SdlBackend: no vsync (") + SDL_GetError() + "), frames are paced by the clock");
+        // Common (software renderers, some compositors) and harmless: a notice, not a warning.
+        Log::Info(std::string("SdlBackend: no vsync (") + SDL_GetError() + "), frames are paced by the clock");
     } else if (!_options.Vsync) {
         SDL_GL_SetSwapInterval(0);
     }
@@ -117,6 +120,25 @@ std::string SdlBackend::Init() {
     // Sound never stops the game: without a device the audio logs one warning and stays silent.
     _audio.Open();
     return {};
+}
+
+void SdlBackend::SetWindowIcon(const Texture& icon) {
+    if (_window == nullptr) return;
+    // The texture's bytes are R, G, B, A in memory, whatever the machine's byte order.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    const Uint32 masks[4] = {0xff000000u, 0x00ff0000u, 0x0000ff00u, 0x000000ffu};
+#else
+    const Uint32 masks[4] = {0x000000ffu, 0x0000ff00u, 0x00ff0000u, 0xff000000u};
+#endif
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceFrom(const_cast<std::uint8_t*>(icon.Pixels().data()), icon.Width(), icon.Height(), 32,
+                                 icon.Width() * 4, masks[0], masks[1], masks[2], masks[3]);
+    if (surface == nullptr) {
+        Log::Warning(std::string("SdlBackend: the window icon could not be made (") + SDL_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(AsWindow(_window), surface);
+    SDL_FreeSurface(surface);
 }
 
 void SdlBackend::UpdateSize() {

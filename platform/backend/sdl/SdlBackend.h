@@ -36,6 +36,7 @@ public:
     AudioDevice& Audio() override { return _audio; }
     bool TakeRedrawRequest() override;
     void WaitForEvents(int timeoutMilliseconds) override;
+    void SetWindowIcon(const Texture& icon) override;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -83,11 +83,11 @@ Record With(auto&& change) {
 class JsonRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(JsonRead, KeepsWhatCanBeReadAndDefaultsTheRest) {
-    std::vector<std::string> unusable;
-    const auto record = JsonSerialization::FromJson<Record>(GetParam().json, &unusable);
+    Velk::Utils::JsonReadReport report;
+    const auto record = JsonSerialization::FromJson<Record>(GetParam().json, &report);
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(*record, GetParam().expected);
-    EXPECT_EQ(unusable, GetParam().unusable);
+    EXPECT_EQ(report.unusable, GetParam().unusable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,6 +117,52 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FloatOutOfRange", R"({"Ratio":1e300})", Record{}, {"Ratio"}},
         ReadCase{"DuplicateKeyLastWins", R"({"Zeta":1,"Zeta":2})", With([](Record& r) { r.Zeta = 2; }), {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Everything of a Record but the keys named, as JSON text without its closing brace.
+std::string FullRecordWithout(std::initializer_list<std::string_view> left) {
+    auto document = JsonSerialization::Json::parse(JsonSerialization::ToJson(Record{}));
+    for (std::string_view key : left) document.erase(std::string(key));
+    std::string text = document.dump();
+    text.pop_back();
+    return text;
+}
+
+TEST(JsonSerialization, TheReportNamesWhatWasNotReadWhole) {
+    struct Case {
+        std::string json;
+        std::string described;
+    };
+    const std::vector<Case> cases = {
+        {FullRecordWithout({}) + "}", ""},
+        {FullRecordWithout({"Nested"}) + R"(,"Nested":{"Level":1}})", "missing Nested.Label"},
+        // Two keys run together by damage: both fields are missing and the merged key is not a field.
+        {FullRecordWithout({"Alpha", "Mid"}) + R"(,"Alp\u0000id":7})", R"(missing Alpha, Mid; unknown key "Alp\u0000id")"},
+        {FullRecordWithout({"Nested"}) + R"(,"Nested":{"Level":1,"Label":"a","Extra":0}})", R"(unknown key "Nested.Extra")"},
+        {FullRecordWithout({}) + R"(,"Zeta":3})", R"(key given twice "Zeta")"},
+        {FullRecordWithout({"Zeta"}) + R"(,"Zeta":"x"})", "unusable value for Zeta"},
+        {FullRecordWithout({}) + ",\"" + std::string(50, 'k') + "\":0}", "unknown key \"" + std::string(40, 'k') + "\"..."},
+        {FullRecordWithout({}) + R"(,"a":0,"b":0,"c":0,"d":0,"e":0,"f":0,"g":0,"h":0,"i":0,"j":0})",
+         R"(unknown keys "a", "b", "c", "d", "e", "f", "g", "h" and 2 more)"},
+    };
+    for (const Case& c : cases) {
+        Velk::Utils::JsonReadReport report;
+        ASSERT_TRUE(JsonSerialization::FromJson<Record>(c.json, &report).has_value()) << c.json;
+        EXPECT_EQ(report.Whole(), c.described.empty()) << c.json;
+        EXPECT_EQ(report.Describe(), c.described) << c.json;
+    }
+}
+
+// Keys that are not the record's own get a warning at every load: only the record and its kept copies pass.
+TEST(JsonSerialization, RecordKeysAreTheIdentifierAndItsNumberedCopies) {
+    const std::string id = JsonSerialization::StoreKey();
+    for (const std::string& key : {id, id + ".unreadable-1", id + ".unreadable-12", JsonSerialization::UnreadableKey(7)}) {
+        EXPECT_TRUE(JsonSerialization::IsRecordKey(key)) << key;
+    }
+    for (const std::string& key : {id + "x", id + ".unreadable-", id + ".unreadable-0", id + ".unreadable-01",
+                                   id + ".unreadable-1a", id.substr(1), std::string("com.velk.skarm"), std::string()}) {
+        EXPECT_FALSE(JsonSerialization::IsRecordKey(key)) << key;
+    }
+}
 
 TEST(JsonSerialization, TextThatIsNotAJsonObjectIsNotARecord) {
     for (const char* text : {"", "null", "[]", "[{}]", "42", "\"{}\"", "{", "{\"Zeta\":1", "{\"Zeta\":1}x",

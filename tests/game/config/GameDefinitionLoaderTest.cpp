@@ -123,7 +123,65 @@ INSTANTIATE_TEST_SUITE_P(
                "least five achievement ids (four scores, then owning every hero)"},
         Broken{"/charactersShopData/0/speed", "\"fast\"",
                "content/game.json: charactersShopData[0].speed: \"fast\": expected a number"},
-        Broken{"/ambients", "[]", "content/game.json: ambients: []: at least one ambient is needed"}),
+        Broken{"/ambients", "[]", "content/game.json: ambients: []: at least one ambient is needed"},
+        // Numbers against the ranges of their fields.
+        Broken{"/charactersShopData/0/price", "18446744073709551615",
+               "content/game.json: charactersShopData[0].price: 18446744073709551615: number out of range"},
+        Broken{"/ambients/0/sidePropIndex", "-1",
+               "content/game.json: ambients[0].sidePropIndex: -1: outside the list of 1 side decorations"},
+        Broken{"/ads/gemsPerAd", "-50", "content/game.json: ads.gemsPerAd: -50: must not be negative"},
+        Broken{"/charactersShopData/0/speed", "1e39",
+               "content/game.json: charactersShopData[0].speed: 1e+39: number out of range"},
+        Broken{"/charactersShopData/0/speed", "-0.0", "content/game.json: charactersShopData[0].speed: -0.0: must be positive"},
+        Broken{"/sideProps/0/probability", "1.5", "content/game.json: sideProps[0].probability: 1.5: must lie between 0 and 1"},
+        Broken{"/sideProps/0/maxX", "0.5", "content/game.json: sideProps[0].maxX: 0.5: must be at least 1"},
+        Broken{"/sideProps/0/scaleRange", "[2, 1]",
+               "content/game.json: sideProps[0].scaleRange: [2,1]: needs a positive lower bound that does not exceed "
+               "the upper bound"},
+        Broken{"/ambients/0/fogColor", "[0.1, 0.2, 1.5, 1]",
+               "content/game.json: ambients[0].fogColor[2]: 1.5: must lie between 0 and 1"},
+        Broken{"/ambients/0/obstaclesProbabilities", "[3e38, 3e38]",
+               "content/game.json: ambients[0].obstaclesProbabilities: [3e+38,3e+38]: the weights add up to a number "
+               "out of range"},
+        // Containers are described, not printed.
+        Broken{"/path/prefabs/0", "[1, [2, [3]]]",
+               "content/game.json: path.prefabs[0]: (a list of 2 values): expected a string"},
+        Broken{"/path", "[{\"prefabs\": []}]", "content/game.json: path: (a list of 1 value): expected an object"},
+        Broken{"/privacyPolicyURL", "{\"a\": 1, \"b\": [2]}",
+               "content/game.json: privacyPolicyURL: (an object of 2 keys): expected a string"},
+        // Text the parser refuses, or that would be too costly to build.
+        Broken{"", "{\"path\": 1e309}", "content/game.json: (syntax) line 1, column 10: \"1e309\": number out of range"},
+        Broken{"", "{\"path\":\n -1e400}", "content/game.json: (syntax) line 2, column 2: \"-1e400\": number out of range"},
+        Broken{"", "{\"speed\": Infinity}", "content/game.json: (syntax) line 1, column 11: \"I\": not valid JSON"},
+        Broken{"", "{\"speed\": NaN}", "content/game.json: (syntax) line 1, column 11: \"N\": not valid JSON"},
+        Broken{"", "{\"path\": [", "content/game.json: (syntax) line 1, column 11: (end of file): not valid JSON"},
+        Broken{"", "{\"pa\nth\": 1}", "content/game.json: (syntax) line 1, column 5: \"\\n\": not valid JSON"}),
     [](const ::testing::TestParamInfo<Broken>& param) { return "Case" + std::to_string(param.index); });
+
+} // namespace
+
+namespace {
+
+TEST_F(GameDefinitionLoaderTest, DeepNestingIsRefusedBeforeADocumentIsBuilt) {
+    // A million levels would overflow the stack of any recursive walk (printing, copying, comparing).
+    const std::size_t levels = 1000000;
+    const std::string text = "{\"privacyPolicyURL\": " + std::string(levels, '[') + std::string(levels, ']') + "}";
+    const auto result = GameDefinitionLoader::LoadText(text, "game.json", catalog);
+    EXPECT_FALSE(result.definitions);
+    // The opening brace is level 1, so the 32nd bracket (column 22 + 31) is the first one too deep.
+    EXPECT_EQ(result.error, "game.json: (syntax) line 1, column 53: \"[\": nested deeper than 32 levels");
+
+    // Brackets inside strings are text, not nesting.
+    Json doc = Json::parse(kValid);
+    doc["privacyPolicyURL"] = std::string(100, '[');
+    EXPECT_TRUE(GameDefinitionLoader::LoadText(doc.dump(), "game.json", catalog).definitions);
+}
+
+TEST_F(GameDefinitionLoaderTest, AHugeStringIsShownCutShort) {
+    Json doc = Json::parse(kValid);
+    doc["path"]["prefabs"][2] = std::string(1 << 20, 'x');
+    const auto result = GameDefinitionLoader::LoadText(doc.dump(), "game.json", catalog);
+    EXPECT_EQ(result.error, "game.json: path.prefabs[2]: \"" + std::string(56, 'x') + "...: no lane template of that name");
+}
 
 } // namespace

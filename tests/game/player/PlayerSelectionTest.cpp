@@ -56,6 +56,7 @@ protected:
 };
 
 TEST_F(PlayerSelectionTest, RegistersAndShowsTheRecordsHeroBeforeItsFirstFrame) {
+    saveData->GetBoughtHeroes() = {true, false, true, false};
     saveData->SetCurrentHero(2);
     MakeSelection(4);
     EXPECT_EQ(PlayerSelection::Instance(), selection);
@@ -103,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrowseCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerSelectionTest, ClosingTheShopAfterBrowsingShowsTheSelectedHeroAgain) {
+    saveData->GetBoughtHeroes() = {true, true, false, false};
     saveData->SetCurrentHero(1);
     MakeSelection(4);
     Step();

@@ -37,6 +37,15 @@ std::string ReadAll(const fs::path& path) {
 
 std::string Encrypted(const std::string& text) { return *EncryptionHelper::Encrypt(text); }
 
+// A whole record's JSON text: the seven keys at their defaults, with the values of changes put in (a key
+// of changes that is not a field is added at the end).
+std::string Whole(const std::string& changes) {
+    auto document = nlohmann::ordered_json::parse(JsonSerialization::ToJson(SaveData{}));
+    const auto changed = nlohmann::ordered_json::parse(changes);
+    for (const auto& item : changed.items()) document[item.key()] = item.value();
+    return document.dump();
+}
+
 class SaveDataManagerTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
@@ -159,6 +168,24 @@ TEST_F(SaveDataManagerTest, GemsSetterRaisesOnGemsChangeEveryTimeAndNoSetterSave
     SaveDataManager::OnGemsChange.Remove(this, 0);
 }
 
+TEST_F(SaveDataManagerTest, AddingGemsHoldsTheBalanceInItsRange) {
+    PutStored(Encrypted(Whole(R"({"Gems":2147483646})")));
+    SaveDataManager* manager = Launch();
+    int raised = 0;
+    SaveDataManager::OnGemsChange.Add(this, 0, [&] { ++raised; });
+    manager->AddGems(1);
+    EXPECT_EQ(manager->GetGems(), 2147483647);
+    manager->AddGems(1);  // a star on a full balance: no wrap to a negative balance
+    EXPECT_EQ(manager->GetGems(), 2147483647);
+    EXPECT_EQ(raised, 2);  // still announced, as every set is
+    manager->AddGems(-900);
+    EXPECT_EQ(manager->GetGems(), 2147482747);
+    manager->SetGems(-2147483647);
+    manager->AddGems(-900);
+    EXPECT_EQ(manager->GetGems(), -2147483647 - 1);
+    SaveDataManager::OnGemsChange.Remove(this, 0);
+}
+
 TEST_F(SaveDataManagerTest, SavesWhenPausedLosingFocusOrQuittingOnly) {
     SaveDataManager* manager = Launch();
     Platform::Engine& engine = Platform::Engine::Get();
@@ -195,11 +222,11 @@ TEST_F(SaveDataManagerTest, LoadReplacesTheLiveRecord) {
 }
 
 TEST_F(SaveDataManagerTest, StartUpFillExtendsShortListsAndKeepsLongOnes) {
-    PutStored(Encrypted(R"({"BoughtHeroes":[false]})"));
+    PutStored(Encrypted(Whole(R"({"BoughtHeroes":[false]})")));
     EXPECT_EQ(Launch(3)->GetBoughtHeroes(), (std::vector<bool>{true, false, false}));
     Platform::Engine::Get().Reset();  // a stop without a save
     ResetStatics();
-    PutStored(Encrypted(R"({"BoughtHeroes":[false,true,false,true,true]})"));
+    PutStored(Encrypted(Whole(R"({"BoughtHeroes":[false,true,false,true,true]})")));
     EXPECT_EQ(Launch(3)->GetBoughtHeroes(), (std::vector<bool>{true, true, false, true, true}));
 }
 
@@ -215,6 +242,7 @@ struct StoredCase {
     SaveData expected;       // after the start-up fill with three heroes
     bool kept;               // the stored value is kept aside (and one warning logged)
     int otherWarnings = 0;   // warnings of the start-up fill
+    std::string storeKey = {};  // where the value is stored (empty: the record's own key)
 };
 
 void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
@@ -288,17 +316,42 @@ std::vector<StoredCase> StoredCases() {
          With([](SaveData& d) { d.HighestScore = 40; }), true},
         {"NonBoolHeroEntry", Encrypted(R"({"BoughtHeroes":[true,"yes",true]})"),
          With([](SaveData& d) { d.BoughtHeroes = {true, false, true}; }), true},
-        {"MissingKeys", Encrypted(R"({"Gems":5})"), With([](SaveData& d) { d.Gems = 5; }), false},
-        {"EmptyObject", Encrypted("{}"), Fresh(), false},
-        {"UnknownKeys", Encrypted(R"({"Gems":5,"Coins":9,"Nested":{"a":[1]}})"), With([](SaveData& d) { d.Gems = 5; }),
-         false},
-        {"HeroesShorter", Encrypted(R"({"BoughtHeroes":[true]})"), Fresh(), false},
-        {"HeroesLonger", Encrypted(R"({"BoughtHeroes":[false,false,true,true]})"),
+        // Read whole, or not: what is not read whole is kept, though the rest is read.
+        {"MergedKeys", Encrypted(R"({"HighestScore":7,"GemsrentHero":30,"AudioMuted":true,"BoughtHeroes":[true,true],)"
+                                 R"("DailyGemsCurrentTier":2,"DailyGemsLastClaimDate":5})"),
+         With([](SaveData& d) {
+             d.HighestScore = 7;
+             d.AudioMuted = true;
+             d.BoughtHeroes = {true, true, false};
+             d.DailyGemsCurrentTier = 2;
+             d.DailyGemsLastClaimDate = 5;
+         }),
+         true},
+        {"MissingField", Encrypted(R"({"HighestScore":7,"Gems":30,"CurrentHero":0,"AudioMuted":false,)"
+                                   R"("DailyGemsCurrentTier":1,"DailyGemsLastClaimDate":0})"),
+         With([](SaveData& d) {
+             d.HighestScore = 7;
+             d.Gems = 30;
+             d.DailyGemsCurrentTier = 1;
+         }),
+         true},
+        {"UnknownKey", Encrypted(Whole(R"({"Gems":5,"Coins":9})")), With([](SaveData& d) { d.Gems = 5; }), true},
+        {"KeyGivenTwice", Encrypted(R"({"Gems":1,)" + Whole(R"({"Gems":5})").substr(1)),
+         With([](SaveData& d) { d.Gems = 5; }), true},
+        {"EmptyObject", Encrypted("{}"), Fresh(), true},
+        {"DamagedStoreKeyName", good, Fresh(), false, 0, "com.velk.skarm"},
+        // Read whole, then mended by the start-up fill.
+        {"HeroesShorter", Encrypted(Whole(R"({"BoughtHeroes":[true]})")), Fresh(), false},
+        {"HeroesLonger", Encrypted(Whole(R"({"BoughtHeroes":[false,false,true,true]})")),
          With([](SaveData& d) { d.BoughtHeroes = {true, false, true, true}; }), false},
-        {"CurrentHeroPastTheHeroes", Encrypted(R"({"CurrentHero":5,"Gems":8})"),
+        {"CurrentHeroPastTheHeroes", Encrypted(Whole(R"({"CurrentHero":5,"Gems":8})")),
          With([](SaveData& d) { d.Gems = 8; }), false, 1},
-        {"CurrentHeroNegative", Encrypted(R"({"CurrentHero":-1})"), Fresh(), false, 1},
-        {"NegativeValuesAreKept", Encrypted(R"({"Gems":-3,"HighestScore":-1})"),
+        {"CurrentHeroNegative", Encrypted(Whole(R"({"CurrentHero":-1})")), Fresh(), false, 1},
+        {"CurrentHeroNotOwned", Encrypted(Whole(R"({"CurrentHero":2,"BoughtHeroes":[true,true,false]})")),
+         With([](SaveData& d) { d.BoughtHeroes = {true, true, false}; }), false, 1},
+        {"OwnedListUnusableSoCurrentHeroIsNotOwned", Encrypted(Whole(R"({"CurrentHero":1,"BoughtHeroes":"all"})")),
+         Fresh(), true, 1},
+        {"NegativeValuesAreKept", Encrypted(Whole(R"({"Gems":-3,"HighestScore":-1})")),
          With([](SaveData& d) {
              d.Gems = -3;
              d.HighestScore = -1;
@@ -311,11 +364,20 @@ class StoredValue : public SaveDataManagerTest, public ::testing::WithParamInter
 
 TEST_P(StoredValue, GivesTheRightRecordAndKeepsWhatCouldNotBeRead) {
     const StoredCase& c = GetParam();
-    PutStored(c.stored);
+    const std::string storeKey = c.storeKey.empty() ? Key() : c.storeKey;
+    if (c.storeKey.empty()) {
+        PutStored(c.stored);
+    } else {
+        Store().SetString(storeKey, c.stored);
+        ASSERT_TRUE(Store().Save());
+        ASSERT_TRUE(Store().Open(dir.string()));
+    }
     logged.clear();
     SaveDataManager* manager = Launch(3);
     EXPECT_EQ(manager->GetSaveData(), c.expected);
-    EXPECT_EQ(CountLogged(Platform::LogType::Warning), (c.kept ? 1 : 0) + c.otherWarnings);
+    // One warning for the value kept aside, one for keys of the store the game does not know.
+    const int storeWarnings = (c.kept ? 1 : 0) + (c.storeKey.empty() ? 0 : 1);
+    EXPECT_EQ(CountLogged(Platform::LogType::Warning), storeWarnings + c.otherWarnings);
     EXPECT_EQ(CountLogged(Platform::LogType::Error), 0);
     const std::string keptKey = JsonSerialization::UnreadableKey(1);
     EXPECT_EQ(Store().HasKey(keptKey), c.kept);
@@ -324,17 +386,26 @@ TEST_P(StoredValue, GivesTheRightRecordAndKeepsWhatCouldNotBeRead) {
         ASSERT_FALSE(logged.empty());
         EXPECT_NE(logged.front().message.find(keptKey), std::string::npos) << logged.front().message;
     }
+    if (!c.storeKey.empty()) {
+        ASSERT_FALSE(logged.empty());
+        EXPECT_NE(logged.front().message.find(c.storeKey), std::string::npos) << logged.front().message;
+    }
 
-    // The game goes on: a save and two more starts read the saved record and leave the kept value alone.
+    // The game goes on: a save and two more starts read the saved record, keep no second copy and leave
+    // what was kept alone.
     manager->SetGems(77);
     const SaveData saved = manager->GetSaveData();
     manager = Relaunch(3);
     EXPECT_EQ(manager->GetSaveData(), saved);
     manager = Relaunch(3);
     EXPECT_EQ(manager->GetSaveData(), saved);
-    EXPECT_EQ(CountLogged(Platform::LogType::Warning), 0);
+    EXPECT_EQ(CountLogged(Platform::LogType::Warning), c.storeKey.empty() ? 0 : 1);
+    EXPECT_FALSE(Store().HasKey(JsonSerialization::UnreadableKey(c.kept ? 2 : 1)));
     if (c.kept) {
         EXPECT_EQ(Store().GetString(keptKey), c.stored);
+    }
+    if (!c.storeKey.empty()) {
+        EXPECT_EQ(Store().GetString(c.storeKey), c.stored);
     }
 }
 

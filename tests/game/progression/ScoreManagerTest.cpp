@@ -138,4 +138,18 @@ TEST_F(ScoreManagerTest, TheBestScoreRisesOnlyWhenBeaten) {
     EXPECT_EQ(highScoreChanges, 2);
 }
 
+// Both values divide, so the content check refuses what a release build would divide by.
+TEST(ScoreManagerAuthoring, ValuesThatDivideMustBePositive) {
+    const struct {
+        int points, factor;
+        const char* message;
+    } cases[] = {
+        {1, 500, ""},
+        {0, 500, "_pointsToAddOnNewPath: 0: must be a positive number of points per piece"},
+        {-2, 500, "_pointsToAddOnNewPath: -2: must be a positive number of points per piece"},
+        {1, 0, "_pointsFactorToLevelUp: 0: must be a positive number of pieces per level"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScoreManager::CheckAuthoredValues(c.points, c.factor), c.message);
+}
+
 } // namespace

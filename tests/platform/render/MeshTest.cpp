@@ -62,6 +62,7 @@ TEST(MeshTest, PrimitivesKeepTheMeshContract) {
     for (const Primitive& p : Primitives()) {
         SCOPED_TRACE(p.name);
         CheckMesh(*p.mesh, p.closed);
+        EXPECT_EQ(p.mesh->IsClosed(), p.closed);  // so back faces are culled on exactly these
         const Vector3 size = p.mesh->BoundsMax() - p.mesh->BoundsMin();
         EXPECT_GT(size.x + size.y + size.z, 0.0f);
     }
@@ -88,6 +89,24 @@ TEST(MeshTest, MergingMirroredPartsKeepsFacesOutward) {
     const auto merged = builder.Build("Twin pyramids");
     // One unit pyramid (1/3) plus one stretched to twice its height (2/3).
     EXPECT_NEAR(CheckMesh(*merged, true), 1.0f, 1e-4f);
+    EXPECT_TRUE(merged->IsClosed());
+}
+
+TEST(MeshTest, ABoxMissingAFaceOrWithAFaceTurnedInsideOutIsNotClosed) {
+    const Vector3 p[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    auto build = [&](bool withTop, const Vector3& topOutward) {
+        Platform::MeshBuilder b;
+        b.AddQuad(p[0], p[1], p[2], p[3], {0, 0, -1});
+        b.AddQuad(p[4], p[5], p[6], p[7], {0, 0, 1});
+        b.AddQuad(p[0], p[4], p[7], p[3], {-1, 0, 0});
+        b.AddQuad(p[1], p[5], p[6], p[2], {1, 0, 0});
+        b.AddQuad(p[0], p[1], p[5], p[4], {0, -1, 0});
+        if (withTop) b.AddQuad(p[3], p[2], p[6], p[7], topOutward);
+        return b.Build("Box");
+    };
+    EXPECT_TRUE(build(true, {0, 1, 0})->IsClosed());
+    EXPECT_FALSE(build(false, {0, 1, 0})->IsClosed());
+    EXPECT_FALSE(build(true, {0, -1, 0})->IsClosed());  // seen from outside, its back would show
 }
 
 } // namespace

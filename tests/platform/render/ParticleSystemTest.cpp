@@ -107,6 +107,22 @@ TEST_F(ParticleSystemTest, StoreNeverGrowsWhenFull) {
     EXPECT_EQ(system->Particles(), store);
 }
 
+TEST_F(ParticleSystemTest, SystemsOnChildrenPlayAndStopWithTheirParent) {
+    ParticleSystem* parent = MakeSystem();
+    Platform::GameObject* holder = Make("Holder", &parent->GetGameObject());  // no system of its own
+    ParticleSystem* grandchild = Make("Flash", holder)->AddComponent<ParticleSystem>(8);
+    Platform::GameObject* hidden = Make("Hidden", &parent->GetGameObject());
+    ParticleSystem* hiddenSystem = hidden->AddComponent<ParticleSystem>(8);
+    hidden->SetActive(false);
+    ParticleSystem* bystander = MakeSystem();
+    parent->Play();
+    EXPECT_TRUE(grandchild->IsPlaying());
+    EXPECT_FALSE(hiddenSystem->IsPlaying());
+    EXPECT_FALSE(bystander->IsPlaying());
+    parent->Stop();
+    EXPECT_FALSE(grandchild->IsPlaying());
+}
+
 TEST_F(ParticleSystemTest, BecomingInactiveStopsAndClears) {
     ParticleSystem* system = MakeSystem();
     system->EmissionRate = 60.0f;

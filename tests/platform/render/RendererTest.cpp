@@ -18,6 +18,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "support/AllocationProbe.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -147,6 +148,69 @@ TEST_F(RendererTest, DrawsSkyFogAndLitBoxes) {
     light->SetEnabled(false);
     Draw();
     EXPECT_LE(Distance(AtWorld(lit), Rgb{51, 0, 0}), 3) << AtWorld(lit);
+
+    // A warm frame reuses its buffers.
+    if (Testing::AllocationsAreCounted()) {
+        EXPECT_EQ(Testing::AllocationsDuring([&] { renderer->Render(Width, Height); }), 0u);
+    }
+}
+
+TEST_F(RendererTest, BackFacesOfClosedMeshesAreCulledMirroredOrNotAndOpenMeshesShowBothSides) {
+    Material unlitRed("UnlitRed", ShaderKind::Unlit, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    const Vector3 plain(-2.0f, 0.0f, 0.0f), mirrored(2.0f, 0.0f, 0.0f), plane(0.0f, -3.0f, 0.0f);
+    AddBox("Plain", plain, &red);
+    AddBox("Mirrored", mirrored, &red)->GetTransform().SetLocalScale(Vector3(-1.0f, 1.0f, 1.0f));
+    // A plane facing down, seen from above: its back, which an open mesh still shows.
+    Platform::GameObject* floor = Make("Floor");
+    floor->GetTransform().SetPosition(plane);
+    floor->GetTransform().SetEulerAngles(Vector3(180.0f, 0.0f, 0.0f));
+    floor->AddComponent<Platform::MeshRenderer>(Platform::Mesh::Plane(2.0f, 2.0f), &unlitRed);
+    camera->GetTransform().SetPosition(Vector3(0.0f, 2.0f, -10.0f));
+    camera->GetTransform().SetEulerAngles(Vector3(15.0f, 0.0f, 0.0f));
+    light->GetTransform().SetEulerAngles(Vector3(15.0f, 0.0f, 0.0f));
+    Draw();
+    // Both boxes show their lit front face, red * (0.2 + 0.8 cos 15 degrees); culling the wrong side
+    // would show the far faces, which only the ambient light reaches.
+    const Rgb front{248, 0, 0};
+    EXPECT_LE(Distance(AtWorld(plain + Vector3(0.0f, 0.0f, -0.75f)), front), 3) << AtWorld(plain);
+    EXPECT_LE(Distance(AtWorld(mirrored + Vector3(0.0f, 0.0f, -0.75f)), front), 3) << AtWorld(mirrored);
+    EXPECT_LE(Distance(AtWorld(plane), Rgb{255, 0, 0}), 3) << AtWorld(plane);
+}
+
+TEST_F(RendererTest, RimLightBrightensFacesTurnedFromTheEyeOnly) {
+    RenderSettings::SetFogEnabled(false);
+    Material rimmed("Rimmed", ShaderKind::Unlit, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    rimmed.SetColor("_RimColor", Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const Vector3 box(0.0f, -2.0f, 0.0f);
+    AddBox("Box", box, &rimmed);
+    camera->GetTransform().SetPosition(Vector3(0.0f, 2.0f, -10.0f));
+    camera->GetTransform().SetEulerAngles(Vector3(20.0f, 0.0f, 0.0f));
+    Draw();
+    const Rgb front = AtWorld(box + Vector3(0.0f, 0.0f, -0.75f));  // nearly facing the eye
+    const Rgb top = AtWorld(box + Vector3(0.0f, 0.75f, 0.0f));     // seen at a grazing angle
+    EXPECT_LE(front.r, 12) << front;
+    EXPECT_GE(top.r, 100) << top;
+}
+
+TEST_F(RendererTest, TransparentRenderersBlendFarthestFirstWhateverTheirOrder) {
+    RenderSettings::SetFogEnabled(false);
+    RenderSettings::SetSkybox(nullptr);
+    camera->SetBackgroundColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    Material glassRed("GlassRed", ShaderKind::Unlit, Color(1.0f, 0.0f, 0.0f, 0.5f));
+    Material glassBlue("GlassBlue", ShaderKind::Unlit, Color(0.0f, 0.0f, 1.0f, 0.5f));
+    glassRed.SetTransparent(true);
+    glassBlue.SetTransparent(true);
+    auto quad = [&](const char* name, float z, Material* material) {
+        Platform::GameObject* object = Make(name);
+        object->GetTransform().SetPosition(Vector3(0.0f, 0.0f, z));
+        return object->AddComponent<Platform::MeshRenderer>(Platform::Mesh::Quad(3.0f, 3.0f), material);
+    };
+    // Made near first, so neither the order of creation nor of materials gives the answer.
+    quad("Near", 0.0f, &glassBlue);
+    quad("Far", 2.0f, &glassRed);
+    Draw();
+    // Red over black, then blue over that: blue 0.5, red 0.25 (the other order gives red 0.5, blue 0.25).
+    EXPECT_LE(Distance(At(0.5f, 0.5f), Rgb{64, 0, 128}), 3) << At(0.5f, 0.5f);
 }
 
 TEST_F(RendererTest, HorizonFollowsTheFogColourWhileTheSkyBlends) {
