@@ -3,6 +3,7 @@
 #include "content/ContentRegistration.h"
 #include "content/common/GameIcon.h"
 #include "content/scenes/MainScene.h"
+#include "content/ui/UiFonts.h"
 #include "framework/services/Ads.h"
 #include "framework/services/GameServices.h"
 #include "framework/utils/EncryptionHelper.h"
@@ -20,6 +21,7 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/storage/PreferencesStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Skarn::App {
 namespace {
@@ -84,6 +86,13 @@ std::string GameBoot::Start(const BootOptions& options) {
     // The window copies the icon; headless backends ignore it.
     _backend->SetWindowIcon(*Content::GameIcon::Make());
     _loop = std::make_unique<Platform::FrameLoop>(*_backend);
+    // The UI: fonts baked once per process (a missing font file is logged and its text left out), pointer
+    // events before the scripts' frame, layout and the draw list after LateUpdate, headless too.
+    Content::UiFonts::Load();
+    Platform::UiSystem::Get().Reset();
+    _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
+    _loop->SetStageWork(Platform::FrameStage::UiLayout,
+                        [this] { Platform::UiSystem::Get().Layout(_backend->Width(), _backend->Height()); });
     // The backend's sound output (silent when there is no device); requests reach it in the audio stage.
     Platform::AudioSystem::Reset();
     Platform::AudioSystem::SetDevice(&_backend->Audio());
@@ -92,6 +101,9 @@ std::string GameBoot::Start(const BootOptions& options) {
         _renderer = std::make_unique<Platform::Renderer>();
         _loop->SetStageWork(Platform::FrameStage::DrawWorld,
                             [this] { _renderer->Render(_backend->Width(), _backend->Height()); });
+        _loop->SetStageWork(Platform::FrameStage::DrawUi, [this] {
+            _renderer->RenderUi(Platform::UiSystem::Get().DrawList(), _backend->Width(), _backend->Height());
+        });
     }
     // The window shows at most 60 frames a second even where vsync is not available.
     Platform::Application::SetTargetFrameRate(options.Headless ? 0 : 60);
@@ -119,6 +131,7 @@ void GameBoot::Shutdown() {
     // After the loop's shutdown: the service threads are joined and the services' objects are gone.
     ResetAdServices();
     Velk::Games::Skarn::PathLog::Close();
+    Platform::UiSystem::Get().Reset();
     Platform::AudioSystem::Reset();  // before the backend and its device go
     _renderer.reset();
     _backend.reset();

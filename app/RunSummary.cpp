@@ -1,8 +1,14 @@
 #include "app/RunSummary.h"
 
 #include <algorithm>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
 
 #include "app/AutoplayBot.h"
+#include "framework/ui/VelkPanel.h"
 #include "game/audio/Sounds.h"
 #include "game/path/PathGenerator.h"
 #include "game/progression/SaveDataManager.h"
@@ -18,6 +24,28 @@ namespace {
 long long PiecesRecycled() {
     const auto* path = Platform::FindObjectOfType<Velk::Games::Skarn::PathGenerator>();
     return path != nullptr ? path->PiecesRecycled() : 0;
+}
+
+// The class name of a panel without its namespaces ("PanelGame").
+std::string PanelClassName(const Velk::UI::VelkPanel& panel) {
+    const char* mangled = typeid(panel).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    const std::size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+// Times each panel class opened, over the panels alive now.
+nlohmann::ordered_json PanelsOpened() {
+    nlohmann::ordered_json opened = nlohmann::ordered_json::object();
+    for (Platform::Script* script : Platform::Engine::Get().Scripts()) {
+        const auto* panel = dynamic_cast<const Velk::UI::VelkPanel*>(script);
+        if (panel == nullptr) continue;
+        const std::string name = PanelClassName(*panel);
+        opened[name] = opened.value(name, 0) + panel->TimesOpened();
+    }
+    return opened;
 }
 } // namespace
 
@@ -78,6 +106,7 @@ nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const Auto
         summary["gems"] = save->GetGems();
         summary["bestScore"] = save->GetHighestScore();
     }
+    summary["panelsOpened"] = PanelsOpened();
     // Outside services: null while start-up has not completed.
     summary["startupSeconds"] = _startupSeconds >= 0.0 ? nlohmann::ordered_json(_startupSeconds) : nlohmann::ordered_json();
     const Platform::AdNetwork::Stats ads = Platform::AdNetwork::CurrentStats();

@@ -1,6 +1,9 @@
 #include "content/path/ObstacleTemplates.h"
 
 #include "content/path/PathParts.h"
+#include "framework/utils/TweenerAnimator.h"
+#include "framework/utils/TweenerRotation.h"
+#include "framework/utils/TweenerScale.h"
 #include "game/config/ContentCatalog.h"
 #include "game/path/Obstacle.h"
 #include "game/path/RandomRotation.h"
@@ -80,10 +83,43 @@ void BuildPillar(GameObject& root) {
                        {0.03f, 0.15f, 0.15f}, &PathParts::GlowMaterial());
 }
 
+// The hit animation (CUSTOM_1): the model squashes flat and springs back while it rocks sideways, in
+// 0.45 s. The tweeners sit on a "Body" child that holds the model, since the path places and turns the
+// obstacle's root. Both end at a rest pose equal to their start, so resetting them when the animation has
+// finished changes nothing on screen.
+void AddHitAnimation(GameObject& body) {
+    auto* squash = body.AddComponent<Velk::Utils::TweenerScale>();
+    squash->_tag = Velk::Utils::TweenerTags::CUSTOM_1;
+    squash->_duration = 0.45f;
+    squash->_from = Vector3(1.0f);
+    squash->_to = {1.35f, 0.55f, 1.35f};
+    // Out to the squash in the first fifth, a small rebound past the rest pose, then rest.
+    squash->_animationCurve = Platform::AnimationCurve({Platform::Keyframe{0.0f, 0.0f, 0.0f, 8.0f},
+                                                        Platform::Keyframe{0.2f, 1.0f, 0.0f, 0.0f},
+                                                        Platform::Keyframe{0.55f, -0.35f, 0.0f, 0.0f},
+                                                        Platform::Keyframe{0.8f, 0.12f, 0.0f, 0.0f},
+                                                        Platform::Keyframe{1.0f, 0.0f, 0.0f, 0.0f}});
+    auto* rock = body.AddComponent<Velk::Utils::TweenerRotation>();
+    rock->_tag = Velk::Utils::TweenerTags::CUSTOM_1;
+    rock->_duration = 0.45f;
+    rock->_from = Vector3(0.0f);
+    rock->_to = {14.0f, 0.0f, 0.0f};  // about the lane direction: the model tips sideways
+    rock->_animationCurve = Platform::AnimationCurve({Platform::Keyframe{0.0f, 0.0f, 0.0f, 0.0f},
+                                                      Platform::Keyframe{0.25f, 1.0f, 0.0f, 0.0f},
+                                                      Platform::Keyframe{0.5f, -0.7f, 0.0f, 0.0f},
+                                                      Platform::Keyframe{0.75f, 0.35f, 0.0f, 0.0f},
+                                                      Platform::Keyframe{1.0f, 0.0f, 0.0f, 0.0f}});
+}
+
 Platform::Prefab<Obstacle> Make(const char* name, void (*build)(GameObject&)) {
     return Platform::Prefab<Obstacle>(name, [build](GameObject& root) {
-        root.AddComponent<Obstacle>();
-        build(root);
+        auto* obstacle = root.AddComponent<Obstacle>();
+        GameObject* body = GameObject::Create("Body", &root.GetTransform());
+        build(*body);
+        AddHitAnimation(*body);
+        // Added after the tweeners, though order does not matter: the animator collects them when the
+        // built template is awakened.
+        obstacle->TweenerAnimator = root.AddComponent<Velk::Utils::TweenerAnimator>();
     });
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "content/scenes/WorldBuilder.h"
 #include "content/services/RewardedVideoOverlayBuilder.h"
 #include "content/services/ThirdPartiesBuilder.h"
+#include "content/ui/GameCanvasBuilder.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
@@ -51,6 +52,8 @@ std::vector<Platform::SceneManager::Builder> MainScene::Stages() {
             // the ad network's rewarded video, above every other screen
             RewardedVideoOverlayBuilder::Build(RewardedVideoOverlayBuilder::ContentSky());
         },
+        // the game's canvas and its panels
+        [](Platform::Scene&) { GameCanvasBuilder::Build(); },
     };
 }
 

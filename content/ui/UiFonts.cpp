@@ -4,6 +4,14 @@
 
 namespace Skarn::Content {
 
-bool UiFonts::Load() { return Platform::UiSystem::Get().Atlas().LoadFonts(DisplayFontPath, IconFontPath); }
+bool UiFonts::Load() {
+    static bool attempted = false;
+    Platform::UiAtlas& atlas = Platform::UiSystem::Get().Atlas();
+    if (!attempted) {
+        attempted = true;
+        atlas.LoadFonts(DisplayFontPath, IconFontPath);
+    }
+    return atlas.DisplayFont() != nullptr && atlas.IconFont() != nullptr;
+}
 
 } // namespace Skarn::Content

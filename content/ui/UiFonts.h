@@ -11,8 +11,9 @@ public:
     static constexpr const char* IconFontPath =
         "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
-    // Bakes both into the UI atlas. A missing file logs one message naming it and the game goes on
-    // without that font's text; returns whether both loaded.
+    // Bakes both into the UI atlas, once per process (later calls keep the fonts baked, so Font pointers
+    // held by texts stay valid). A missing file logs one message naming it and the game goes on without
+    // that font's text; returns whether both are loaded.
     static bool Load();
 };
 

@@ -1,12 +1,21 @@
 #include "game/path/Obstacle.h"
 
+#include "framework/utils/TweenerAnimator.h"
+
 namespace Velk::Games::Skarn {
 
 void Obstacle::Awake() { Transform = &GetTransform(); }
 
-void Obstacle::PlayAnimationCustom1() {
-    // Intentionally empty until TweenerAnimator exists: it will play the CUSTOM_1 tweeners of this object
-    // and reset them to their start values when they have finished.
+void Obstacle::OnDisable() {
+    if (TweenerAnimator != nullptr && TweenerAnimator->IsPlaying()) TweenerAnimator->Stop();
 }
+
+void Obstacle::PlayAnimationCustom1() {
+    if (TweenerAnimator == nullptr) return;
+    TweenerAnimator->Stop();
+    TweenerAnimator->Play(Velk::Utils::TweenerTags::CUSTOM_1, [this] { OnCustom1Finished(); });
+}
+
+void Obstacle::OnCustom1Finished() { TweenerAnimator->Reset(Velk::Utils::TweenerTags::CUSTOM_1); }
 
 } // namespace Velk::Games::Skarn

@@ -15,7 +15,7 @@ Graphic* Button::GetTargetGraphic() const {
 
 Button::State Button::CurrentState() const {
     if (!_interactable || !_groupInteractable) return State::Disabled;
-    if (_pressedPointers > 0) return State::Pressed;
+    if (_pressedPointers > 0 && _pointerInside) return State::Pressed;
     if (_highlighted) return State::Highlighted;
     return State::Normal;
 }
@@ -31,7 +31,9 @@ const Color& Button::StateColor(State state) const {
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
-    if (IsActiveAndEnabled() && _interactable) ++_pressedPointers;
+    if (!IsActiveAndEnabled() || !_interactable) return;
+    ++_pressedPointers;
+    _pointerInside = true;
 }
 
 void Button::OnPointerUp(const PointerEventData&) { _pressedPointers = std::max(0, _pressedPointers - 1); }

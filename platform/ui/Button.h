@@ -12,7 +12,8 @@ class Graphic;
 // graphic (the Graphic on its own object unless another is set): the state's colour is laid over the
 // graphic's own colour as a tint.
 // - Disabled: not interactable, or under a CanvasGroup that is not interactable.
-// - Pressed: a pointer went down on it and is still held.
+// - Pressed: a pointer went down on it, is still held and is over it (moved off, the button looks as
+//   it would without the press, since letting go there will not click).
 // - Highlighted: set by SetHighlighted (for instance the panel's main button for the keyboard).
 // - Normal otherwise.
 // OnClick is raised for a click only while the button is interactable; pointer handlers beside it (a
@@ -56,6 +57,8 @@ public:
 
 private:
     friend class Canvas;
+    friend class EventSystem;
+    void SetPressingPointerInside(bool inside) { _pointerInside = inside; }
     // Moves the tint towards the current state's colour (called by the canvas during layout).
     void AdvanceTransition(float realDelta, bool groupInteractable);
     const Color& StateColor(State state) const;
@@ -71,6 +74,7 @@ private:
     bool _interactable = true;
     bool _groupInteractable = true;
     bool _highlighted = false;
+    bool _pointerInside = true;
     bool _snapNext = true;
 };
 

@@ -194,6 +194,17 @@ void Canvas::Layout(float screenWidth, float screenHeight, float realDelta, unsi
     }
 }
 
+void Canvas::FindSmallTouchTargets(std::vector<GameObject*>& out, float minimum, unsigned stamp) {
+    if (_layoutStamp != stamp) return;
+    EnsureStructure();
+    for (const Node& node : _nodes) {
+        if (node.HandlerCount == 0 || !HasEnabledHandler(node) || !NodeLaidOut(node, stamp)) continue;
+        if (!node.Object->IsActiveInHierarchy()) continue;
+        const Vector2 size = NodeSize(node);
+        if (size.x < minimum || size.y < minimum) out.push_back(node.Object);
+    }
+}
+
 bool Canvas::NodeLaidOut(const Node& node, unsigned stamp) const {
     return node.Rect != nullptr ? node.Rect->_layoutStamp == stamp : _layoutStamp == stamp;
 }

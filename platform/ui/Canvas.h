@@ -85,6 +85,7 @@ private:
     void Layout(float screenWidth, float screenHeight, float realDelta, unsigned stamp, UiDrawList& list);
     // The topmost raycast target of this canvas under the point; false when there is none.
     bool Raycast(Vector2 point, unsigned stamp, Hit& hit);
+    void FindSmallTouchTargets(std::vector<GameObject*>& out, float minimum, unsigned stamp);
     void EnsureStructure();
     bool StructureIsStale() const;
     void Rebuild();

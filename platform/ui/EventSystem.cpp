@@ -1,7 +1,10 @@
 #include "platform/ui/EventSystem.h"
 
 #include "platform/scene/Script.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
 namespace Platform {
@@ -34,7 +37,7 @@ EventSystem::Press* EventSystem::FindPress(int pointerId) {
     return nullptr;
 }
 
-void EventSystem::Send(GameObject& target, Kind kind, const PointerEventData& data) {
+void EventSystem::Deliver(GameObject& target, PointerEventType type, const PointerEventData& data) {
     // Handlers are gathered first: one may add or remove components while it runs.
     constexpr std::size_t MaxHandlers = 8;
     std::array<PointerHandler*, MaxHandlers> receivers{};
@@ -46,12 +49,38 @@ void EventSystem::Send(GameObject& target, Kind kind, const PointerEventData& da
         if (count < MaxHandlers) receivers[count++] = receiver;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        switch (kind) {
-        case Kind::Down: receivers[i]->OnPointerDown(data); break;
-        case Kind::Up: receivers[i]->OnPointerUp(data); break;
-        case Kind::Click: receivers[i]->OnPointerClick(data); break;
+        switch (type) {
+        case PointerEventType::Down: receivers[i]->OnPointerDown(data); break;
+        case PointerEventType::Up: receivers[i]->OnPointerUp(data); break;
+        case PointerEventType::Click: receivers[i]->OnPointerClick(data); break;
         }
     }
+}
+
+GameObject* EventSystem::Send(GameObject& element, PointerEventType type) {
+    GameObject* target = nullptr;
+    for (GameObject* object = &element; object != nullptr;) {
+        if (const auto* group = object->GetComponent<CanvasGroup>(); group != nullptr && (!group->Interactable || !group->BlocksRaycasts)) {
+            return nullptr;
+        }
+        if (target == nullptr) {
+            for (const auto& component : object->Components()) {
+                if (dynamic_cast<PointerHandler*>(component.get()) == nullptr) continue;
+                const Script* script = component->AsScript();
+                if (script == nullptr || script->IsActiveAndEnabled()) {
+                    target = object;
+                    break;
+                }
+            }
+        }
+        Transform* parent = object->GetTransform().GetParent();
+        object = parent != nullptr ? &parent->GetGameObject() : nullptr;
+    }
+    if (target == nullptr || !target->IsActiveInHierarchy()) return nullptr;
+    const auto* rect = element.GetComponent<RectTransform>();
+    const Vector2 at = rect != nullptr && rect->WasLaidOut() ? rect->ScreenCenter() : Vector2{0.0f, 0.0f};
+    Deliver(*target, type, {Input::MouseId, at, target, &element});
+    return target;
 }
 
 void EventSystem::Dispatch() {
@@ -61,7 +90,7 @@ void EventSystem::Dispatch() {
         if (Press* earlier = FindPress(pointer.id)) {
             // A second down without an up in between: close the first press.
             earlier->Active = false;
-            if (GameObject* target = earlier->Target.Get()) Send(*target, Kind::Up, {pointer.id, at, target, nullptr});
+            if (GameObject* target = earlier->Target.Get()) Deliver(*target, PointerEventType::Up, {pointer.id, at, target, nullptr});
         }
         const RaycastResult hit = Raycast(at);
         if (hit.Target == nullptr) continue;
@@ -70,7 +99,7 @@ void EventSystem::Dispatch() {
             press = {pointer.id, Ref<GameObject>(hit.Target), true};
             break;
         }
-        Send(*hit.Target, Kind::Down, {pointer.id, at, hit.Target, hit.Object});
+        Deliver(*hit.Target, PointerEventType::Down, {pointer.id, at, hit.Target, hit.Object});
     }
     for (std::size_t i = 0; i < Input::PointerUpCount(); ++i) {
         const Input::Pointer pointer = Input::PointerUp(i);
@@ -81,15 +110,28 @@ void EventSystem::Dispatch() {
         if (target == nullptr) continue;
         const Vector2 at{pointer.x, pointer.y};
         const RaycastResult hit = Raycast(at);
-        Send(*target, Kind::Up, {pointer.id, at, target, hit.Object});
-        if (hit.Target == target) Send(*target, Kind::Click, {pointer.id, at, target, hit.Object});
+        Deliver(*target, PointerEventType::Up, {pointer.id, at, target, hit.Object});
+        if (hit.Target == target) Deliver(*target, PointerEventType::Click, {pointer.id, at, target, hit.Object});
     }
     for (Press& press : _presses) {
-        if (!press.Active || Input::IsPointerHeld(press.PointerId)) continue;
+        if (!press.Active) continue;
         GameObject* target = press.Target.Get();
-        const int id = press.PointerId;
-        press = Press{};
-        if (target != nullptr) Send(*target, Kind::Up, {id, {0.0f, 0.0f}, target, nullptr});
+        if (!Input::IsPointerHeld(press.PointerId)) {
+            const int id = press.PointerId;
+            press = Press{};
+            if (target != nullptr) Deliver(*target, PointerEventType::Up, {id, {0.0f, 0.0f}, target, nullptr});
+            continue;
+        }
+        // Buttons show the press only while the pointer that pressed them is over them.
+        if (target == nullptr) continue;
+        for (std::size_t h = 0; h < Input::HeldPointerCount(); ++h) {
+            const Input::Pointer held = Input::HeldPointer(h);
+            if (held.id != press.PointerId) continue;
+            const bool inside = Raycast({held.x, held.y}).Target == target;
+            for (const auto& component : target->Components()) {
+                if (auto* button = dynamic_cast<Button*>(component.get())) button->SetPressingPointerInside(inside);
+            }
+        }
     }
 }
 

@@ -19,6 +19,9 @@ namespace Platform {
 // - A CanvasGroup that does not block raycasts lets the pointer through its elements; one that is not
 //   interactable stops the events at its elements (they still cover what lies below).
 // - A pointer that disappears without an up (focus lost) gets an up and no click.
+// Hit tests use the rectangles of the latest layout (the previous frame's): what is shown is what is hit.
+// Pointer events made up by code (the autoplay bot) must be pushed into Input after the backend polled
+// its events (an observer of PollEvents) to reach the pointer stage of the same frame.
 class EventSystem {
 public:
     struct RaycastResult {
@@ -34,6 +37,12 @@ public:
     // Whether the point is over an element that takes part in hit tests (for input that should ignore
     // touches on the UI).
     bool IsPointerOverUi(Vector2 point) const { return Raycast(point).Object != nullptr; }
+    // Sends one event to an element as if a pointer had acted on it (keyboard and gamepad presses of
+    // on-screen buttons): to the element or its nearest ancestor with an enabled handler. Returns the
+    // object that took it, or null when none would (no handler, or under a group that is not
+    // interactable or does not block raycasts).
+    GameObject* Send(GameObject& element, PointerEventType type);
+
     // The object a held pointer is pressing, or null.
     GameObject* PressedObject(int pointerId) const;
 
@@ -41,13 +50,12 @@ public:
     void Reset();
 
 private:
-    enum class Kind { Down, Up, Click };
     struct Press {
         int PointerId = 0;
         Ref<GameObject> Target;
         bool Active = false;
     };
-    static void Send(GameObject& target, Kind kind, const PointerEventData& data);
+    static void Deliver(GameObject& target, PointerEventType type, const PointerEventData& data);
     Press* FindPress(int pointerId);
 
     std::array<Press, Input::MaxHeldPointers> _presses{};

@@ -2,12 +2,8 @@
 
 #include <algorithm>
 
-#include <stb_truetype.h>
 
 namespace Platform {
-
-Font::Font() = default;
-Font::~Font() = default;
 
 const Glyph* Font::Find(char32_t codePoint) const {
     if (codePoint < 256) {
@@ -21,8 +17,9 @@ const Glyph* Font::Find(char32_t codePoint) const {
 }
 
 float Font::Kerning(const Glyph& left, const Glyph& right) const {
-    if (!_info) return 0.0f;
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(_info.get(), left.GlyphIndex, right.GlyphIndex)) * _unitScale;
+    const std::size_t count = _glyphs.size();
+    const std::size_t at = static_cast<std::size_t>(left.Slot) * count + static_cast<std::size_t>(right.Slot);
+    return at < _kerning.size() ? _kerning[at] : 0.0f;
 }
 
 } // namespace Platform

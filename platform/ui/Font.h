@@ -1,11 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
-
-struct stbtt_fontinfo;
 
 namespace Platform {
 
@@ -20,17 +17,18 @@ struct Glyph {
     float U1 = 0.0f;
     float V1 = 0.0f;
     float Advance = 0.0f;
-    int GlyphIndex = 0;  // in the font file, for kerning
+    int GlyphIndex = 0;  // in the font file
+    int Slot = 0;        // among the font's baked glyphs
 };
 
 // A TrueType font baked at one pixel size into the UI atlas (UiAtlas::LoadFonts makes them). Sizes scale
 // from the baked size: a Text of size S draws every metric times S / BakedSize(). Kerning comes from the
-// font file (kept in memory for it). A code point the font lacks is looked up in Fallback() (the icon
+// font file and is tabled for every pair of baked glyphs when the font is baked, so laying out text
+// never searches the font's tables. A code point the font lacks is looked up in Fallback() (the icon
 // font for the display font).
 class Font {
 public:
-    Font();
-    ~Font();
+    Font() = default;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
@@ -53,12 +51,10 @@ private:
     float _ascent = 0.0f;
     float _descent = 0.0f;
     float _lineGap = 0.0f;
-    float _unitScale = 0.0f;  // font units to baked pixels
-    std::vector<unsigned char> _fileData;
-    std::unique_ptr<stbtt_fontinfo> _info;
     std::array<std::int16_t, 256> _latin1{};  // code point -> index into _glyphs + 1 (0: none)
     std::vector<std::pair<char32_t, std::int16_t>> _others;  // sorted by code point
     std::vector<Glyph> _glyphs;
+    std::vector<float> _kerning;  // [left slot * glyph count + right slot], baked pixels
     const Font* _fallback = nullptr;
 };
 

@@ -7,8 +7,6 @@
 
 namespace Platform {
 
-enum class PointerEventType { Down, Up, Click };
-
 // A scene script that turns the pointer events of its element into calls: entries added with AddEntry
 // (authored on the element) run for their kind of event, in the order added. Derived scripts extend the
 // On... methods and call the base first.

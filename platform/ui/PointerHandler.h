@@ -3,6 +3,8 @@
 
 namespace Platform {
 
+enum class PointerEventType { Down, Up, Click };
+
 // Implemented by components that take pointer events (Button, PointerEventTrigger). The EventSystem
 // sends an event to every enabled handler on the object it chose, in component order.
 // - Down: the pointer went down over the element.

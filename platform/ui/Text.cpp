@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "platform/ui/Font.h"
 #include "platform/ui/UiSystem.h"
@@ -16,6 +17,11 @@ struct ResolvedGlyph {
     const Glyph* GlyphData = nullptr;
     const Font* Owner = nullptr;
 };
+
+std::uint32_t PackColor(const Color& c) {
+    auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
 
 ResolvedGlyph Resolve(const Font& font, char32_t codePoint) {
     if (const Glyph* own = font.Find(codePoint)) return {own, &font};
@@ -57,6 +63,18 @@ void Text::SetNumber(long long value) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof(digits), value);
     SetText(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+void Text::SetCodePoint(char32_t codePoint) {
+    char encoded[4];
+    SetText(std::string_view(encoded, Utf8::Encode(codePoint, encoded)));
+}
+
+void Text::SetShadow(const Color& colour, Vector2 offset) {
+    if (colour == _shadowColour && offset == _shadowOffset) return;
+    _shadowColour = colour;
+    _shadowOffset = offset;
+    SetVerticesDirty();
 }
 
 void Text::SetFont(const Font* font) {
@@ -145,7 +163,7 @@ void Text::BreakLines(const Font& font, float maxWidth) const {
 void Text::OnPopulateMesh(UiMesh& mesh, float width, float height) {
     const Font* font = ResolvedFont();
     if (font == nullptr || _text.empty()) return;
-    if (mesh.Vertices.capacity() == 0) mesh.Reserve(std::max(ReservedGlyphs, _text.size()));
+    if (mesh.Vertices.capacity() == 0) mesh.Reserve(2 * std::max(ReservedGlyphs, _text.size()));
     mesh.TextureData = &UiSystem::Get().Atlas().GetTexture();
     BreakLines(*font, width);
 
@@ -159,22 +177,26 @@ void Text::OnPopulateMesh(UiMesh& mesh, float width, float height) {
     // A glyph from the fallback font is centred on this font's line, whatever its own metrics.
     const float lineCentre = -(font->Ascent() + font->Descent()) * 0.5f * scale;
 
-    for (std::size_t i = 0; i < _lines.size(); ++i) {
-        const Line& line = _lines[i];
-        const float baseline = top + font->Ascent() * scale + static_cast<float>(i) * lineHeight;
-        float left = 0.0f;
-        if (_horizontal == Horizontal::Center) left = (width - line.Width) * 0.5f;
-        if (_horizontal == Horizontal::Right) left = width - line.Width;
-        WalkRun(*font, _fontSize, _text, line.Begin, line.End, [&](const ResolvedGlyph& g, float pen, float s) {
-            const Glyph& glyph = *g.GlyphData;
-            if (glyph.X1 <= glyph.X0 || glyph.Y1 <= glyph.Y0) return;
-            float y = baseline;
-            if (g.Owner != font) y += lineCentre + (g.Owner->Ascent() + g.Owner->Descent()) * 0.5f * s;
-            const float x = left + pen;
-            mesh.AddQuad(x + glyph.X0 * s, y + glyph.Y0 * s, x + glyph.X1 * s, y + glyph.Y1 * s, glyph.U0, glyph.V0,
-                         glyph.U1, glyph.V1);
-        });
-    }
+    auto emit = [&](Vector2 offset, std::uint32_t rgba) {
+        for (std::size_t i = 0; i < _lines.size(); ++i) {
+            const Line& line = _lines[i];
+            const float baseline = top + font->Ascent() * scale + static_cast<float>(i) * lineHeight + offset.y;
+            float left = offset.x;
+            if (_horizontal == Horizontal::Center) left += (width - line.Width) * 0.5f;
+            if (_horizontal == Horizontal::Right) left += width - line.Width;
+            WalkRun(*font, _fontSize, _text, line.Begin, line.End, [&](const ResolvedGlyph& g, float pen, float s) {
+                const Glyph& glyph = *g.GlyphData;
+                if (glyph.X1 <= glyph.X0 || glyph.Y1 <= glyph.Y0) return;
+                float y = baseline;
+                if (g.Owner != font) y += lineCentre + (g.Owner->Ascent() + g.Owner->Descent()) * 0.5f * s;
+                const float x = left + pen;
+                mesh.AddQuad(x + glyph.X0 * s, y + glyph.Y0 * s, x + glyph.X1 * s, y + glyph.Y1 * s, glyph.U0, glyph.V0,
+                             glyph.U1, glyph.V1, rgba);
+            });
+        }
+    };
+    if (_shadowColour.a > 0.0f) emit(_shadowOffset, PackColor(_shadowColour));
+    emit({0.0f, 0.0f}, 0xffffffffu);
 }
 
 } // namespace Platform

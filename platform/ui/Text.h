@@ -33,6 +33,8 @@ public:
     void SetText(std::string_view text);
     // The decimal digits of value (with a leading minus when negative).
     void SetNumber(long long value);
+    // One code point alone, such as an icon (Icons::SoundOn).
+    void SetCodePoint(char32_t codePoint);
 
     // Null means the atlas's display font.
     const Font* GetFont() const { return _font; }
@@ -46,6 +48,11 @@ public:
     void SetWrap(bool wrap);
     // Distance between baselines, as a multiple of the font's own line height.
     void SetLineSpacing(float spacing);
+
+    // A copy of the glyphs drawn behind them, moved by offset (canvas units, y down) and shaded by
+    // colour (times the text's own colour, so a dark shadow stays dark): lifts light text off a bright sky.
+    void SetShadow(const Color& colour, Vector2 offset);
+    void ClearShadow() { SetShadow({0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f}); }
 
     // The width of the widest line with no wrapping, in canvas units (0 with no font).
     float PreferredWidth() const;
@@ -72,6 +79,8 @@ private:
     Horizontal _horizontal = Horizontal::Left;
     Vertical _vertical = Vertical::Top;
     bool _wrap = false;
+    Color _shadowColour{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector2 _shadowOffset{0.0f, 0.0f};
     mutable std::vector<Line> _lines;
 };
 

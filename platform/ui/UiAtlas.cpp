@@ -113,19 +113,20 @@ bool UiAtlas::LoadFonts(const std::string& displayFontPath, const std::string& i
     auto bake = [&](const std::string& path, float size, std::vector<char32_t> wanted) -> std::unique_ptr<Font> {
         auto font = std::make_unique<Font>();
         font->_name = path;
-        if (!ReadFile(path, font->_fileData)) {
+        std::vector<unsigned char> data;
+        stbtt_fontinfo info;
+        if (!ReadFile(path, data)) {
             Log::Error("UI: font file " + path + " is missing or unreadable; its text will not be drawn "
                        "(tools/setup.sh installs the font packages)");
             return nullptr;
         }
-        font->_info = std::make_unique<stbtt_fontinfo>();
-        const int offset = stbtt_GetFontOffsetForIndex(font->_fileData.data(), 0);
-        if (offset < 0 || stbtt_InitFont(font->_info.get(), font->_fileData.data(), offset) == 0) {
+        const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+        if (offset < 0 || stbtt_InitFont(&info, data.data(), offset) == 0) {
             Log::Error("UI: font file " + path + " is not a TrueType font; its text will not be drawn");
             return nullptr;
         }
         std::erase_if(wanted, [&](char32_t c) {
-            return c != U' ' && stbtt_FindGlyphIndex(font->_info.get(), static_cast<int>(c)) == 0;
+            return c != U' ' && stbtt_FindGlyphIndex(&info, static_cast<int>(c)) == 0;
         });
         std::vector<int> codePoints(wanted.begin(), wanted.end());
         std::vector<stbtt_packedchar> packed(codePoints.size());
@@ -134,16 +135,16 @@ bool UiAtlas::LoadFonts(const std::string& displayFontPath, const std::string& i
         range.array_of_unicode_codepoints = codePoints.data();
         range.num_chars = static_cast<int>(codePoints.size());
         range.chardata_for_range = packed.data();
-        if (stbtt_PackFontRanges(&pack, font->_fileData.data(), 0, &range, 1) == 0) {
+        if (stbtt_PackFontRanges(&pack, data.data(), 0, &range, 1) == 0) {
             Log::Error("UI: the glyphs of " + path + " do not all fit the atlas; some will be missing");
         }
         font->_bakedSize = size;
-        font->_unitScale = stbtt_ScaleForPixelHeight(font->_info.get(), size);
+        const float unitScale = stbtt_ScaleForPixelHeight(&info, size);
         int ascent = 0, descent = 0, lineGap = 0;
-        stbtt_GetFontVMetrics(font->_info.get(), &ascent, &descent, &lineGap);
-        font->_ascent = static_cast<float>(ascent) * font->_unitScale;
-        font->_descent = static_cast<float>(descent) * font->_unitScale;
-        font->_lineGap = static_cast<float>(lineGap) * font->_unitScale;
+        stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+        font->_ascent = static_cast<float>(ascent) * unitScale;
+        font->_descent = static_cast<float>(descent) * unitScale;
+        font->_lineGap = static_cast<float>(lineGap) * unitScale;
         const auto w = static_cast<float>(Width);
         const auto h = static_cast<float>(Height);
         for (std::size_t i = 0; i < packed.size(); ++i) {
@@ -158,8 +159,9 @@ bool UiAtlas::LoadFonts(const std::string& displayFontPath, const std::string& i
             glyph.U1 = static_cast<float>(pc.x1) / w;
             glyph.V1 = static_cast<float>(pc.y1 + FontTop) / h;
             glyph.Advance = pc.xadvance;
-            glyph.GlyphIndex = stbtt_FindGlyphIndex(font->_info.get(), codePoints[i]);
+            glyph.GlyphIndex = stbtt_FindGlyphIndex(&info, codePoints[i]);
             const auto slot = static_cast<std::int16_t>(font->_glyphs.size());
+            glyph.Slot = slot;
             font->_glyphs.push_back(glyph);
             const auto c = static_cast<char32_t>(codePoints[i]);
             if (c < 256) {
@@ -169,6 +171,15 @@ bool UiAtlas::LoadFonts(const std::string& displayFontPath, const std::string& i
             }
         }
         std::sort(font->_others.begin(), font->_others.end());
+        const std::size_t count = font->_glyphs.size();
+        font->_kerning.assign(count * count, 0.0f);
+        for (std::size_t left = 0; left < count; ++left) {
+            for (std::size_t right = 0; right < count; ++right) {
+                const int advance = stbtt_GetGlyphKernAdvance(&info, font->_glyphs[left].GlyphIndex,
+                                                              font->_glyphs[right].GlyphIndex);
+                font->_kerning[left * count + right] = static_cast<float>(advance) * unitScale;
+            }
+        }
         return font;
     };
 

@@ -39,7 +39,8 @@ public:
     // Bakes Latin-1 and a few typographic symbols of the display font, and the icons of Icons::All of the
     // icon font. A font file that is missing or unreadable logs one error naming the file and leaves that
     // font out (its text draws nothing); the other still loads. Returns whether both loaded. Loading
-    // again replaces the fonts.
+    // again replaces the fonts: Font pointers handed out before then are gone (texts that use the
+    // default font, a null pointer, follow by themselves once their geometry is rebuilt).
     bool LoadFonts(const std::string& displayFontPath, const std::string& iconFontPath);
 
     // Null until loaded (or when the file could not be read).

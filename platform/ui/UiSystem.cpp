@@ -68,6 +68,10 @@ void UiSystem::Layout(int screenWidth, int screenHeight) {
     }
 }
 
+void UiSystem::FindSmallTouchTargets(std::vector<GameObject*>& out, float minimum) {
+    for (Canvas* canvas : _canvases) canvas->FindSmallTouchTargets(out, minimum, _layoutStamp);
+}
+
 void UiSystem::Reset() {
     _events.Reset();
     _drawList.Clear();

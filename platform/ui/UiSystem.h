@@ -20,7 +20,9 @@ class Canvas;
 //
 // It needs no GL: layout, hit testing and geometry are CPU work, so tests drive it headless. The draw
 // list is rebuilt every layout from each element's cached geometry (rebuilt only when its look changed),
-// in drawing order and cut into batches by texture; once warm a layout allocates nothing.
+// in drawing order and cut into batches by texture; once warm a layout allocates nothing. The list
+// points at the textures it draws from (the atlas, or an Image's own sprite texture): such a texture must
+// outlive the frame after the last layout that showed it, since a suspended window redraws the last list.
 class UiSystem {
 public:
     static UiSystem& Get();
@@ -39,6 +41,12 @@ public:
     unsigned LayoutStamp() const { return _layoutStamp; }
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
+
+    // Touch targets should be at least this many canvas units high and wide.
+    static constexpr float MinimumTouchSize = 120.0f;
+    // Appends the objects with an enabled pointer handler, laid out by the latest layout, whose own
+    // rectangle is smaller than minimum canvas units in either direction (for checks of a screen's layout).
+    void FindSmallTouchTargets(std::vector<GameObject*>& out, float minimum = MinimumTouchSize);
 
     // UI components call this when they appear or go, so canvases look at their trees again.
     static void NoteStructureChanged();

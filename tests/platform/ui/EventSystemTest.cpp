@@ -131,6 +131,10 @@ TEST_F(EventSystemTest, AClickNeedsTheUpOverTheSameElement) {
     Press(240, 960);
     EXPECT_EQ(UiSystem::Get().Events().PressedObject(Input::MouseId), left);
     EXPECT_EQ(button->CurrentState(), Button::State::Pressed);
+    Input::BeginFrame();
+    Input::PushPointerMove(540, 200);
+    UiSystem::Get().DispatchPointerEvents();
+    EXPECT_EQ(button->CurrentState(), Button::State::Normal) << "moved off: letting go will not click";
     Release(540, 200);  // off every element
     Press(240, 960);
     Release(840, 960);  // over another element
@@ -182,6 +186,28 @@ TEST_F(EventSystemTest, PointsBetweenLayoutsUseTheLastLayoutAndRotatedElementsHi
     Tap(540, 600);  // above the centre: inside only when turned
     Tap(900, 960);  // right of centre: inside only when not turned
     EXPECT_THAT(events, ElementsAre("bar:down", "bar:up", "bar:click"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, KeysPressOnScreenButtonsThroughTheSameHandlers) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* button = MakeBox(canvas, "start", {0.5f, 0.5f}, {0, 0}, {400, 200});
+    GameObject* label = MakeBox(button, "label", {0.5f, 0.5f}, {0, 0}, {300, 100}, false);
+    Listen(button);
+    GameObject* locked = MakeBox(canvas, "locked", {0.5f, 0.5f}, {0, 300}, {400, 200});
+    locked->AddComponent<CanvasGroup>()->Interactable = false;
+    Listen(locked);
+    LayOut();
+
+    EventSystem& system = UiSystem::Get().Events();
+    EXPECT_EQ(system.Send(*label, PointerEventType::Down), button);
+    EXPECT_EQ(system.Send(*label, PointerEventType::Click), button);
+    EXPECT_EQ(system.Send(*locked, PointerEventType::Click), nullptr);
+    EXPECT_EQ(system.Send(*canvas, PointerEventType::Click), nullptr) << "no handler at or above it";
+    EXPECT_THAT(events, ElementsAre("start:down", "start:click"));
 }
 
 } // namespace

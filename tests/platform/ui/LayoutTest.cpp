@@ -91,4 +91,18 @@ TEST_F(LayoutTest, InactiveElementsAreNotLaidOutAndLaterChangesAreSeen) {
     ExpectRect(late->GetComponent<RectTransform>()->ScreenRect(), {90, 90, 10, 10});
 }
 
+TEST_F(LayoutTest, SmallTouchTargetsAreFound) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* big = MakeBox(canvas, "big", {0.5f, 0.5f}, {0, 0}, {300, 160});
+    GameObject* thin = MakeBox(canvas, "thin", {0.5f, 0.2f}, {0, 0}, {300, 90});
+    GameObject* hidden = MakeBox(canvas, "hidden", {0.5f, 0.8f}, {0, 0}, {50, 50});
+    MakeBox(canvas, "decoration", {0.5f, 0.9f}, {0, 0}, {20, 20});  // no handler: not a target
+    for (GameObject* o : {big, thin, hidden}) Listen(o);
+    hidden->SetActive(false);
+    LayOut();
+    std::vector<GameObject*> small;
+    UiSystem::Get().FindSmallTouchTargets(small);
+    EXPECT_EQ(small, std::vector<GameObject*>{thin});
+}
+
 } // namespace

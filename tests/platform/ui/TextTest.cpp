@@ -100,6 +100,23 @@ TEST_F(TextTest, IconsComeFromTheIconFontInsideAString) {
     EXPECT_EQ(gems->Mesh().Indices.size(), 2u * 6u);
 }
 
+TEST_F(TextTest, AShadowIsTheSameGlyphsMovedAndDrawnFirst) {
+    Text* text = MakeText("Hi", {600, 200});
+    LayOut();
+    const std::vector<UiVertex> plain = text->Mesh().Vertices;
+    text->SetShadow({0, 0, 0, 0.5f}, {6, 8});
+    LayOut();
+    const std::vector<UiVertex>& shadowed = text->Mesh().Vertices;
+    ASSERT_EQ(shadowed.size(), 2 * plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_FLOAT_EQ(shadowed[i].X, plain[i].X + 6);
+        EXPECT_FLOAT_EQ(shadowed[i].Y, plain[i].Y + 8);
+        EXPECT_EQ(shadowed[i].Rgba, 0x80000000u);
+        EXPECT_FLOAT_EQ(shadowed[plain.size() + i].X, plain[i].X);
+        EXPECT_EQ(shadowed[plain.size() + i].Rgba, 0xffffffffu);
+    }
+}
+
 TEST_F(TextTest, AMissingFontFileLogsOnceAndTextDrawsNothing) {
     const int errorsBefore = CountLogged(LogType::Error);
     EXPECT_FALSE(UiSystem::Get().Atlas().LoadFonts("/nonexistent/Display.ttf", Testing::IconFontFile));

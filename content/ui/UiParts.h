@@ -1,0 +1,69 @@
+#pragma once
+#include <string>
+
+#include "platform/math/Math.h"
+#include "platform/render/Color.h"
+#include "platform/ui/Text.h"
+
+namespace Platform {
+class GameObject;
+class Image;
+}
+namespace Velk::UI {
+class VelkButton;
+class VelkPanel;
+}
+
+namespace Skarn::Content {
+
+// The building blocks of the game's screens, in canvas units of the 1080 x 1920 portrait reference (y
+// down, positions relative to the anchor point, see RectTransform::Place), and the palette they share.
+class UiParts {
+public:
+    struct Palette {
+        static constexpr Platform::Color Ink{0.11f, 0.12f, 0.22f, 1.0f};        // cards
+        static constexpr Platform::Color Shade{0.04f, 0.05f, 0.12f, 0.45f};     // pills over the sky
+        static constexpr Platform::Color Backdrop{0.03f, 0.04f, 0.10f, 0.62f};  // behind a card
+        static constexpr Platform::Color White{1.0f, 1.0f, 1.0f, 1.0f};
+        static constexpr Platform::Color Muted{0.70f, 0.74f, 0.90f, 1.0f};      // labels
+        static constexpr Platform::Color Gem{0.35f, 0.90f, 1.0f, 1.0f};
+        static constexpr Platform::Color Gold{1.0f, 0.80f, 0.26f, 1.0f};
+        static constexpr Platform::Color Coral{1.0f, 0.46f, 0.40f, 1.0f};
+        static constexpr Platform::Color Blue{0.24f, 0.55f, 1.0f, 1.0f};
+        static constexpr Platform::Color Green{0.18f, 0.74f, 0.44f, 1.0f};
+    };
+
+    // A child with a RectTransform placed at an anchor point of its parent (pivot at the same point).
+    static Platform::GameObject* AddRect(Platform::GameObject& parent, const std::string& name,
+                                         Platform::Vector2 anchor, Platform::Vector2 position,
+                                         Platform::Vector2 size);
+    // A child that fills its parent.
+    static Platform::GameObject* AddStretched(Platform::GameObject& parent, const std::string& name);
+
+    // A rounded (cornerRadius > 0) or square image over the whole of object.
+    static Platform::Image* AddImage(Platform::GameObject& object, const Platform::Color& color,
+                                     float cornerRadius);
+    // A text filling a new child; not a raycast target, so touches pass through it.
+    static Platform::Text* AddText(Platform::GameObject& parent, const std::string& name, const std::string& text,
+                                   float fontSize, const Platform::Color& color, Platform::Vector2 anchor,
+                                   Platform::Vector2 position, Platform::Vector2 size,
+                                   Platform::Text::Horizontal horizontal = Platform::Text::Horizontal::Center);
+    // An icon of the icon font as a text.
+    static Platform::Text* AddIcon(Platform::GameObject& parent, const std::string& name, char32_t icon,
+                                   float size, const Platform::Color& color, Platform::Vector2 anchor,
+                                   Platform::Vector2 position);
+
+    // A rounded button with a UI button (colour states) and a VelkButton; its label goes on children.
+    static Velk::UI::VelkButton* AddButton(Platform::GameObject& parent, const std::string& name,
+                                           const Platform::Color& color, Platform::Vector2 anchor,
+                                           Platform::Vector2 position, Platform::Vector2 size);
+
+    // Makes object a panel root: it fills the canvas, carries a CanvasGroup and the TweenerAnimator the
+    // panel base needs (added before the panel script, which the caller adds next), and fades in over
+    // 0.2 s on opening and out over 0.15 s on closing.
+    static void MakePanelRoot(Platform::GameObject& object);
+    // A "pop in" for a card of a panel: it grows from 85 % with a small overshoot in 0.25 s on opening.
+    static void AddPopIn(Platform::GameObject& card);
+};
+
+} // namespace Skarn::Content

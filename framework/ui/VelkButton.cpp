@@ -1,0 +1,25 @@
+#include "framework/ui/VelkButton.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
+
+namespace Velk::UI {
+
+void VelkButton::Awake() { _button = GetGameObject().GetComponent<Platform::Button>(); }
+
+void VelkButton::OnPointerDown(const Platform::PointerEventData& data) {
+    PointerEventTrigger::OnPointerDown(data);
+    OnDown.Raise();
+}
+
+void VelkButton::OnPointerUp(const Platform::PointerEventData& data) {
+    PointerEventTrigger::OnPointerUp(data);
+    OnUp.Raise();
+}
+
+void VelkButton::OnPointerClick(const Platform::PointerEventData& data) {
+    PointerEventTrigger::OnPointerClick(data);
+    OnClick.Raise();
+}
+
+} // namespace Velk::UI

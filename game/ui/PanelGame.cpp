@@ -1,0 +1,104 @@
+#include "game/ui/PanelGame.h"
+
+#include "framework/ui/VelkButton.h"
+#include "framework/utils/TweenerAnimator.h"
+#include "game/flow/GameManager.h"
+#include "game/player/InputManager.h"
+#include "game/progression/SaveDataManager.h"
+#include "game/progression/ScoreManager.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelGameOver.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Text.h"
+
+namespace Velk::Games::Skarn {
+
+using Velk::Utils::TweenerTags;
+
+void PanelGame::ActivatePanel() {
+    UpdateCurrentScore();
+    UpdateCurrentGems();
+    GameManager::OnEndGame.Add(this, &PanelGame::OnEndGameHandler);
+    ScoreManager::OnScoreChange.Add(this, &PanelGame::OnScoreChangeHandler);
+    SaveDataManager::OnGemsChange.Add(this, &PanelGame::OnGemsChangeHandler);
+    ShowControlsHint();
+}
+
+void PanelGame::ActivateControls() {
+    DeactivateControls();
+    _tapScreenLeftButton->OnDown.Add(this, &PanelGame::OnLeftDownHandler);
+    _tapScreenRightButton->OnDown.Add(this, &PanelGame::OnRightDownHandler);
+}
+
+void PanelGame::DeactivateControls() {
+    _tapScreenLeftButton->OnDown.Remove(this, &PanelGame::OnLeftDownHandler);
+    _tapScreenRightButton->OnDown.Remove(this, &PanelGame::OnRightDownHandler);
+}
+
+void PanelGame::DeactivatePanel() {
+    GameManager::OnEndGame.Remove(this, &PanelGame::OnEndGameHandler);
+    ScoreManager::OnScoreChange.Remove(this, &PanelGame::OnScoreChangeHandler);
+    SaveDataManager::OnGemsChange.Remove(this, &PanelGame::OnGemsChangeHandler);
+}
+
+void PanelGame::UpdateCurrentScore() { _currentScoreText->SetNumber(ScoreManager::Instance()->CurrentScore()); }
+
+void PanelGame::UpdateCurrentGems() {
+    _shownGems = SaveDataManager::Instance()->GetGems();
+    _currentGemsText->SetNumber(_shownGems);
+}
+
+void PanelGame::OnScoreChangeHandler() { UpdateCurrentScore(); }
+
+void PanelGame::OnGemsChangeHandler() {
+    const int before = _shownGems;
+    UpdateCurrentGems();
+    if (_shownGems > before && _gemsPopAnimator != nullptr) {
+        _gemsPopAnimator->Stop();
+        _gemsPopAnimator->Play(TweenerTags::CUSTOM_1, [this] { OnGemsPopFinished(); });
+    }
+}
+
+// A pass ends exactly at its end value: the pop is put back at its rest pose.
+void PanelGame::OnGemsPopFinished() { _gemsPopAnimator->Reset(TweenerTags::CUSTOM_1); }
+
+void PanelGame::OnEndGameHandler() {
+    GameCanvas::Instance()->PanelGameOver()->Open();
+    Close();
+}
+
+void PanelGame::OnLeftDownHandler() {
+    InputManager::Instance()->TapLeftButton();
+    DismissControlsHint();
+}
+
+void PanelGame::OnRightDownHandler() {
+    InputManager::Instance()->TapRightButton();
+    DismissControlsHint();
+}
+
+void PanelGame::ShowControlsHint() {
+    if (_controlsHint == nullptr) return;
+    _controlsHint->SetActive(!s_hasChangedLanes);
+    if (auto* animator = _controlsHint->GetComponent<Velk::Utils::TweenerAnimator>()) {
+        animator->Stop();
+        animator->Reset(TweenerTags::CUSTOM_EXIT);
+    }
+}
+
+void PanelGame::DismissControlsHint() {
+    if (s_hasChangedLanes) return;
+    s_hasChangedLanes = true;
+    if (_controlsHint == nullptr || !_controlsHint->IsActiveSelf()) return;
+    auto* animator = _controlsHint->GetComponent<Velk::Utils::TweenerAnimator>();
+    if (animator == nullptr) {
+        OnControlsHintFaded();
+        return;
+    }
+    animator->Stop();
+    animator->Play(TweenerTags::CUSTOM_EXIT, [this] { OnControlsHintFaded(); });
+}
+
+void PanelGame::OnControlsHintFaded() { _controlsHint->SetActive(false); }
+
+} // namespace Velk::Games::Skarn

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/ContentRegistration.h"
+#include "content/ui/GameCanvasBuilder.h"
+#include "framework/ui/VelkButton.h"
+#include "framework/utils/Tweener.h"
+#include "framework/utils/TweenerAnimator.h"
+#include "game/config/Game.h"
+#include "game/flow/GameManager.h"
+#include "game/path/PathGenerator.h"
+#include "game/player/InputManager.h"
+#include "game/progression/SaveDataManager.h"
+#include "game/progression/ScoreManager.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelGame.h"
+#include "game/ui/PanelGameOver.h"
+#include "platform/core/Random.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "support/SoundRig.h"
+#include "support/UiTestWorld.h"
+
+namespace {
+
+using namespace Velk::Games::Skarn;
+using Velk::UI::VelkPanel;
+
+std::vector<std::string>* s_log = nullptr;
+void LogShowRewarded() { s_log->push_back("show rewarded"); }
+// The ads' rule: offered when a uniform random real in [0, 1] is above 0.5.
+bool OfferAboutHalfTheTime() { return Platform::Random::Range(0.0f, 1.0f) > 0.5f; }
+bool s_offer = false;
+bool OfferWhenAsked() { return s_offer; }
+
+// Stands in for the main menu: a panel that only tells when it opens.
+class MenuStandIn : public VelkPanel {
+protected:
+    void ActivatePanel() override { s_log->push_back("menu opens"); }
+    void ActivateControls() override {}
+    void DeactivateControls() override {}
+    void DeactivatePanel() override {}
+};
+
+// The real game canvas and its panels with the managers they read, a main menu stand-in, and the
+// services and sound through their seams. Layout at the reference size, pointers through the real
+// event system.
+class GamePanelsTest : public Testing::UiTestWorld {
+protected:
+    void SetUp() override {
+        UiTestWorld::SetUp();
+        ResetStatics();
+        s_log = &log;
+        PanelGameOver::ShowRewarded = &LogShowRewarded;
+        PanelGameOver::ShouldShowRewardButton = &OfferWhenAsked;
+        ASSERT_EQ(Skarn::Content::LoadContent(Skarn::Content::ContentDirectory() + "/game.json"), "");
+        {
+            Platform::Engine::BuildScope scope;
+            Make("GameDef")->AddComponent<Game>()->Assign(Skarn::Content::Definitions());
+            gameManager = Make("GameManager")->AddComponent<GameManager>();
+            save = Make("SaveDataManager")->AddComponent<SaveDataManager>();
+            Make("InputManager")->AddComponent<InputManager>();
+            Make("ScoreManager")->AddComponent<ScoreManager>();
+            sound.Build();
+            canvas = Skarn::Content::GameCanvasBuilder::Build();
+            Platform::GameObject* menu = Make("PanelMainMenu", &canvas->GetGameObject());
+            menu->AddComponent<Platform::RectTransform>()->Stretch();
+            menu->AddComponent<Velk::Utils::TweenerAnimator>();
+            canvas->_panelMainMenu = menu->AddComponent<MenuStandIn>();
+        }
+        game = canvas->PanelGame();
+        gameOver = canvas->PanelGameOver();
+        InputManager::OnInputLeft.Add(this, 1, [this] { log.push_back("left"); });
+        InputManager::OnInputRight.Add(this, 2, [this] { log.push_back("right"); });
+        GameManager::OnResetGame.Add(this, 3, [this] { log.push_back("reset"); });
+        save->SetGems(7);
+        save->SetHighestScore(40);
+        Step();  // first frame: Start of the managers and the canvas
+    }
+    void TearDown() override {
+        UiTestWorld::TearDown();
+        ResetStatics();
+        PanelGameOver::ShowRewarded = nullptr;
+        PanelGameOver::ShouldShowRewardButton = nullptr;
+        s_log = nullptr;
+    }
+    static void ResetStatics() {
+        for (auto* e : {&GameManager::OnStartGame, &GameManager::OnEndGame, &GameManager::OnContinueGame,
+                        &GameManager::OnResetGame}) {
+            e->Reset();
+        }
+        PathGenerator::OnPathRotatedToEnd.Reset();
+        ScoreManager::OnScoreChange.Reset();
+        ScoreManager::OnHighScoreChange.Reset();
+        SaveDataManager::OnGemsChange.Reset();
+        InputManager::OnInputLeft.Reset();
+        InputManager::OnInputRight.Reset();
+        PanelGameOver::OnRewardedFinishedCallback.Reset();
+        SaveDataManager::ResetForTests();
+        ScoreManager::ResetForTests();
+        InputManager::ResetForTests();
+        GameManager::ResetForTests();
+        GameCanvas::ResetForTests();
+        PanelGame::ResetForTests();
+    }
+
+    // What the main menu's start button does.
+    void StartRun() {
+        GameManager::OnStartGame.Raise();
+        game->Open();
+        Step();
+    }
+    void Score(int pieces) {
+        for (int i = 0; i < pieces; ++i) PathGenerator::OnPathRotatedToEnd.Raise();
+    }
+    void EndRun() {
+        gameManager->EndGame();
+        Step(30);  // the game panel's close animation is over
+    }
+    // Presses an element at the centre of its rectangle as laid out.
+    void Press(Platform::GameObject& element) {
+        LayOut();
+        const Platform::Vector2 at = element.GetComponent<Platform::RectTransform>()->ScreenCenter();
+        UiTestWorld::Press(at.x, at.y);
+    }
+    void Click(Platform::GameObject& element) {
+        Press(element);
+        const Platform::Vector2 at = element.GetComponent<Platform::RectTransform>()->ScreenCenter();
+        Release(at.x, at.y);
+    }
+    static const std::string& TextOf(const Platform::Text* text) { return text->GetText(); }
+    bool RewardShown() const { return gameOver->_rewardButton->GetGameObject().IsActiveSelf(); }
+
+    Testing::SoundRig sound;
+    std::vector<std::string> log;
+    GameCanvas* canvas = nullptr;
+    PanelGame* game = nullptr;
+    PanelGameOver* gameOver = nullptr;
+    GameManager* gameManager = nullptr;
+    SaveDataManager* save = nullptr;
+};
+
+TEST_F(GamePanelsTest, TheMainMenuOpensInTheFirstFrameAndEveryOtherPanelStartsHidden) {
+    EXPECT_EQ(log, (std::vector<std::string>{"menu opens"}));
+    EXPECT_EQ(canvas->PanelMainMenu()->CurrentState(), VelkPanel::State::Open);
+    for (VelkPanel* panel : {static_cast<VelkPanel*>(game), static_cast<VelkPanel*>(gameOver)}) {
+        EXPECT_EQ(panel->CurrentState(), VelkPanel::State::Closed);
+        EXPECT_FALSE(panel->GetGameObject().IsActiveSelf());
+    }
+    EXPECT_FALSE(RewardShown());  // DeactivatePanel ran at creation
+}
+
+TEST_F(GamePanelsTest, TheGamePanelFollowsScoreAndGemsAndPopsTheGemsWhenAStarIsTaken) {
+    StartRun();
+    EXPECT_EQ(TextOf(game->_currentScoreText), "0");
+    EXPECT_EQ(TextOf(game->_currentGemsText), "7");
+    Score(3);
+    EXPECT_EQ(TextOf(game->_currentScoreText), "3");
+
+    ASSERT_NE(game->_gemsPopAnimator, nullptr);
+    EXPECT_FALSE(game->_gemsPopAnimator->IsPlaying());
+    save->SetGems(save->GetGems() + 1);
+    EXPECT_EQ(TextOf(game->_currentGemsText), "8");
+    EXPECT_TRUE(game->_gemsPopAnimator->IsPlaying());
+    Step(20);
+    EXPECT_FALSE(game->_gemsPopAnimator->IsPlaying());
+    EXPECT_FLOAT_EQ(game->_gemsPopAnimator->GetTransform().GetLocalScale().x, 1.0f);  // back at rest
+}
+
+TEST_F(GamePanelsTest, ATouchGoingDownOnATapAreaSteersOnceAndTheHintFadesAfterTheFirstLaneChange) {
+    StartRun();
+    ASSERT_NE(game->_controlsHint, nullptr);
+    EXPECT_TRUE(game->_controlsHint->IsActiveInHierarchy());
+
+    Press(game->_tapScreenLeftButton->GetGameObject());
+    EXPECT_EQ(log.back(), "left");
+    const std::size_t before = log.size();
+    Release(100, 100);
+    EXPECT_EQ(log.size(), before);  // releasing does nothing more
+    Click(game->_tapScreenRightButton->GetGameObject());
+    EXPECT_EQ(log.back(), "right");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "right"), 1);
+
+    EXPECT_TRUE(game->_controlsHint->IsActiveSelf());  // fading
+    Step(30);
+    EXPECT_FALSE(game->_controlsHint->IsActiveSelf());
+    // Not shown again in later runs of the session.
+    EndRun();
+    StartRun();
+    EXPECT_FALSE(game->_controlsHint->IsActiveSelf());
+}
+
+TEST_F(GamePanelsTest, TheRunEndsOnTheGameOverPanelWithTheScoreTheGemsAndABestThatCountsTheRun) {
+    StartRun();
+    Score(55);
+    save->SetGems(9);
+    gameManager->EndGame();
+    EXPECT_EQ(gameOver->CurrentState(), VelkPanel::State::Open);
+    EXPECT_EQ(game->CurrentState(), VelkPanel::State::Closing);
+    EXPECT_EQ(TextOf(gameOver->_scoreText), "55");
+    EXPECT_EQ(TextOf(gameOver->_gemsText), "9");
+    EXPECT_EQ(TextOf(gameOver->_bestScoreText), "55");  // the score manager raised it first
+    Step(30);
+    EXPECT_EQ(game->CurrentState(), VelkPanel::State::Closed);
+    EXPECT_FALSE(game->GetGameObject().IsActiveSelf());
+
+    // A lower score keeps the best.
+    Click(gameOver->_goToMainMenuButton->GetGameObject());
+    Step(30);
+    StartRun();
+    Score(12);
+    EndRun();
+    EXPECT_EQ(TextOf(gameOver->_scoreText), "12");
+    EXPECT_EQ(TextOf(gameOver->_bestScoreText), "55");
+}
+
+TEST_F(GamePanelsTest, TheRewardIsOfferedAtAboutHalfTheGameOversWithItsGemsAfterAPlus) {
+    PanelGameOver::ShouldShowRewardButton = &OfferAboutHalfTheTime;
+    Platform::Random::InitState(99);
+    int shown = 0;
+    constexpr int kOpenings = 400;
+    for (int i = 0; i < kOpenings; ++i) {
+        gameOver->Open();
+        if (RewardShown()) {
+            ++shown;
+            EXPECT_EQ(TextOf(gameOver->_rewardGemText), "+" + std::to_string(Game::Ads().GemsPerAd));
+        }
+        gameOver->Close();
+        Step(30);
+        EXPECT_FALSE(RewardShown());  // hidden again once closed
+    }
+    EXPECT_GT(shown, kOpenings * 40 / 100);
+    EXPECT_LT(shown, kOpenings * 60 / 100);
+    EXPECT_EQ(Game::Ads().GemsPerAd, 50);
+    EXPECT_EQ(TextOf(gameOver->_rewardGemText), "+50");
+}
+
+TEST_F(GamePanelsTest, ASuccessfulVideoPaysOnceAndHidesTheOfferAFailedOneLeavesIt) {
+    s_offer = true;
+    StartRun();
+    EndRun();
+    ASSERT_TRUE(RewardShown());
+    Click(gameOver->_rewardButton->GetGameObject());
+    EXPECT_EQ(log.back(), "show rewarded");
+    EXPECT_TRUE(RewardShown());  // until the outcome arrives
+
+    PanelGameOver::OnRewardedFinishedCallback.Raise(false);
+    EXPECT_TRUE(RewardShown());
+    EXPECT_EQ(save->GetGems(), 7);
+
+    PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+    EXPECT_EQ(save->GetGems(), 57);
+    EXPECT_EQ(TextOf(gameOver->_gemsText), "57");
+    EXPECT_FALSE(RewardShown());
+
+    // Outcomes after the panel has closed are not seen by it.
+    Click(gameOver->_goToMainMenuButton->GetGameObject());
+    Step(30);
+    PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+    EXPECT_EQ(save->GetGems(), 57);
+    s_offer = false;
+}
+
+TEST_F(GamePanelsTest, TheMenuButtonResetsTheGameBeforeTheMenuOpensPlaysTheSoundAndIsDeafWhileClosing) {
+    StartRun();
+    EndRun();
+    log.clear();
+    const int buttonSounds = sound.Count("ButtonClick");
+    Click(gameOver->_goToMainMenuButton->GetGameObject());
+    Testing::SoundRig::Flush();
+    EXPECT_EQ(log, (std::vector<std::string>{"reset", "menu opens"}));
+    EXPECT_EQ(sound.Count("ButtonClick"), buttonSounds + 1);
+    EXPECT_EQ(gameOver->CurrentState(), VelkPanel::State::Closing);
+    EXPECT_EQ(ScoreManager::Instance()->CurrentScore(), 0);
+
+    // A second click on the closing panel does nothing.
+    Click(gameOver->_goToMainMenuButton->GetGameObject());
+    Testing::SoundRig::Flush();
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(sound.Count("ButtonClick"), buttonSounds + 1);
+    Step(30);
+    EXPECT_EQ(gameOver->CurrentState(), VelkPanel::State::Closed);
+}
+
+TEST_F(GamePanelsTest, EveryPanelOpensAndClosesQuicklyAndEndsOpenAtItsAuthoredLook) {
+    for (VelkPanel* panel : {static_cast<VelkPanel*>(game), static_cast<VelkPanel*>(gameOver)}) {
+        SCOPED_TRACE(panel->GetGameObject().GetName());
+        const auto* animator = panel->GetGameObject().GetComponent<Velk::Utils::TweenerAnimator>();
+        ASSERT_NE(animator, nullptr);
+        for (auto tag : {Velk::Utils::TweenerTags::PANEL_OPEN, Velk::Utils::TweenerTags::PANEL_CLOSE}) {
+            EXPECT_FALSE(animator->TweenersOf(tag).empty());
+            for (const Velk::Utils::Tweener* tweener : animator->TweenersOf(tag)) {
+                EXPECT_LE(tweener->_delay + tweener->_duration, 0.3f);
+                EXPECT_FALSE(tweener->_loop);
+            }
+        }
+        panel->Open();
+        Step(20);
+        const auto* group = panel->GetGameObject().GetComponent<Platform::CanvasGroup>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_FLOAT_EQ(group->Alpha, 1.0f);
+        panel->Close();
+        Step(20);
+        EXPECT_FALSE(panel->GetGameObject().IsActiveSelf());
+        EXPECT_FLOAT_EQ(group->Alpha, 1.0f);  // close fade reset for the next opening
+    }
+}
+
+} // namespace
