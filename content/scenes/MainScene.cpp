@@ -45,17 +45,17 @@ std::vector<Platform::SceneManager::Builder> MainScene::Stages() {
         [context](Platform::Scene&) { RunnerBuilder::Build(*context); },
         // sound manager, the six sounds, audio controller
         [context](Platform::Scene&) { SoundsBuilder::Build(context->player->GetComponent<PlayerController>()); },
-        // the game's canvas and its panels
-        [](Platform::Scene&) {
-            GameCanvasBuilder::Build(Definitions().dailyGems);
-            GameCanvasBuilder::ConnectServices();
-        },
         // outside services: start-up, ads, game services; the achievements that stand on them
         [context](Platform::Scene&) {
             ThirdPartiesBuilder::Build(*context);
             Platform::GameObject::Create("AchievementsManager")->AddComponent<AchievementsManager>();
             // the ad network's rewarded video, above every other screen
             RewardedVideoOverlayBuilder::Build(RewardedVideoOverlayBuilder::ContentSky());
+        },
+        // the game's canvas and its panels, after the services whose readiness opens the main menu
+        [](Platform::Scene&) {
+            GameCanvasBuilder::Build(Definitions().dailyGems);
+            GameCanvasBuilder::ConnectServices();
         },
     };
 }

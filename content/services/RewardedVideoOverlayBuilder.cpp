@@ -24,7 +24,7 @@ constexpr float ClipHeight = 1200.0f;
 constexpr float LaneWidth = ClipWidth / 3.0f;
 constexpr float TileHeight = 200.0f;
 
-const Platform::Color Backdrop{0.03f, 0.04f, 0.08f, 0.96f};
+const Platform::Color Backdrop{0.03f, 0.04f, 0.08f, 1.0f};  // a video ad covers the game whole
 const Platform::Color TileLight{0.93f, 0.88f, 0.76f, 1.0f};
 const Platform::Color TileDark{0.84f, 0.78f, 0.66f, 1.0f};
 const Platform::Color ObstacleColor{0.86f, 0.34f, 0.30f, 1.0f};
@@ -78,7 +78,7 @@ Platform::RewardedVideoOverlay* RewardedVideoOverlayBuilder::Build(const Platfor
     overlay->Screen = screen;
 
     // The clip: the path seen from the runner.
-    Platform::GameObject* clip = Box(screen, "Clip", centre, {0.0f, 40.0f}, {ClipWidth, ClipHeight});
+    Platform::GameObject* clip = Box(screen, "Clip", centre, {0.0f, 40.0f}, {ClipWidth, ClipHeight});  // the clip's centre
     Fill(clip, sky);
     overlay->ClipHeight = ClipHeight;
     overlay->ClipSpeed = 420.0f;
@@ -105,7 +105,14 @@ Platform::RewardedVideoOverlay* RewardedVideoOverlayBuilder::Build(const Platfor
         }
     }
 
-    Label(Box(screen, "Title", {0.5f, 0.0f}, {0.0f, 150.0f}, {900.0f, 90.0f}), "Watch to the end for your reward", 54.0f);
+    // Items wrapping round the clip's edges reach half a tile beyond them: bars of the backdrop's colour,
+    // drawn over the clip, hide that.
+    const Vector2 clipCentre{0.0f, 40.0f};
+    for (float side : {-1.0f, 1.0f}) {
+        const Vector2 at{clipCentre.x, clipCentre.y + side * (ClipHeight + TileHeight) * 0.5f};
+        Fill(Box(screen, "Edge", centre, at, {ClipWidth + 40.0f, TileHeight}), Backdrop);
+    }
+    Label(Box(screen, "Title", {0.5f, 0.0f}, {0.0f, 260.0f}, {900.0f, 90.0f}), "Watch to the end for your reward", 54.0f);
     Platform::GameObject* countdown = Box(screen, "Countdown", {0.5f, 1.0f}, {0.0f, -150.0f}, {300.0f, 140.0f});
     overlay->Countdown = Label(countdown, "5", 120.0f);
 
