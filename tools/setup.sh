@@ -35,12 +35,13 @@ build() {  # build <dir> [cmake options...] [-- build options...]
 # Each fuzz target for a short fixed time on a scratch copy of its seed corpus (the seeds stay as they
 # are). A finding stops the run with the failing input saved in build-fuzz/findings/.
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+CHECK_FLAGS="-O1 -g1 -DNDEBUG"
 fuzz() {
   if ! command -v clang++ >/dev/null 2>&1; then
     echo "clang++ not found: the fuzz targets are skipped."
     return 0
   fi
-  build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON \
+  build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS" \
     -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer
   mkdir -p build-fuzz/findings
   local target
@@ -84,10 +85,13 @@ case "${1:-}" in
     export LIBGL_ALWAYS_SOFTWARE=1
     build build
     ctest --test-dir build -j"$(nproc)" --output-on-failure
-    build build-asan -DSKARN_SANITIZE=ON -DSKARN_BUILD_BENCH=OFF
+    # The checking builds compile lighter (-O1, line tables only): the checks do not need more, and it
+    # keeps the whole command short on a two-core machine.
+    build build-asan -DSKARN_SANITIZE=ON -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS"
     ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
     # ThreadSanitizer: only the platform tests are built, and only the thread tests (names with "Thread") run.
-    build build-tsan -DSKARN_SANITIZE_THREAD=ON -DSKARN_BUILD_BENCH=OFF -- --target platform_tests
+    build build-tsan -DSKARN_SANITIZE_THREAD=ON -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS" \
+      -- --target platform_tests
     ctest --test-dir build-tsan -j"$(nproc)" --output-on-failure -R Thread
     fuzz
     ;;
