@@ -34,6 +34,8 @@ std::uint32_t Fnv1a(std::string_view text) {
 }
 
 constexpr const char* UnlockedToastPrefix = "Achievement unlocked: ";
+// What an unlocked achievement adds to the save text besides its id: the quotes, the UTC time, separators.
+constexpr std::size_t AchievementTextRoom = 40;
 constexpr const char* RivalNames[] = {"Ash", "Brin", "Cato", "Dara", "Esk", "Fenn", "Gale", "Hollis",
                                       "Ivo", "Juno", "Kestrel", "Lark", "Moss", "Nyx", "Orrin", "Pell"};
 
@@ -64,8 +66,7 @@ void LocalGameServices::SetAchievements(std::vector<AchievementInfo> achievement
         std::map<std::string, std::int64_t, std::less<>> entry;
         entry.emplace(info.Id, 0);
         _unlockEntries.push_back(entry.extract(entry.begin()));
-        // The quoted id, the quoted UTC time and the separators.
-        _achievementsTextRoom += info.Id.size() + 40;
+        _achievementsTextRoom += info.Id.size() + AchievementTextRoom;
         longestName = std::max(longestName, info.Name.size());
     }
     _toastText.reserve(std::string_view(UnlockedToastPrefix).size() + longestName);
@@ -320,6 +321,7 @@ void LocalGameServices::UnlockAchievement(const std::string& achievementId) {
     auto& entry = _unlockEntries[static_cast<std::size_t>(known - _achievements.begin())];
     if (entry) {
         entry.mapped() = _utcClock();
+        _achievementsTextRoom -= std::min(_achievementsTextRoom, achievementId.size() + AchievementTextRoom);
         _unlocked.insert(std::move(entry));
     } else {
         _unlocked[achievementId] = _utcClock();
