@@ -22,6 +22,13 @@ const std::vector<Tweener*>& TweenerAnimator::ListOf(TweenerTags tag) const {
     return const_cast<TweenerAnimator*>(this)->ListOf(tag);
 }
 
+// Awake runs when the object is first activated, which for a panel is often well into play: the lists
+// start with room for a panel's worth of tweeners so that collecting them allocates nothing.
+TweenerAnimator::TweenerAnimator() {
+    for (auto& list : _tweenLists) list.reserve(kReservedTweeners);
+    _collected.reserve(kReservedTweeners);
+}
+
 void TweenerAnimator::Awake() {
     for (auto& list : _tweenLists) list.clear();
     _collected.clear();
@@ -32,7 +39,7 @@ void TweenerAnimator::Awake() {
         ListOf(tweener->Tag()).push_back(tweener);
     }
     for (Tweener* tweener : _collected) tweener->HoldRoutineFrame();
-    _collected = {};
+    _collected.clear();
 }
 
 void TweenerAnimator::Play(TweenerTags tagToPlay, FinishedCallback onFinished) {

@@ -24,6 +24,7 @@ public:
     // Small captures only (see Tweener::FinishedCallback).
     using FinishedCallback = std::function<void()>;
 
+    TweenerAnimator();
     void Awake() override;
 
     // tagToPlay is one of PANEL_OPEN to CUSTOM_2.
@@ -41,6 +42,7 @@ public:
 
 private:
     static constexpr std::size_t kListCount = 6;  // PANEL_OPEN (1) to CUSTOM_2 (6)
+    static constexpr std::size_t kReservedTweeners = 16;
 
     std::vector<Tweener*>& ListOf(TweenerTags tag);
     const std::vector<Tweener*>& ListOf(TweenerTags tag) const;

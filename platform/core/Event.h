@@ -17,7 +17,7 @@ namespace Platform {
 template <class... Args>
 class Event {
 public:
-    Event() : _handlers(std::make_shared<List>()) { _handlers->push_back(NoOpHandler()); }
+    Event() { Reset(); }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -61,13 +61,18 @@ public:
     std::size_t Count() const { return _handlers->size(); }
 
     // Back to the state at creation (one do-nothing handler); for in-process test isolation.
+    // Both lists start with room for a few handlers: most events are first subscribed to late (a panel
+    // opening during play, often from inside a raise), and that must not allocate.
     void Reset() {
-        _spare.reset();
+        _spare = std::make_shared<List>();
+        _spare->reserve(ReservedHandlers);
         _handlers = std::make_shared<List>();
+        _handlers->reserve(ReservedHandlers);
         _handlers->push_back(NoOpHandler());
     }
 
 private:
+    static constexpr std::size_t ReservedHandlers = 4;  // the do-nothing handler and three subscribers
     using Key = std::array<unsigned char, 2 * sizeof(void*) + sizeof(int)>;
     struct Handler {
         const void* target = nullptr;

@@ -33,6 +33,9 @@ std::uint32_t Fnv1a(std::string_view text) {
     return hash;
 }
 
+constexpr const char* UnlockedToastPrefix = "Achievement unlocked: ";
+// What an unlocked achievement adds to the save text besides its id: the quotes, the UTC time, separators.
+constexpr std::size_t AchievementTextRoom = 40;
 constexpr const char* RivalNames[] = {"Ash", "Brin", "Cato", "Dara", "Esk", "Fenn", "Gale", "Hollis",
                                       "Ivo", "Juno", "Kestrel", "Lark", "Moss", "Nyx", "Orrin", "Pell"};
 
@@ -56,6 +59,17 @@ void LocalGameServices::SetFileSystem(FileSystem* fileSystem) {
 
 void LocalGameServices::SetAchievements(std::vector<AchievementInfo> achievements) {
     _achievements = std::move(achievements);
+    _unlockEntries.clear();
+    _achievementsTextRoom = 0;
+    std::size_t longestName = 0;
+    for (const AchievementInfo& info : _achievements) {
+        std::map<std::string, std::int64_t, std::less<>> entry;
+        entry.emplace(info.Id, 0);
+        _unlockEntries.push_back(entry.extract(entry.begin()));
+        _achievementsTextRoom += info.Id.size() + AchievementTextRoom;
+        longestName = std::max(longestName, info.Name.size());
+    }
+    _toastText.reserve(std::string_view(UnlockedToastPrefix).size() + longestName);
 }
 
 void LocalGameServices::SetUtcClock(std::function<std::int64_t()> clock) {
@@ -234,6 +248,10 @@ void LocalGameServices::Save() {
     ++_revision;
     if (!_writable) return;
     WriteText(_saveBuffer);
+    // Room for every achievement being unlocked, so that saving an unlock during play does not grow it.
+    if (_saveBuffer.capacity() < _saveBuffer.size() + _achievementsTextRoom) {
+        _saveBuffer.reserve(_saveBuffer.size() + _achievementsTextRoom);
+    }
     const AtomicFile::Result result = AtomicFile::Write(*_fileSystem, _directory, _path, _temporaryPath, _saveBuffer);
     if (result.Ok()) return;
     Log::Error("LocalGameServices: could not save " + _path + ": " + result.step + " failed: " +
@@ -300,8 +318,16 @@ void LocalGameServices::UnlockAchievement(const std::string& achievementId) {
         Log::Warning("LocalGameServices: no achievement has the id \"" + achievementId + "\"; nothing was unlocked");
         return;
     }
-    _unlocked[achievementId] = _utcClock();
-    _toastText = "Achievement unlocked: " + known->Name;
+    auto& entry = _unlockEntries[static_cast<std::size_t>(known - _achievements.begin())];
+    if (entry) {
+        entry.mapped() = _utcClock();
+        _achievementsTextRoom -= std::min(_achievementsTextRoom, achievementId.size() + AchievementTextRoom);
+        _unlocked.insert(std::move(entry));
+    } else {
+        _unlocked[achievementId] = _utcClock();
+    }
+    _toastText.assign(UnlockedToastPrefix);
+    _toastText += known->Name;
     _toastUntil = Time::RealtimeSinceStartup() + ToastDuration;
     Save();
 }

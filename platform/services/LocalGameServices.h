@@ -155,6 +155,10 @@ private:
     std::map<std::string, std::int64_t, std::less<>> _bestScores;
     std::map<std::string, std::int64_t, std::less<>> _unlocked;
     std::vector<AchievementInfo> _achievements;
+    // One ready-made entry of _unlocked per known achievement, so that an unlock during play allocates
+    // nothing (it moves the entry in); an id whose entry is already used is inserted the ordinary way.
+    std::vector<std::map<std::string, std::int64_t, std::less<>>::node_type> _unlockEntries;
+    std::size_t _achievementsTextRoom = 0;  // what the achievements not yet unlocked can add to the save text
     std::uint32_t _rivalSeed = 1;
     std::function<std::int64_t()> _utcClock;
 

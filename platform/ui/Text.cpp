@@ -53,12 +53,16 @@ float WalkRun(const Font& font, float size, std::string_view text, std::size_t b
 
 Text::Text() {
     _text.reserve(ReservedGlyphs);
+    _lines.reserve(ReservedGlyphs + 1);
     ReserveMesh(2 * ReservedGlyphs);
 }
 
 void Text::SetText(std::string_view text) {
     if (text == _text) return;
     _text.assign(text.data(), text.size());
+    // A string breaks into at most one line per byte plus one: room for that now keeps the first layout
+    // of a new string (often a frame or more later, when the panel first shows) from growing the list.
+    if (_lines.capacity() < _text.size() + 1) _lines.reserve(_text.capacity() + 1);
     SetVerticesDirty();
 }
 

@@ -126,6 +126,26 @@ TEST(Event, RaisingAndChangingAWarmListAllocateNothing) {
     EXPECT_EQ(g_trace, (std::vector<std::string>{"a-other", "a", "a-other"}));
 }
 
+TEST(Event, AFreshEventFirstSubscribedDuringARaiseAllocatesNothing) {
+    if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "allocations are not counted in this build";
+    // A panel opened during play subscribes to events that had no listener yet, both from outside a raise
+    // of the event and from inside one (the copy made while the raise holds the list).
+    Platform::Event<> click;
+    Platform::Event<> fresh;
+    Listener hit{"hit", &fresh, nullptr};
+    Listener opener{"opener", &fresh, &hit};
+    g_trace.clear();
+    g_trace.reserve(16);
+    EXPECT_EQ(Testing::AllocationsDuring([&] {
+                  click.Add(&opener, &Listener::Hit);
+                  fresh.Add(&opener, &Listener::AddOtherDuringRaise);
+                  fresh.Raise();
+                  fresh.Raise();
+              }),
+              0u);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"opener-adds", "opener-adds", "hit"}));
+}
+
 } // namespace
 
 namespace {

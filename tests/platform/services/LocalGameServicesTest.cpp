@@ -188,6 +188,18 @@ TEST_F(LocalGameServicesTest, SavingANewBestAllocatesNothingOnceWarm) {
         << "the same text as the JSON library writes";
 }
 
+TEST_F(LocalGameServicesTest, TheFirstUnlockOfAKnownAchievementAllocatesNothing) {
+    if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "allocations are not counted in this build";
+    // Ids and names longer than a string keeps inline, as the game's hashed ids are.
+    const std::string id = "CgkI-achievement-all-heroes-owned";
+    services.SetAchievements({{"CgkI-achievement-best-score-200", "Warm-up run of the day", ""},
+                              {id, "Every hero of the roster owned", ""}});
+    ASSERT_TRUE(SignIn());
+    EXPECT_EQ(Testing::AllocationsDuring([&] { services.UnlockAchievement(id); }), 0u);
+    EXPECT_EQ(services.ToastText(), "Achievement unlocked: Every hero of the roster owned");
+    EXPECT_EQ(nlohmann::json::parse(FileText())["achievements"].count(id), 1u);
+}
+
 TEST(LocalGameServicesUtc, FormatAndParseAreInverse) {
     EXPECT_EQ(LocalGameServices::FormatUtc(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(LocalGameServices::ParseUtc("2024-02-29T23:59:59Z"), 1709251199);

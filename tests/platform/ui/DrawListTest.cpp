@@ -147,4 +147,19 @@ TEST_F(DrawListTest, AWarmHudWithAChangingScoreAllocatesNothing) {
     EXPECT_EQ(UiSystem::Get().DrawList().Batches.size(), 1u);
 }
 
+TEST_F(DrawListTest, ATextLaidOutAgainWithMoreLinesAllocatesNothing) {
+    if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "allocations are not counted in this build";
+    ASSERT_TRUE(UiSystem::Get().Atlas().LoadFonts(Testing::DisplayFontFile, Testing::IconFontFile));
+    GameObject* canvas = MakeCanvas();
+    auto* label = MakeBox(canvas, "label", {0.5f, 0.5f}, {0, 0}, {900, 900}, false)->AddComponent<Text>();
+    label->SetText("BEST");
+    for (int i = 0; i < 3; ++i) UiSystem::Get().Layout(540, 960);
+    // A panel's label set to its text of several lines (and wrapped) the first time the panel shows.
+    EXPECT_EQ(Testing::AllocationsDuring([&] {
+                  label->SetText("NEW\nBEST\nSCORE\nof the day");
+                  UiSystem::Get().Layout(540, 960);
+              }),
+              0u);
+}
+
 } // namespace
