@@ -169,9 +169,14 @@ namespace {
 using I = AdNetworkInternals;
 } // namespace
 
-void BannerView::SetListener(AdListener* listener) {
+void AdPlacement::SetListener(AdListener* listener) {
     std::lock_guard lock(TheNetwork().mutex);
     _listener = listener;
+}
+
+bool AdPlacement::IsLoaded() const {
+    std::lock_guard lock(TheNetwork().mutex);
+    return _loaded;
 }
 
 void BannerView::LoadAd() {
@@ -181,26 +186,11 @@ void BannerView::LoadAd() {
     I::ScheduleLoad(n, {AdFormat::Banner, I::SlotOf(n.banners, this), DrawFill(n), _generation});
 }
 
-bool BannerView::IsLoaded() const {
-    std::lock_guard lock(TheNetwork().mutex);
-    return _loaded;
-}
-
-void InterstitialAd::SetListener(AdListener* listener) {
-    std::lock_guard lock(TheNetwork().mutex);
-    _listener = listener;
-}
-
 void InterstitialAd::LoadAd() {
     Network& n = TheNetwork();
     std::lock_guard lock(n.mutex);
     _loaded = false;
     I::ScheduleLoad(n, {AdFormat::Interstitial, I::SlotOf(n.interstitials, this), DrawFill(n), _generation});
-}
-
-bool InterstitialAd::IsLoaded() const {
-    std::lock_guard lock(TheNetwork().mutex);
-    return _loaded;
 }
 
 void AdNetwork::Configure(const Settings& settings) {

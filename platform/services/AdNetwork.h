@@ -21,19 +21,20 @@ protected:
 class AdNetwork;
 struct AdNetworkInternals;
 
-// A banner placement for one unit. Made by AdNetwork::CreateBanner, given back by AdNetwork::Destroy.
-// Shows nothing until an ad is requested with LoadAd.
-class BannerView {
+// What a banner and an interstitial share: one unit, a listener, whether an ad is loaded, and their slot
+// in the network's fixed pool. Guarded by the network's lock.
+class AdPlacement {
 public:
     const std::string& AdUnit() const { return _adUnit; }
     void SetListener(AdListener* listener);
-    void LoadAd();
     bool IsLoaded() const;
 
-private:
+protected:
+    AdPlacement() = default;
+    ~AdPlacement() = default;
+
     friend class AdNetwork;
     friend struct AdNetworkInternals;
-struct AdNetworkInternals;
     std::string _adUnit;
     AdListener* _listener = nullptr;
     std::uint32_t _generation = 0;
@@ -41,23 +42,17 @@ struct AdNetworkInternals;
     bool _loaded = false;
 };
 
-// An interstitial for one unit. Made by AdNetwork::CreateInterstitial, given back by AdNetwork::Destroy.
-class InterstitialAd {
+// A banner placement for one unit. Made by AdNetwork::CreateBanner, given back by AdNetwork::Destroy.
+// Shows nothing until an ad is requested with LoadAd.
+class BannerView final : public AdPlacement {
 public:
-    const std::string& AdUnit() const { return _adUnit; }
-    void SetListener(AdListener* listener);
     void LoadAd();
-    bool IsLoaded() const;
+};
 
-private:
-    friend class AdNetwork;
-    friend struct AdNetworkInternals;
-struct AdNetworkInternals;
-    std::string _adUnit;
-    AdListener* _listener = nullptr;
-    std::uint32_t _generation = 0;
-    bool _inUse = false;
-    bool _loaded = false;
+// An interstitial for one unit. Made by AdNetwork::CreateInterstitial, given back by AdNetwork::Destroy.
+class InterstitialAd final : public AdPlacement {
+public:
+    void LoadAd();
 };
 
 // The desktop stand-in of an ad network SDK. Requests may come from any thread; every answer is given on
