@@ -1,8 +1,11 @@
 #include "framework/utils/EncryptionHelper.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "platform/serialization/Aes256Cbc.h"
 #include "platform/serialization/Base64.h"
@@ -26,24 +29,59 @@ Settings& Current() {
 bool DeriveKeyAndIv(Platform::Aes256Cbc::Key& key, Platform::Aes256Cbc::Iv& iv) {
     const Settings& settings = Current();
     const auto* salt = reinterpret_cast<const std::uint8_t*>(settings.salt.data());
-    const auto stream = Platform::Pbkdf2::DeriveHmacSha1(settings.password, {salt, settings.salt.size()},
-                                                         EncryptionHelper::Iterations, key.size() + iv.size());
-    if (!stream) return false;
-    std::copy_n(stream->begin(), key.size(), key.begin());
-    std::copy_n(stream->begin() + static_cast<std::ptrdiff_t>(key.size()), iv.size(), iv.begin());
+    std::array<std::uint8_t, std::tuple_size_v<Platform::Aes256Cbc::Key> + std::tuple_size_v<Platform::Aes256Cbc::Iv>>
+        stream{};
+    if (!Platform::Pbkdf2::DeriveHmacSha1(settings.password, {salt, settings.salt.size()},
+                                          EncryptionHelper::Iterations, stream))
+        return false;
+    std::copy_n(stream.begin(), key.size(), key.begin());
+    std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(key.size()), iv.size(), iv.begin());
     return true;
 }
+
+// The UTF-16 bytes and the cipher bytes of the text being enciphered, kept between calls.
+struct Scratch {
+    std::vector<std::uint8_t> plain;
+    std::vector<std::uint8_t> cipher;
+};
+
+Scratch& ThreadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+// UTF-16 takes at most two bytes per byte of UTF-8 (four-byte sequences become surrogate pairs).
+std::size_t Utf16Bytes(std::size_t utf8Bytes) { return 2 * utf8Bytes; }
+// PKCS#7 always adds between one byte and a whole block.
+std::size_t PaddedBytes(std::size_t bytes) { return (bytes / 16 + 1) * 16; }
 
 } // namespace
 
 std::optional<std::string> EncryptionHelper::Encrypt(std::string_view clearText) {
-    const std::vector<std::uint8_t> plain = Platform::Utf16::EncodeLE(clearText);
+    std::string cipherText;
+    if (!Encrypt(clearText, cipherText)) return std::nullopt;
+    return cipherText;
+}
+
+bool EncryptionHelper::Encrypt(std::string_view clearText, std::string& cipherText) {
+    Scratch& scratch = ThreadScratch();
+    Platform::Utf16::EncodeLE(clearText, scratch.plain);
     Platform::Aes256Cbc::Key key{};
     Platform::Aes256Cbc::Iv iv{};
-    if (!DeriveKeyAndIv(key, iv)) return std::nullopt;
-    const auto cipher = Platform::Aes256Cbc::Encrypt(plain, key, iv);
-    if (!cipher) return std::nullopt;
-    return Platform::Base64::Encode(*cipher);
+    if (!DeriveKeyAndIv(key, iv)) return false;
+    if (!Platform::Aes256Cbc::Encrypt(scratch.plain, key, iv, scratch.cipher)) return false;
+    Platform::Base64::Encode(scratch.cipher, cipherText);
+    return true;
+}
+
+std::size_t EncryptionHelper::CipherTextLength(std::size_t clearBytes) {
+    return (PaddedBytes(Utf16Bytes(clearBytes)) + 2) / 3 * 4;
+}
+
+void EncryptionHelper::ReserveRoom(std::size_t clearBytes) {
+    Scratch& scratch = ThreadScratch();
+    scratch.plain.reserve(Utf16Bytes(clearBytes));
+    scratch.cipher.reserve(PaddedBytes(Utf16Bytes(clearBytes)));
 }
 
 std::optional<std::string> EncryptionHelper::Decrypt(std::string_view cipherText, std::string* whyNot) {

@@ -24,6 +24,13 @@ public:
 
     // The Base64 text of the enciphered clearText (UTF-8), or nothing if the cipher library fails.
     static std::optional<std::string> Encrypt(std::string_view clearText);
+    // The same into cipherText (replaced); false if the cipher library fails. Works in buffers kept per
+    // thread, so that with room reserved (ReserveRoom, and cipherText's own capacity) it allocates nothing.
+    static bool Encrypt(std::string_view clearText, std::string& cipherText);
+    // The length of the Base64 text Encrypt makes of a clear text of at most clearBytes bytes.
+    static std::size_t CipherTextLength(std::size_t clearBytes);
+    // Room in this thread's kept buffers for clear texts of up to clearBytes bytes.
+    static void ReserveRoom(std::size_t clearBytes);
     // The clear text (UTF-8), or nothing when cipherText is not Base64, does not decrypt with valid
     // padding, or does not decode as UTF-16LE text; whyNot (if given) then names the step that failed.
     static std::optional<std::string> Decrypt(std::string_view cipherText, std::string* whyNot = nullptr);

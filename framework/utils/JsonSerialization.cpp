@@ -117,15 +117,37 @@ void JsonSerialization::WarnAboutUnknownStoreKeys() {
                            " kept as " + (unknown.size() == 1 ? "it is" : "they are"));
 }
 
+namespace {
+// The enciphered text of the record being saved, kept between saves.
+std::string& CipherBuffer() {
+    thread_local std::string buffer;
+    return buffer;
+}
+} // namespace
+
+std::string& JsonSerialization::SaveBuffer() {
+    thread_local std::string buffer;
+    return buffer;
+}
+
+void JsonSerialization::ReserveSaveRoom(std::size_t jsonLength) {
+    const std::size_t room = 2 * jsonLength + 256;
+    const std::size_t cipherRoom = EncryptionHelper::CipherTextLength(room);
+    SaveBuffer().reserve(room);
+    CipherBuffer().reserve(cipherRoom + 1);  // Base64 writes a NUL after the text
+    EncryptionHelper::ReserveRoom(room);
+    Store().ReserveValue(StoreKey(), cipherRoom);
+}
+
 bool JsonSerialization::StoreText(const std::string& json) {
-    const std::optional<std::string> cipherText = EncryptionHelper::Encrypt(json);
-    if (!cipherText) {
+    std::string& cipherText = CipherBuffer();
+    if (!EncryptionHelper::Encrypt(json, cipherText)) {
         Platform::Log::Error("JsonSerialization: the record could not be enciphered (cipher library failure); "
                              "the stored record is unchanged");
         return false;
     }
     Platform::PreferencesStore& store = Store();
-    store.SetString(StoreKey(), *cipherText);
+    store.SetString(StoreKey(), cipherText);
     return store.Save();
 }
 

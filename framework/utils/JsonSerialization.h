@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/utils/JsonField.h"
+#include "platform/serialization/JsonWriter.h"
 
 namespace Platform {
 class PreferencesStore;
@@ -67,7 +68,15 @@ public:
 
     template <JsonRecord T>
     static std::string ToJson(const T& data) {
-        return ToJsonValue(data).dump(-1, ' ', false, Json::error_handler_t::replace);
+        std::string text;
+        AppendJson(data, text);
+        return text;
+    }
+
+    // The text of ToJson appended to out: a kept buffer with room takes it without allocating.
+    template <JsonRecord T>
+    static void AppendJson(const T& data, std::string& out) {
+        AppendValue(data, out);
     }
 
     template <JsonRecord T>
@@ -83,14 +92,45 @@ public:
 
     // JSON of data -> EncryptionHelper::Encrypt -> the store under the bundle identifier -> store Save.
     // Returns whether the record reached the file (failures are logged; the record stays in memory).
+    // Every step writes into buffers kept between saves and sized by LoadJSON, so a save during play
+    // allocates nothing (main thread only, like the store).
     template <JsonRecord T>
     static bool SaveJSON(const T& data) {
-        return StoreText(ToJson(data));
+        std::string& json = SaveBuffer();
+        json.clear();
+        AppendJson(data, json);
+        return StoreText(json);
     }
 
     // The stored record, or a fresh T when there is none; see the class comment for damaged values.
+    // Also makes room in the save buffers and the store for this record to grow, so that saving it
+    // later allocates nothing.
     template <JsonRecord T>
     static T LoadJSON() {
+        T record = ReadRecordFromStore<T>();
+        std::string json;
+        AppendJson(record, json);
+        ReserveSaveRoom(json.size());
+        return record;
+    }
+
+    // The store SaveJSON and LoadJSON use: PreferencesStore::Shared() unless another was set (null: back
+    // to the shared one). For tests and benchmarks.
+    static void SetStore(Platform::PreferencesStore* store);
+    static Platform::PreferencesStore& Store();
+    // The store key of the record: the bundle identifier.
+    static const std::string& StoreKey();
+    // The store key of the n-th kept unreadable value (n from 1).
+    static std::string UnreadableKey(int n);
+    // Whether key is the record's own key or one of its kept unreadable values.
+    static bool IsRecordKey(std::string_view key);
+    // Room in the save buffers and the store for a record whose JSON text is at most twice jsonLength
+    // and 256 bytes more.
+    static void ReserveSaveRoom(std::size_t jsonLength);
+
+private:
+    template <JsonRecord T>
+    static T ReadRecordFromStore() {
         WarnAboutUnknownStoreKeys();
         std::string stored;
         if (!ReadStoredValue(stored)) return T{};
@@ -110,18 +150,8 @@ public:
         return std::move(*record);
     }
 
-    // The store SaveJSON and LoadJSON use: PreferencesStore::Shared() unless another was set (null: back
-    // to the shared one). For tests and benchmarks.
-    static void SetStore(Platform::PreferencesStore* store);
-    static Platform::PreferencesStore& Store();
-    // The store key of the record: the bundle identifier.
-    static const std::string& StoreKey();
-    // The store key of the n-th kept unreadable value (n from 1).
-    static std::string UnreadableKey(int n);
-    // Whether key is the record's own key or one of its kept unreadable values.
-    static bool IsRecordKey(std::string_view key);
-
-private:
+    // The JSON text of the record being saved, kept between saves.
+    static std::string& SaveBuffer();
     static bool StoreText(const std::string& json);
     static bool ReadStoredValue(std::string& stored);
     static std::optional<std::string> DecryptStored(const std::string& stored, std::string& why);
@@ -133,19 +163,42 @@ private:
 
     // Writing.
     template <class V>
-    static Json ToJsonValue(const V& value) {
+    static void AppendValue(const V& value, std::string& out) {
         if constexpr (JsonRecord<V>) {
-            Json object = Json::object();
-            std::apply([&](const auto&... field) { ((object[field.Name] = ToJsonValue(value.*(field.Pointer))), ...); },
-                       V::JsonFields());
-            return object;
+            out += '{';
+            bool first = true;
+            std::apply(
+                [&](const auto&... field) {
+                    (
+                        [&] {
+                            if (!first) out += ',';
+                            first = false;
+                            Platform::JsonWriter::AppendString(out, field.Name);
+                            out += ':';
+                            AppendValue(value.*(field.Pointer), out);
+                        }(),
+                        ...);
+                },
+                V::JsonFields());
+            out += '}';
         } else if constexpr (Detail::IsVector<V>::value) {
-            Json array = Json::array();
-            for (const auto& element : value) array.push_back(ToJsonValue(static_cast<typename V::value_type>(element)));
-            return array;
+            out += '[';
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (i > 0) out += ',';
+                AppendValue(static_cast<typename V::value_type>(value[i]), out);
+            }
+            out += ']';
+        } else if constexpr (std::is_same_v<V, bool>) {
+            Platform::JsonWriter::AppendBool(out, value);
+        } else if constexpr (std::is_integral_v<V> && std::is_signed_v<V>) {
+            Platform::JsonWriter::AppendInteger(out, value);
+        } else if constexpr (std::is_integral_v<V>) {
+            Platform::JsonWriter::AppendUnsigned(out, value);
+        } else if constexpr (std::is_floating_point_v<V>) {
+            Platform::JsonWriter::AppendNumber(out, static_cast<double>(value));
         } else {
-            static_assert(std::is_arithmetic_v<V> || std::is_same_v<V, std::string>, "type not supported in JSON records");
-            return Json(value);
+            static_assert(std::is_same_v<V, std::string>, "type not supported in JSON records");
+            Platform::JsonWriter::AppendString(out, value);
         }
     }
 

@@ -17,6 +17,10 @@ public:
     // OpenSSL fails.
     static std::optional<std::vector<std::uint8_t>> Encrypt(std::span<const std::uint8_t> plain, const Key& key,
                                                             const Iv& iv);
+    // The same into cipher (replaced); false if OpenSSL fails. Allocates nothing of its own when cipher
+    // has room for plain and one more block (OpenSSL's context comes from its own allocator).
+    static bool Encrypt(std::span<const std::uint8_t> plain, const Key& key, const Iv& iv,
+                        std::vector<std::uint8_t>& cipher);
 
     // The plaintext with the padding checked and stripped, or nothing when the ciphertext is empty, not a
     // whole number of blocks, or ends in bad padding. (CBC has no integrity check: a damaged ciphertext can

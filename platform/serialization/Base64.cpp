@@ -15,11 +15,17 @@ bool IsAlphabet(char c) {
 } // namespace
 
 std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    Encode(bytes, out);
+    return out;
+}
+
+void Base64::Encode(std::span<const std::uint8_t> bytes, std::string& out) {
     // EVP_EncodeBlock takes an int length: encode in slices of a multiple of 3 bytes, straight into the
     // result (it writes a NUL after each slice, which the next slice or the final resize drops).
     constexpr std::size_t Slice = 3 * (1u << 20);
     const std::size_t length = (bytes.size() + 2) / 3 * 4;
-    std::string out(length + 1, '\0');
+    out.assign(length + 1, '\0');
     std::size_t at = 0;
     for (std::size_t offset = 0; offset < bytes.size(); offset += Slice) {
         const std::size_t n = std::min(Slice, bytes.size() - offset);
@@ -28,7 +34,6 @@ std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
         at += static_cast<std::size_t>(written);
     }
     out.resize(at);
-    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {

@@ -16,6 +16,9 @@ public:
     static std::optional<std::vector<std::uint8_t>> DeriveHmacSha1(std::string_view password,
                                                                   std::span<const std::uint8_t> salt,
                                                                   int iterations, std::size_t length);
+    // The first out.size() bytes of the stream into out; false (out unspecified) if OpenSSL fails.
+    static bool DeriveHmacSha1(std::string_view password, std::span<const std::uint8_t> salt, int iterations,
+                               std::span<std::uint8_t> out);
 };
 
 } // namespace Platform

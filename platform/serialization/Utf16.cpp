@@ -71,6 +71,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
 std::vector<std::uint8_t> Utf16::EncodeLE(std::string_view utf8) {
     std::vector<std::uint8_t> out;
     out.reserve(utf8.size() * 2);
+    EncodeLE(utf8, out);
+    return out;
+}
+
+void Utf16::EncodeLE(std::string_view utf8, std::vector<std::uint8_t>& out) {
+    out.clear();
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
         std::size_t length = ReadCodePoint(utf8, i, cp);
@@ -87,7 +93,6 @@ std::vector<std::uint8_t> Utf16::EncodeLE(std::string_view utf8) {
             PushUnit(out, static_cast<char16_t>(cp));
         }
     }
-    return out;
 }
 
 std::optional<std::string> Utf16::DecodeLE(std::span<const std::uint8_t> bytes) {

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Time.h"
+#include "platform/serialization/JsonWriter.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/PosixFileSystem.h"
 
@@ -175,28 +176,6 @@ void LocalGameServices::MoveAside(const std::string& why) {
 }
 
 namespace {
-// Appends text as the body of a JSON string (quotes, backslashes and control characters escaped).
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
 template <class Map, class WriteValue>
 void AppendObject(std::string& out, const char* key, const Map& map, WriteValue&& writeValue, bool last) {
     out += "  \"";
@@ -206,7 +185,7 @@ void AppendObject(std::string& out, const char* key, const Map& map, WriteValue&
     for (const auto& [id, value] : map) {
         out += first ? "\n    " : ",\n    ";
         first = false;
-        AppendJsonString(out, id);
+        JsonWriter::AppendString(out, id);
         out += ": ";
         writeValue(out, value);
     }

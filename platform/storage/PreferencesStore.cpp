@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/serialization/JsonWriter.h"
 #include "platform/serialization/Utf16.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/PosixFileSystem.h"
@@ -61,17 +62,17 @@ void PreferencesStore::SetFileSystem(FileSystem* fileSystem) {
 
 void PreferencesStore::Close() {
     _directory.clear();
+    _path.clear();
+    _temporaryPath.clear();
     _values.clear();
+    _reservedEntry = {};
     _movedAsidePath.clear();
     _open = false;
     _writable = false;
     _dirty = false;
 }
 
-std::string PreferencesStore::FilePath() const {
-    if (_directory.empty()) return {};
-    return _directory + "/" + std::string(FileName);
-}
+std::string PreferencesStore::FilePath() const { return _path; }
 
 bool PreferencesStore::Open(const std::string& dataDir) {
     Close();
@@ -84,6 +85,8 @@ bool PreferencesStore::Open(const std::string& dataDir) {
         return false;
     }
     _directory = directory;
+    _path = _directory + "/" + std::string(FileName);
+    _temporaryPath = _path + std::string(TemporarySuffix);
     if (const int error = _fileSystem->CreateDirectories(_directory); error != 0) {
         Log::Error("PreferencesStore: could not make the data directory " + _directory + ": " + Reason(error) +
                    "; preferences are kept in memory only and will not be saved");
@@ -182,6 +185,10 @@ void PreferencesStore::SetString(std::string_view key, std::string_view value) {
     if (it != _values.end()) {
         if (it->second == value) return;
         it->second.assign(value);
+    } else if (!_reservedEntry.empty() && _reservedEntry.key() == key) {
+        _reservedEntry.mapped().assign(value);
+        _values.insert(std::move(_reservedEntry));
+        _reservedEntry = {};
     } else {
         _values.emplace(std::string(key), std::string(value));
     }
@@ -195,6 +202,29 @@ void PreferencesStore::DeleteKey(std::string_view key) {
     _dirty = true;
 }
 
+void PreferencesStore::ReserveValue(std::string_view key, std::size_t capacity) {
+    const auto it = _values.find(key);
+    std::size_t otherValues = 0;
+    for (const auto& [name, value] : _values) {
+        if (name != key) otherValues += name.size() + value.size();
+    }
+    if (it != _values.end()) {
+        it->second.reserve(capacity);
+        _reservedEntry = {};
+    } else if (_reservedEntry.empty() || _reservedEntry.key() != key) {
+        Values entry;
+        entry.emplace(std::string(key), std::string());
+        _reservedEntry = entry.extract(entry.begin());
+        _reservedEntry.mapped().reserve(capacity);
+    } else {
+        _reservedEntry.mapped().reserve(capacity);
+    }
+    // The file text: each entry's key and value with quotes, separators and indentation, in the worst
+    // case of escaping only for the other values (the reserved one is expected to need none).
+    const std::size_t perEntry = 10;
+    _saveBuffer.reserve(2 + 2 * otherValues + key.size() + capacity + perEntry * (_values.size() + 1));
+}
+
 std::vector<std::string> PreferencesStore::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(_values.size());
@@ -203,9 +233,29 @@ std::vector<std::string> PreferencesStore::Keys() const {
 }
 
 std::string PreferencesStore::SerializedText() const {
-    nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, value] : _values) document[key] = value;
-    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string text;
+    WriteSerializedText(text);
+    return text;
+}
+
+void PreferencesStore::WriteSerializedText(std::string& out) const {
+    // The text of nlohmann's dump(2) of the object (its keys sorted as this map sorts them) and a newline,
+    // written by hand so that a kept buffer takes it without allocating.
+    out.clear();
+    if (_values.empty()) {
+        out += "{}\n";
+        return;
+    }
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : _values) {
+        out += first ? "\n  " : ",\n  ";
+        first = false;
+        JsonWriter::AppendString(out, key);
+        out += ": ";
+        JsonWriter::AppendString(out, value);
+    }
+    out += "\n}\n";
 }
 
 bool PreferencesStore::Save() {
@@ -225,8 +275,9 @@ bool PreferencesStore::Save() {
 }
 
 bool PreferencesStore::WriteFile() {
-    const std::string path = FilePath();
-    const AtomicFile::Result result = AtomicFile::Write(*_fileSystem, _directory, path, SerializedText());
+    const std::string& path = _path;
+    WriteSerializedText(_saveBuffer);
+    const AtomicFile::Result result = AtomicFile::Write(*_fileSystem, _directory, _path, _temporaryPath, _saveBuffer);
     if (result.Ok()) return true;
     if (result.replaced) {
         Log::Error("PreferencesStore: saved " + path + " but could not flush its directory to disk: " +

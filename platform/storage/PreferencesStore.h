@@ -59,6 +59,10 @@ public:
     // Keys and values should be UTF-8 text (the file is JSON); other bytes are stored as U+FFFD (logged).
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
+    // Room for a value of up to capacity bytes under key, kept until that key is set, so that setting it
+    // and saving the store afterwards allocate nothing (for saves during play). The key need not exist:
+    // it still does not until it is set. One key at a time: a later call for another key forgets this one.
+    void ReserveValue(std::string_view key, std::size_t capacity);
     std::vector<std::string> Keys() const;
 
     // Writes the values to the file when they changed since the last good save. Returns whether the file
@@ -67,6 +71,8 @@ public:
 
     // The exact text Save writes for the current values.
     std::string SerializedText() const;
+    // The same into out (replaced).
+    void WriteSerializedText(std::string& out) const;
 
 private:
     bool Load();
@@ -75,7 +81,14 @@ private:
 
     FileSystem* _fileSystem;
     std::string _directory;
-    std::map<std::string, std::string, std::less<>> _values;
+    using Values = std::map<std::string, std::string, std::less<>>;
+    Values _values;
+    // Set by ReserveValue for a key not in _values yet: inserted by SetString without allocating.
+    Values::node_type _reservedEntry;
+    // Kept between saves so that a save allocates nothing once they have room.
+    std::string _path;
+    std::string _temporaryPath;
+    std::string _saveBuffer;
     std::string _movedAsidePath;
     bool _open = false;
     bool _writable = false;

@@ -12,6 +12,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PreferencesStore.h"
+#include "support/AllocationProbe.h"
 
 namespace {
 
@@ -212,6 +213,39 @@ TEST_F(JsonStorage, SaveStoresTheEncipheredJsonUnderTheBundleIdentifierAndLoadRe
     ASSERT_TRUE(nextStart.Open(dir.string()));
     JsonSerialization::SetStore(&nextStart);
     EXPECT_EQ(JsonSerialization::LoadJSON<Record>(), r);
+    EXPECT_EQ(warnings, 0);
+}
+
+TEST_F(JsonStorage, SavesAfterALoadAllocateNothingAsTheRecordGrowsAndReadBack) {
+    for (const bool storedBefore : {false, true}) {
+        SCOPED_TRACE(storedBefore ? "a record was stored" : "a fresh store");
+        Platform::PreferencesStore start;
+        ASSERT_TRUE(start.Open((dir / (storedBefore ? "stored" : "fresh")).string()));
+        JsonSerialization::SetStore(&start);
+        if (storedBefore) {
+            Record old;
+            old.Flags = {true};
+            ASSERT_TRUE(JsonSerialization::SaveJSON(old));
+        }
+        Record r = JsonSerialization::LoadJSON<Record>();
+        Record grown = r;
+        grown.Zeta = 2147483647;
+        grown.Mid = -9007199254740993LL;
+        grown.Flags = {true, false, true, true, false, false, true, true};
+        grown.Nested.Label = "a longer label";
+        const std::uint64_t allocations = Testing::AllocationsDuring([&] {
+            EXPECT_TRUE(JsonSerialization::SaveJSON(r));
+            EXPECT_TRUE(JsonSerialization::SaveJSON(grown));
+        });
+        if (Testing::AllocationsAreCounted()) {
+            EXPECT_EQ(allocations, 0u);
+        }
+        Platform::PreferencesStore nextStart;
+        ASSERT_TRUE(nextStart.Open(start.DataDirectory()));
+        JsonSerialization::SetStore(&nextStart);
+        EXPECT_EQ(JsonSerialization::LoadJSON<Record>(), grown);
+        JsonSerialization::SetStore(&store);
+    }
     EXPECT_EQ(warnings, 0);
 }
 

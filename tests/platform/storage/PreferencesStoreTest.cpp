@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/PosixFileSystem.h"
 #include "platform/storage/PreferencesStore.h"
+#include "support/AllocationProbe.h"
 
 namespace {
 
@@ -200,6 +201,49 @@ TEST_F(PreferencesStoreTest, SaveIsTempWriteFsyncCloseRenameFsyncDirAndNothingWh
     store.SetString("a", "new");  // same value: nothing to write
     EXPECT_TRUE(store.Save());
     EXPECT_TRUE(faulty.calls.empty());
+}
+
+TEST_F(PreferencesStoreTest, FileTextIsTheIndentedDumpOfTheValuesWithANewline) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> stores = {
+        {},
+        {{"com.velk.skarn", "Zm9v+/=="}},
+        {{"b", "tab\tquote\"back\\"}, {"a", "h\xC3\xA9\x01"}, {"B", ""}, {"bad\xFF", "x"}},
+    };
+    for (const auto& values : stores) {
+        PreferencesStore store;
+        nlohmann::json document = nlohmann::json::object();
+        for (const auto& [key, value] : values) {
+            store.SetString(key, value);
+            document[key] = value;
+        }
+        EXPECT_EQ(store.SerializedText(), document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    }
+}
+
+TEST_F(PreferencesStoreTest, AReservedValueIsSetAndSavedWithoutAllocatingAndOnlyExistsOnceSet) {
+    PreferencesStore store;
+    ASSERT_TRUE(store.Open(dir.string()));
+    store.SetString("other", "kept");
+    store.ReserveValue("record", 200);
+    EXPECT_FALSE(store.HasKey("record"));
+    EXPECT_EQ(store.Keys(), std::vector<std::string>{"other"});
+
+    const std::string first(120, 'A');
+    const std::string longer(200, 'B');
+    const std::uint64_t allocations = Testing::AllocationsDuring([&] {
+        store.SetString("record", first);
+        EXPECT_TRUE(store.Save());
+        store.SetString("record", longer);
+        EXPECT_TRUE(store.Save());
+    });
+    if (Testing::AllocationsAreCounted()) {
+        EXPECT_EQ(allocations, 0u);
+    }
+
+    PreferencesStore next;
+    ASSERT_TRUE(next.Open(dir.string()));
+    EXPECT_EQ(next.GetString("record"), longer);
+    EXPECT_EQ(next.GetString("other"), "kept");
 }
 
 struct FaultCase {
