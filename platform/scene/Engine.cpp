@@ -59,6 +59,7 @@ Engine::Engine() {
     _objects.reserve(4096);
     _scripts.reserve(4096);
     _updaters.reserve(4096);
+    _unstarted.reserve(1024);
     s_destroyQueue.reserve(256);
     s_subtree.reserve(1024);
 }
@@ -82,6 +83,13 @@ void Engine::RegisterScript(Script* script) {
     }
 }
 
+void Engine::NoteStartCandidate(Script* script) {
+    if (!script->_awoken || script->_started || script->_inUnstarted) return;
+    script->_inUnstarted = true;
+    _unstarted.push_back(script);
+    _startPending = true;
+}
+
 void Engine::NoteScriptEnabled(Script* script) {
     if (script->_inUpdaters || (script->_noUpdate && script->_noLateUpdate)) return;
     // Back in at its place in script order, found by the slots of the scripts around it.
@@ -99,6 +107,7 @@ void Engine::NoteScriptEnabled(Script* script) {
 void Engine::AwakenScript(Script* script) {
     if (script->_awoken) return;
     script->_awoken = true;
+    NoteStartCandidate(script);
     Guarded(*script, "Awake", [script] { script->Awake(); });
     if (script->_enabled && !script->_enableCalled && script->GetGameObject().IsActiveInHierarchy()) {
         script->_enableCalled = true;
@@ -140,6 +149,11 @@ void Engine::ReleaseScriptSlots(GameObject& object) {
             const auto it = std::find(_updaters.begin(), _updaters.end(), &s);
             if (it != _updaters.end()) *it = nullptr;
             s._inUpdaters = false;
+        }
+        if (s._inUnstarted) {
+            const auto it = std::find(_unstarted.begin(), _unstarted.end(), &s);
+            if (it != _unstarted.end()) *it = nullptr;
+            s._inUnstarted = false;
         }
         _scriptsNeedCompaction = true;
         _updatersNeedCompaction = true;
@@ -235,14 +249,26 @@ void Engine::RunStarts() {
     if (!_startPending) return;
     // Scripts made during these Starts are looked at next frame (the flag is set again for them).
     _startPending = false;
-    const std::size_t count = _scripts.size();
+    // In script order, as a walk of every script would start them; freed scripts (null) go last.
+    std::sort(_unstarted.begin(), _unstarted.end(), [](const Script* a, const Script* b) {
+        if (a == nullptr || b == nullptr) return b == nullptr && a != nullptr;
+        return a->_slot < b->_slot;
+    });
+    const std::size_t count = _unstarted.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Script* s = _scripts[i];
-        if (s == nullptr || s->_started || !s->_awoken || !s->IsActiveAndEnabled()) continue;
+        Script* s = _unstarted[i];
+        if (s == nullptr || s->_started || !s->IsActiveAndEnabled()) continue;
         if (s->GetGameObject().IsDestroyPending()) continue;
         s->_started = true;
         Guarded(*s, "Start", [s] { s->Start(); });
     }
+    // Those still waiting to be activated or enabled leave; those made during the pass stay for the next.
+    std::erase_if(_unstarted, [](Script* s) {
+        if (s == nullptr) return true;
+        const bool leaves = s->_started || !s->IsActiveAndEnabled() || s->GetGameObject().IsDestroyPending();
+        if (leaves) s->_inUnstarted = false;
+        return leaves;
+    });
 }
 
 void Engine::RunUpdates() {
@@ -306,6 +332,7 @@ void Engine::Reset() {
     _updaters.clear();
     _updatersNeedCompaction = false;
     _pendingAwake.clear();
+    _unstarted.clear();
     s_destroyQueue.clear();
     _routines.Clear();
     _scriptsNeedCompaction = false;

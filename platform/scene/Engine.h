@@ -81,7 +81,8 @@ public:
     void SetSceneBeingBuilt(Scene* scene) { _sceneBeingBuilt = scene; }
     void AwakenScript(Script* script);
     // Some script may be ready for its Start (made, enabled or activated): the next frame looks.
-    void NoteStartPending() { _startPending = true; }
+    // script may start at the next start pass (it was awoken, enabled, or its object became active).
+    void NoteStartCandidate(Script* script);
 
 private:
     Engine();
@@ -100,6 +101,10 @@ private:
     std::size_t _passEnd = 0;
     bool _inPass = false;
     std::vector<Script*> _pendingAwake;
+    // Awoken scripts that have not started and may now: the start pass walks only these, so a frame that
+    // activates a pooled object does not look at every script. Inactive or disabled ones leave at the
+    // pass and come back when they are enabled or their object is activated.
+    std::vector<Script*> _unstarted;
     std::vector<void (*)()> _resetHooks;
     RoutineScheduler _routines;
     bool _scriptsNeedCompaction = false;

@@ -53,17 +53,19 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::PropagateActivation(bool becameActive) {
     Engine& engine = Engine::Get();
-    if (becameActive) engine.NoteStartPending();
     for (std::size_t i = 0; i < _components.size(); ++i) {
         auto* script = _components[i]->AsScript();
         if (script == nullptr) continue;
         if (becameActive) {
             if (!script->_awoken) {
                 engine.AwakenScript(script);
-            } else if (script->_enabled && !script->_enableCalled) {
-                script->_enableCalled = true;
-                engine.NoteScriptEnabled(script);
-                script->OnEnable();
+            } else {
+                engine.NoteStartCandidate(script);
+                if (script->_enabled && !script->_enableCalled) {
+                    script->_enableCalled = true;
+                    engine.NoteScriptEnabled(script);
+                    script->OnEnable();
+                }
             }
         } else {
             if (script->_enableCalled) {

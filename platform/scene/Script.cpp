@@ -10,7 +10,7 @@ Script::~Script() { Engine::Get().Routines().StopAll(this); }
 void Script::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (enabled) Engine::Get().NoteStartPending();
+    if (enabled) Engine::Get().NoteStartCandidate(this);
     if (!_awoken || !GetGameObject().IsActiveInHierarchy()) return;
     if (enabled && !_enableCalled) {
         _enableCalled = true;

@@ -56,6 +56,7 @@ private:
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not since
     std::size_t _slot = 0;       // index in the engine's script list
     bool _inUpdaters = false;    // in the engine's list of scripts whose updates are called
+    bool _inUnstarted = false;   // in the engine's list of awoken scripts that have not started
 };
 
 } // namespace Platform

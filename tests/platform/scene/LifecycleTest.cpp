@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,41 @@ TEST_F(LifecycleTest, FrameOrderStartUpdateRoutinesLateUpdateAndLateCreatedObjec
     Step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Start", "a.Update", "late.Update", "a.routine", "a.LateUpdate",
                                                  "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, AwokenScriptsStartOnlyOnceActiveAndEnabledAndInCreationOrder) {
+    Platform::GameObject* first = Make("first");
+    Platform::GameObject* second = Make("second");
+    Recorder* disabled = nullptr;
+    {
+        Platform::Engine::BuildScope scope;  // so the tags are set before Awake
+        AddRecorder(first, "first");
+        AddRecorder(second, "second");
+        disabled = AddRecorder(Make("disabled"), "disabled");
+        disabled->SetEnabled(false);
+    }
+    first->SetActive(false);  // awoken, then put back in the pool before its first frame
+    second->SetActive(false);
+    g_calls.clear();
+    Step(2);
+    EXPECT_TRUE(g_calls.empty());
+
+    // Activated in the other order, they still start in creation order.
+    second->SetActive(true);
+    first->SetActive(true);
+    disabled->SetEnabled(true);
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"first.Start", "second.Start", "disabled.Start", "first.Update",
+                                                 "second.Update", "disabled.Update", "first.LateUpdate",
+                                                 "second.LateUpdate", "disabled.LateUpdate"}));
+
+    // Started once: a later activation does not start again.
+    first->SetActive(false);
+    first->SetActive(true);
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "first.Start"), 0);
 }
 
 TEST_F(LifecycleTest, DestroyFreesAtFrameEndAndDeactivationStopsRoutines) {
