@@ -14,8 +14,8 @@ ComponentRegistry<Camera>& Registry() {
 }
 } // namespace
 
-Camera::Camera() { Registry().Add(this); }
-Camera::~Camera() { Registry().Remove(this); }
+Camera::Camera() { Registry().Add(this, _registrySlot); }
+Camera::~Camera() { Registry().Remove(this, _registrySlot); }
 
 Matrix4 Camera::WorldToCameraMatrix() const {
     const Transform& t = GetTransform();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "platform/render/Color.h"
@@ -39,6 +40,7 @@ private:
     float _far = 1000.0f;
     Color _background{0.2f, 0.3f, 0.45f, 1.0f};
     bool _enabled = true;
+    std::size_t _registrySlot = 0;  // place in the registry of its kind
 };
 
 } // namespace Platform

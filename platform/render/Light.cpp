@@ -12,8 +12,8 @@ ComponentRegistry<Light>& Registry() {
 }
 } // namespace
 
-Light::Light() { Registry().Add(this); }
-Light::~Light() { Registry().Remove(this); }
+Light::Light() { Registry().Add(this, _registrySlot); }
+Light::~Light() { Registry().Remove(this, _registrySlot); }
 
 Vector3 Light::Direction() const { return glm::normalize(GetTransform().Forward()); }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "platform/render/Color.h"
 #include "platform/scene/Component.h"
 
@@ -27,6 +29,7 @@ private:
     Color _color{1.0f, 0.96f, 0.9f, 1.0f};
     float _intensity = 1.0f;
     bool _enabled = true;
+    std::size_t _registrySlot = 0;  // place in the registry of its kind
 };
 
 } // namespace Platform

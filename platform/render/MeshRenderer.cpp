@@ -14,14 +14,14 @@ ComponentRegistry<MeshRenderer>& Registry() {
 }
 } // namespace
 
-MeshRenderer::MeshRenderer() { Registry().Add(this); }
+MeshRenderer::MeshRenderer() { Registry().Add(this, _registrySlot); }
 
 MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> mesh, Material* material)
     : _mesh(std::move(mesh)), _material(material) {
-    Registry().Add(this);
+    Registry().Add(this, _registrySlot);
 }
 
-MeshRenderer::~MeshRenderer() { Registry().Remove(this); }
+MeshRenderer::~MeshRenderer() { Registry().Remove(this, _registrySlot); }
 
 Color MeshRenderer::GetColor() const {
     if (_hasColorOverride) return _colorOverride;

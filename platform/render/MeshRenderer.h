@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,7 @@ private:
     Color _colorOverride{1.0f};
     bool _hasColorOverride = false;
     bool _enabled = true;
+    std::size_t _registrySlot = 0;  // place in the registry of its kind
 };
 
 } // namespace Platform

@@ -27,10 +27,10 @@ Vector3 Perpendicular(const Vector3& axis) {
 
 ParticleSystem::ParticleSystem(std::size_t capacity)
     : _particles(std::make_unique<Particle[]>(capacity)), _capacity(capacity) {
-    Registry().Add(this);
+    Registry().Add(this, _registrySlot);
 }
 
-ParticleSystem::~ParticleSystem() { Registry().Remove(this); }
+ParticleSystem::~ParticleSystem() { Registry().Remove(this, _registrySlot); }
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry().Items(); }
 

@@ -109,6 +109,7 @@ private:
     float _cycleTime = 0.0f;
     float _emissionDebt = 0.0f;  // fractional particles owed by the emission rate
     std::uint32_t _random = 0;   // xorshift state; 0 until seeded
+    std::size_t _registrySlot = 0;  // place in the registry of its kind
 };
 
 } // namespace Platform
