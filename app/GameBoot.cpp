@@ -123,8 +123,10 @@ std::string GameBoot::Start(const BootOptions& options) {
     Content::UiFonts::Load();
     Platform::UiSystem::Get().Reset();
     _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
-    _loop->SetStageWork(Platform::FrameStage::UiLayout,
-                        [this] { Platform::UiSystem::Get().Layout(_backend->Width(), _backend->Height()); });
+    // Without a renderer (headless, not drawing) nothing reads the draw list: only the layout is made.
+    _loop->SetStageWork(Platform::FrameStage::UiLayout, [this] {
+        Platform::UiSystem::Get().Layout(_backend->Width(), _backend->Height(), _renderer != nullptr);
+    });
     // The backend's sound output (silent when there is no device); requests reach it in the audio stage.
     Platform::AudioSystem::Reset();
     Platform::AudioSystem::SetDevice(&_backend->Audio());

@@ -123,7 +123,7 @@ void Canvas::AddSubtree(GameObject& object, int parent) {
     _nodes[static_cast<std::size_t>(index)].SubtreeEnd = static_cast<int>(_nodes.size());
 }
 
-void Canvas::Layout(float screenWidth, float screenHeight, float realDelta, unsigned stamp, UiDrawList& list) {
+void Canvas::Layout(float screenWidth, float screenHeight, float realDelta, unsigned stamp, UiDrawList* list) {
     EnsureStructure();
     _layoutStamp = stamp;
     const float refWidth = std::max(ReferenceResolution.x, 1.0f);
@@ -189,7 +189,7 @@ void Canvas::Layout(float screenWidth, float screenHeight, float realDelta, unsi
             colour.a *= node.Alpha;
             // Geometry is brought up to date even when invisible, so a fade-in starts without a rebuild.
             const UiMesh& mesh = graphic.UpToDateMesh(node.Size.x, node.Size.y);
-            if (colour.a > 0.0f) Emit(list, mesh, node.ToScreen, colour);
+            if (colour.a > 0.0f && list != nullptr) Emit(*list, mesh, node.ToScreen, colour);
         }
     }
 }

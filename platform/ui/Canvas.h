@@ -82,7 +82,8 @@ private:
         GameObject* Target = nullptr;   // the object whose handlers take the event (null: none, or stopped)
     };
 
-    void Layout(float screenWidth, float screenHeight, float realDelta, unsigned stamp, UiDrawList& list);
+    // list null: the layout only, no geometry emitted.
+    void Layout(float screenWidth, float screenHeight, float realDelta, unsigned stamp, UiDrawList* list);
     // The topmost raycast target of this canvas under the point; false when there is none.
     bool Raycast(Vector2 point, unsigned stamp, Hit& hit);
     void FindSmallTouchTargets(std::vector<GameObject*>& out, float minimum, unsigned stamp);

@@ -55,7 +55,7 @@ void UiSystem::SortCanvases() {
     _sortPending = false;
 }
 
-void UiSystem::Layout(int screenWidth, int screenHeight) {
+void UiSystem::Layout(int screenWidth, int screenHeight, bool drawList) {
     _screenWidth = screenWidth;
     _screenHeight = screenHeight;
     if (_sortPending) SortCanvases();
@@ -64,7 +64,7 @@ void UiSystem::Layout(int screenWidth, int screenHeight) {
     const float realDelta = Time::UnscaledDeltaTime();
     for (Canvas* canvas : _canvases) {
         canvas->Layout(static_cast<float>(screenWidth), static_cast<float>(screenHeight), realDelta, _layoutStamp,
-                       _drawList);
+                       drawList ? &_drawList : nullptr);
     }
 }
 

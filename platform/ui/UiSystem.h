@@ -28,7 +28,9 @@ public:
     static UiSystem& Get();
 
     void DispatchPointerEvents() { _events.Dispatch(); }
-    void Layout(int screenWidth, int screenHeight);
+    // drawList false: only the layout (for hit testing, with nothing drawing the screens); the draw list
+    // is then left empty.
+    void Layout(int screenWidth, int screenHeight, bool drawList = true);
     const UiDrawList& DrawList() const { return _drawList; }
 
     // The shared texture of shapes and fonts (made on first use; LoadFonts packs the fonts into it).

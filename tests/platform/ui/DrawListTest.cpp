@@ -147,6 +147,23 @@ TEST_F(DrawListTest, AWarmHudWithAChangingScoreAllocatesNothing) {
     EXPECT_EQ(UiSystem::Get().DrawList().Batches.size(), 1u);
 }
 
+TEST_F(DrawListTest, ALayoutWithoutTheDrawListStillPlacesAndHitsButEmitsNothing) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* tap = MakeBox(canvas, "tap", {0.5f, 0.5f}, {0, 0}, {400, 400});
+    Listen(tap);
+    UiSystem::Get().Layout(540, 960);
+    EXPECT_FALSE(UiSystem::Get().DrawList().Indices.empty());
+
+    UiSystem::Get().Layout(540, 960, false);
+    EXPECT_TRUE(UiSystem::Get().DrawList().Indices.empty());
+    EXPECT_TRUE(UiSystem::Get().DrawList().Batches.empty());
+    Input::BeginFrame();
+    Input::PushPointerDown(270, 480);
+    Input::PushPointerUp(270, 480);
+    UiSystem::Get().DispatchPointerEvents();
+    EXPECT_FALSE(events.empty()) << "the element was laid out and took the press";
+}
+
 TEST_F(DrawListTest, ATextLaidOutAgainWithMoreLinesAllocatesNothing) {
     if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "allocations are not counted in this build";
     ASSERT_TRUE(UiSystem::Get().Atlas().LoadFonts(Testing::DisplayFontFile, Testing::IconFontFile));
