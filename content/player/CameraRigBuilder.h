@@ -22,7 +22,7 @@ public:
     // shop turns to yaw 90 (facing -z).
     static constexpr Pose MenuPose{{-3.6f, 3.6f, 0.0f}, {30.0f, 90.0f, 0.0f}};
     static constexpr Pose GamePose{{-4.2f, 3.3f, 0.0f}, {24.0f, 90.0f, 0.0f}};
-    static constexpr Pose ShopPose{{0.0f, 1.1f, -3.6f}, {6.0f, 0.0f, 0.0f}};
+    static constexpr Pose ShopPose{{0.0f, 1.3f, -3.5f}, {15.0f, 0.0f, 0.0f}};
 
     // Makes the rig at rigPosition, following context.player's runner, and moves context.camera (when there
     // is one) under it, in the menu pose.

@@ -87,8 +87,9 @@ void ServicesOverlay::Build() {
     _screenBody->GetGameObject().GetComponent<RectTransform>()->Stretch(70.0f, 220.0f, 70.0f, 240.0f);
     GameObject* closeHolder = Box(card, "CloseArea");
     closeHolder->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.0f, -50.0f}, {520.0f, 150.0f});
-    MakeButton(closeHolder, "Close", Cancel, this, &ServicesOverlay::PressClose)
-        ->GetGameObject().GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->Stretch();
+    Text* closeLabel = MakeButton(closeHolder, "Close", Cancel, this, &ServicesOverlay::PressClose);
+    closeLabel->SetText("Close");
+    closeLabel->GetGameObject().GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->Stretch();
     _screenLines.reserve(16);
 
     // The native dialog: above the screen, as a system dialog is.

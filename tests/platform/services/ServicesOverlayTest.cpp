@@ -7,6 +7,7 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/NativeDialog.h"
 #include "platform/services/ServicesOverlay.h"
+#include "platform/ui/Text.h"
 #include "support/UiTestWorld.h"
 
 namespace {
@@ -100,6 +101,9 @@ TEST_F(ServicesOverlayTest, ScreensListThePlayerAmongRivalsAndTheAchievementsWit
     EXPECT_EQ(overlay->ScreenLines(), expected);
 
     LayOut();
+    const Platform::Transform* closeLabel = Platform::GameObject::Find("Close")->GetTransform().Find("Label");
+    ASSERT_NE(closeLabel, nullptr);
+    EXPECT_EQ(closeLabel->GetGameObject().GetComponent<Platform::Text>()->GetText(), "Close");
     const Platform::Vector2 close = CentreOf("Close");
     Tap(close.x, close.y);
     Step();
