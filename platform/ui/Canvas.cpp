@@ -61,12 +61,6 @@ UiRect Canvas::ScreenRect() const {
     return {topLeft.x, topLeft.y, _size.x * _scale, _size.y * _scale};
 }
 
-Vector2 Canvas::ScreenToCanvas(Vector2 pixels) const {
-    Affine2D toCanvas;
-    if (!_toScreen.Inverse(toCanvas)) return {0.0f, 0.0f};
-    return toCanvas.Map(pixels);
-}
-
 bool Canvas::StructureIsStale() const {
     if (_nodes.empty() || _builtVersion != UiSystem::StructureVersion()) return true;
     for (const Node& node : _nodes) {
