@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,16 @@ const char* LogTypeName(LogType type) {
 Event<const std::string&, const std::string&, LogType>& Log::MessageReceived() {
     static Event<const std::string&, const std::string&, LogType> event;
     return event;
+}
+
+void Log::CurrentException(std::string_view thrower) {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        Exception(std::string(thrower) + " threw: " + error.what());
+    } catch (...) {
+        Exception(std::string(thrower) + " threw an exception that is not a std::exception");
+    }
 }
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {

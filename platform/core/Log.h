@@ -23,6 +23,9 @@ public:
     static void Warning(std::string_view message) { Write(LogType::Warning, message); }
     static void Error(std::string_view message) { Write(LogType::Error, message); }
     static void Exception(std::string_view message) { Write(LogType::Exception, message); }
+    // Inside a catch block: logs the exception being handled as "<thrower> threw: <what()>", or as
+    // "<thrower> threw an exception that is not a std::exception".
+    static void CurrentException(std::string_view thrower);
 
     // (condition, stackTrace, type) for every message logged. Main thread only.
     static Event<const std::string&, const std::string&, LogType>& MessageReceived();

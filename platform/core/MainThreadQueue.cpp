@@ -31,10 +31,8 @@ void MainThreadQueue::RunPending() {
         // A failing task is logged; the tasks after it still run.
         try {
             task();
-        } catch (const std::exception& error) {
-            Log::Exception(std::string("A main-thread task threw: ") + error.what());
         } catch (...) {
-            Log::Exception("A main-thread task threw an exception that is not a std::exception");
+            Log::CurrentException("A main-thread task");
         }
     }
     s_running.clear();

@@ -78,10 +78,8 @@ void FrameLoop::RunWork(FrameStage stage) {
     if (!work) return;
     try {
         work();
-    } catch (const std::exception& error) {
-        Log::Exception(std::string("The ") + FrameStageName(stage) + " stage threw: " + error.what());
     } catch (...) {
-        Log::Exception(std::string("The ") + FrameStageName(stage) + " stage threw an exception that is not a std::exception");
+        Log::CurrentException(std::string("The ") + FrameStageName(stage) + " stage");
     }
 }
 

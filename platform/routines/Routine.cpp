@@ -27,15 +27,7 @@ std::array<bool, kClasses> s_classUsed{};
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 } // namespace
 
-void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        Log::Exception(std::string("A routine threw: ") + error.what());
-    } catch (...) {
-        Log::Exception("A routine threw an exception that is not a std::exception");
-    }
-}
+void Routine::promise_type::unhandled_exception() { Log::CurrentException("A routine"); }
 
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t sizeClass = ClassOf(size);

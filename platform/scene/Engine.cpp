@@ -40,12 +40,8 @@ template <class Call>
 void Guarded(Script& script, const char* callback, Call&& call) {
     try {
         call();
-    } catch (const std::exception& error) {
-        Log::Exception(std::string(callback) + " of a script on '" + script.GetGameObject().GetName() +
-                       "' threw: " + error.what());
     } catch (...) {
-        Log::Exception(std::string(callback) + " of a script on '" + script.GetGameObject().GetName() +
-                       "' threw an exception that is not a std::exception");
+        Log::CurrentException(std::string(callback) + " of a script on '" + script.GetGameObject().GetName() + "'");
     }
 }
 } // namespace
