@@ -36,7 +36,6 @@ using Velk::Games::Skarn::PathElement;
 using Velk::Games::Skarn::PathGenerator;
 using Velk::UI::VelkPanel;
 
-bool IsOpen(const VelkPanel* panel) { return panel != nullptr && panel->CurrentState() == VelkPanel::State::Open; }
 bool IsShown(const Platform::GameObject* object) { return object != nullptr && object->IsActiveInHierarchy(); }
 
 constexpr int Lanes = 3;                // runner lanes -1, 0, +1 are tiles 0, 1, 2
@@ -163,26 +162,26 @@ bool AutoplayBot::Press(const Velk::UI::VelkButton* button) {
 void AutoplayBot::Act() {
     // A press still held, or a video on screen (watched to the end): nothing to do this frame.
     if (_upCount > 0 || Platform::AdNetwork::IsVideoShowing()) return;
-    const bool menuOpen = IsOpen(_canvas->PanelMainMenu()) && !IsShown(&_canvas->PanelSettings()->GetGameObject());
+    const bool menuOpen = VelkPanel::IsOpen(_canvas->PanelMainMenu()) && !IsShown(&_canvas->PanelSettings()->GetGameObject());
     if (menuOpen && !_menuWasOpen) {
         _dailyTried = false;
         _wait = MenuPause;
     }
     _menuWasOpen = menuOpen;
-    if (IsOpen(_canvas->PanelGame())) {
+    if (VelkPanel::IsOpen(_canvas->PanelGame())) {
         Steer();
         return;
     }
     _wait -= Platform::Time::DeltaTime();
     if (_wait > 0.0f) return;
-    if (IsOpen(_canvas->PanelSettings())) {
+    if (VelkPanel::IsOpen(_canvas->PanelSettings())) {
         _wait = MenuPause;
         Press(_canvas->PanelSettings()->_backButton);
     } else if (menuOpen) {
         ActOnMainMenu();
-    } else if (IsOpen(_canvas->PanelShop())) {
+    } else if (VelkPanel::IsOpen(_canvas->PanelShop())) {
         ActInShop();
-    } else if (IsOpen(_canvas->PanelGameOver())) {
+    } else if (VelkPanel::IsOpen(_canvas->PanelGameOver())) {
         ActOnGameOver();
     }
 }

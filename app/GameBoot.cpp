@@ -29,11 +29,9 @@
 
 namespace Skarn::App {
 namespace {
-// The desktop stand-ins of the ad network and the remote settings, fresh for every boot.
+// The desktop stand-ins of the ad network and the remote settings, fresh for every boot (the boot's
+// Shutdown has reset them).
 void ConfigureAdServices(const BootOptions& options) {
-    Velk::ThirdParties::Ads::Ads::Reset();
-    Platform::AdNetwork::Reset();
-    Platform::RemoteSettings::Reset();
     Platform::AdNetwork::Settings network;
     network.FillRate = options.AdFillRate;
     network.Offline = options.Offline;
@@ -51,10 +49,10 @@ void ConfigureAdServices(const BootOptions& options) {
 }
 
 // The desktop stand-ins of the game services (the local account in the data directory) and of the native
-// dialog, fresh for every boot; the achievements the account knows come from the definitions.
+// dialog, fresh for every boot (the boot's Shutdown has closed the account); the achievements the account
+// knows come from the definitions.
 void ConfigureGameServices(const BootOptions& options) {
     Platform::LocalGameServices& services = Platform::LocalGameServices::Shared();
-    services.Close();
     services.SetOffline(options.Offline);
     services.SetRivalSeed(options.Seed ^ 0x6a3e5u);
     const Velk::Games::Skarn::GameServicesDef& definitions = Content::Definitions().gameServices;
@@ -89,8 +87,8 @@ GameBoot::GameBoot() = default;
 GameBoot::~GameBoot() { Shutdown(); }
 
 std::string GameBoot::Start(const BootOptions& options) {
+    // Leaves the engine, the services' stand-ins, the UI and the audio fresh, as after any shutdown.
     Shutdown();
-    Platform::Engine::Get().Reset();
     Platform::Application::ClearQuitRequest();
     Platform::Application::InstallQuitSignals();
     Platform::Random::InitState(options.Seed);
@@ -121,14 +119,12 @@ std::string GameBoot::Start(const BootOptions& options) {
     // The UI: fonts baked once per process (a missing font file is logged and its text left out), pointer
     // events before the scripts' frame, layout and the draw list after LateUpdate, headless too.
     Content::UiFonts::Load();
-    Platform::UiSystem::Get().Reset();
     _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
     // Without a renderer (headless, not drawing) nothing reads the draw list: only the layout is made.
     _loop->SetStageWork(Platform::FrameStage::UiLayout, [this] {
         Platform::UiSystem::Get().Layout(_backend->Width(), _backend->Height(), _renderer != nullptr);
     });
     // The backend's sound output (silent when there is no device); requests reach it in the audio stage.
-    Platform::AudioSystem::Reset();
     Platform::AudioSystem::SetDevice(&_backend->Audio());
     _loop->SetStageWork(Platform::FrameStage::Audio, [] { Platform::AudioSystem::Flush(); });
     if (_backend->CanRender()) {

@@ -46,7 +46,6 @@ public:
     void Shutdown();
 
     Platform::FrameLoop& Loop() { return *_loop; }
-    Platform::Backend& Backend() { return *_backend; }
     Platform::Renderer* Renderer() { return _renderer.get(); }  // null when nothing is drawn
 
 private:

@@ -22,7 +22,7 @@ const char* ScreenShown() {
     using Velk::UI::VelkPanel;
     const auto* canvas = Velk::Games::Skarn::GameCanvas::Instance();
     if (canvas == nullptr) return "none";
-    const auto open = [](const VelkPanel* panel) { return panel != nullptr && panel->CurrentState() == VelkPanel::State::Open; };
+    const auto open = &VelkPanel::IsOpen;
     if (open(canvas->PanelSettings())) return "settings";
     if (open(canvas->PanelShop())) return "shop";
     if (open(canvas->PanelGame())) return "game";
@@ -34,6 +34,8 @@ const char* ScreenShown() {
 
 void ProgressPrinter::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) {
     if (stage != Platform::FrameStage::FreeDestroyed || loop.IsSuspended()) return;
+    // The path is looked up only on the frames that need it: the first, and those that print.
+    if (_piecesAtStart >= 0 && Platform::Time::GameTime() < _next) return;
     const auto* path = Platform::FindObjectOfType<Velk::Games::Skarn::PathGenerator>();
     const long long pieces = path != nullptr ? path->PiecesRecycled() : 0;
     if (_piecesAtStart < 0) _piecesAtStart = pieces;

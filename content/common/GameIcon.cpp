@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/render/Color.h"
 #include "platform/render/Texture.h"
 
 namespace Skarn::Content {
@@ -55,12 +56,11 @@ std::unique_ptr<Platform::Texture> GameIcon::Make(int size) {
             // Transparent corners.
             color.a *= Coverage(RoundedSquareDistance(x, y, 1.0f, 0.32f), pixel);
 
-            auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
             std::uint8_t* texel = out + (static_cast<std::size_t>(py) * static_cast<std::size_t>(size) + static_cast<std::size_t>(px)) * 4;
-            texel[0] = byte(color.r);
-            texel[1] = byte(color.g);
-            texel[2] = byte(color.b);
-            texel[3] = byte(color.a);
+            texel[0] = Platform::ChannelByte(color.r);
+            texel[1] = Platform::ChannelByte(color.g);
+            texel[2] = Platform::ChannelByte(color.b);
+            texel[3] = Platform::ChannelByte(color.a);
         }
     }
     icon->MarkChanged();

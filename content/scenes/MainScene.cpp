@@ -60,8 +60,4 @@ std::vector<Platform::SceneManager::Builder> MainScene::Stages() {
     };
 }
 
-void MainScene::Build(Platform::Scene& scene) {
-    for (const auto& stage : Stages()) stage(scene);
-}
-
 } // namespace Skarn::Content

@@ -11,8 +11,6 @@ public:
     static constexpr const char* Name = "MainScene";
     // The scene in its background-loading stages, one content area or two each.
     static std::vector<Platform::SceneManager::Builder> Stages();
-    // Every stage at once.
-    static void Build(Platform::Scene& scene);
 };
 
 } // namespace Skarn::Content

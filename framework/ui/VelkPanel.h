@@ -45,6 +45,8 @@ public:
     void Hide();
 
     State CurrentState() const { return _currentState; }
+    // Whether panel exists and is open (not opening or closing).
+    static bool IsOpen(const VelkPanel* panel) { return panel != nullptr && panel->_currentState == State::Open; }
     // How many times Open has run on this panel (for run figures).
     int TimesOpened() const { return _timesOpened; }
 

@@ -136,8 +136,8 @@ public:
         return v;
     }
 
-    const Json* Object(const Json& object, const std::string& path, const char* key) {
-        const Json* v = Field(object, path, key);
+    const Json* Object(const Json& object, const std::string& path, const char* key, bool required = true) {
+        const Json* v = Field(object, path, key, required);
         if (v != nullptr && !v->is_object()) {
             Fail(path + key, Show(v), "expected an object");
             return nullptr;
@@ -464,8 +464,7 @@ constexpr int MaxNesting = 32;
 // The daily reward: {"mode": "LOOP" | "REPEAT_LAST", "tiers": [{"gems", "hours", "showAd"}, ...]}, at
 // least one tier, gems and hours not negative. Optional: without it one free tier of 24 hours is offered.
 void ReadDailyGems(Reader& r, const Json& root, GameDefinitions& defs) {
-    if (r.Field(root, "", "dailyGems", false) == nullptr) return;
-    const Json* daily = r.Object(root, "", "dailyGems");
+    const Json* daily = r.Object(root, "", "dailyGems", false);
     if (daily == nullptr) return;
     DailyGemsDef& d = defs.dailyGems;
     const std::string mode = r.String(*daily, "dailyGems.", "mode");
@@ -491,10 +490,12 @@ void ReadDailyGems(Reader& r, const Json& root, GameDefinitions& defs) {
         tier.Gems = r.Int(o, path, "gems");
         tier.Hours = r.Float(o, path, "hours");
         const Json* showAd = r.Field(o, path, "showAd", false);
-        if (showAd != nullptr && !showAd->is_boolean()) r.Fail(path + "showAd", Reader::Show(showAd), "expected true or false");
-        if (showAd != nullptr && showAd->is_boolean()) tier.ShowAd = showAd->get<bool>();
-        if (!r.Failed() && tier.Gems < 0) r.Fail(path + "gems", std::to_string(tier.Gems), "must not be negative");
-        if (!r.Failed() && tier.Hours < 0.0f) r.Fail(path + "hours", Reader::Show(r.Field(o, path, "hours")), "must not be negative");
+        if (showAd != nullptr) {
+            r.Require(showAd->is_boolean(), path + "showAd", Reader::Show(showAd), "expected true or false");
+            if (showAd->is_boolean()) tier.ShowAd = showAd->get<bool>();
+        }
+        r.Require(tier.Gems >= 0, path + "gems", Reader::ShowKey(o, "gems"), "must not be negative");
+        r.Require(tier.Hours >= 0.0f, path + "hours", Reader::ShowKey(o, "hours"), "must not be negative");
         d.Tiers.push_back(tier);
     }
 }

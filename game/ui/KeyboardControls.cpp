@@ -18,7 +18,6 @@ using Platform::Input;
 using Platform::Key;
 using Velk::UI::VelkPanel;
 
-bool IsOpen(const VelkPanel* panel) { return panel != nullptr && panel->CurrentState() == VelkPanel::State::Open; }
 } // namespace
 
 bool KeyboardControls::LeftPressed() { return Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::A); }
@@ -47,18 +46,18 @@ void KeyboardControls::Update() {
     if (!left && !right && !main) return;
 
     // The topmost open panel takes the keys: the settings lie over the main menu.
-    if (PanelGame* game = canvas->PanelGame(); IsOpen(game)) {
+    if (PanelGame* game = canvas->PanelGame(); VelkPanel::IsOpen(game)) {
         if (left) Tap(game->_tapScreenLeftButton->GetGameObject());
         if (right) Tap(game->_tapScreenRightButton->GetGameObject());
-    } else if (PanelShop* shop = canvas->PanelShop(); IsOpen(shop)) {
+    } else if (PanelShop* shop = canvas->PanelShop(); VelkPanel::IsOpen(shop)) {
         if (left) Click(shop->_leftButton->GetGameObject());
         if (right) Click(shop->_rightButton->GetGameObject());
         if (main) Click(shop->_buyButton->GetGameObject());
-    } else if (PanelSettings* settings = canvas->PanelSettings(); IsOpen(settings)) {
+    } else if (PanelSettings* settings = canvas->PanelSettings(); VelkPanel::IsOpen(settings)) {
         if (main) Click(settings->_backButton->GetGameObject());
-    } else if (PanelMainMenu* menu = canvas->PanelMainMenu(); IsOpen(menu)) {
+    } else if (PanelMainMenu* menu = canvas->PanelMainMenu(); VelkPanel::IsOpen(menu)) {
         if (main) Click(menu->_startGameButton->GetGameObject());
-    } else if (PanelGameOver* over = canvas->PanelGameOver(); IsOpen(over)) {
+    } else if (PanelGameOver* over = canvas->PanelGameOver(); VelkPanel::IsOpen(over)) {
         if (main) Click(over->_goToMainMenuButton->GetGameObject());
     }
 }

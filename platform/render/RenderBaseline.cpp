@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/render/GlBuffers.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/ShaderProgram.h"
 
 namespace Platform {
 namespace {
-const void* ByteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 constexpr float FieldOfViewDegrees = 60.0f;
 constexpr float NearestWall = 6.0f;
@@ -56,9 +56,11 @@ RenderBaseline::RenderBaseline() : _program(std::make_unique<ShaderProgram>()) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube->Vertices().size() * sizeof(MeshVertex)),
                  cube->Vertices().data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), ByteOffset(offsetof(MeshVertex, Position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          GlBuffers::ByteOffset(offsetof(MeshVertex, Position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), ByteOffset(offsetof(MeshVertex, Normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          GlBuffers::ByteOffset(offsetof(MeshVertex, Normal)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube->Indices().size() * sizeof(std::uint32_t)),
                  cube->Indices().data(), GL_STATIC_DRAW);

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/BuiltinShaders.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlBuffers.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -26,18 +27,6 @@ namespace Platform {
 namespace {
 Renderer* s_active = nullptr;
 
-const void* ByteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
-// Grows a GL buffer to hold at least `bytes` (never shrinks) and writes data at its start. Growing is the
-// only reallocation; a warm frame only copies into the existing store.
-void UploadInto(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-    }
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
-}
 } // namespace
 
 // What one frame sees: the camera's matrices and axes, the view frustum, the light and fog.
@@ -88,7 +77,7 @@ Renderer::Renderer()
     for (GLuint attribute = 0; attribute < 2; ++attribute) {
         glEnableVertexAttribArray(attribute);
         glVertexAttribPointer(attribute, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                              ByteOffset(attribute * sizeof(Vector4)));
+                              GlBuffers::ByteOffset(attribute * sizeof(Vector4)));
         glVertexAttribDivisor(attribute, 1);
     }
     glBindVertexArray(0);
@@ -292,7 +281,9 @@ void Renderer::SetFogUniforms(const FogUniforms& u, const View& view) {
 }
 
 void Renderer::UploadInstances() {
-    UploadInto(_instanceBuffer, _instanceBufferBytes, _instances.data(), _instances.size() * sizeof(MeshInstance));
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    GlBuffers::Upload(GL_ARRAY_BUFFER, _instanceBufferBytes, _instances.data(),
+                      _instances.size() * sizeof(MeshInstance));
 }
 
 void Renderer::DrawBatches(const View& view, std::size_t first, std::size_t end) {
@@ -353,13 +344,13 @@ void Renderer::DrawBatches(const View& view, std::size_t first, std::size_t end)
         const std::size_t base = batch.First * sizeof(MeshInstance);
         for (GLuint column = 0; column < 4; ++column) {
             glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                  ByteOffset(base + column * sizeof(Vector4)));
+                                  GlBuffers::ByteOffset(base + column * sizeof(Vector4)));
         }
         glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                              ByteOffset(base + offsetof(MeshInstance, Tint)));
+                              GlBuffers::ByteOffset(base + offsetof(MeshInstance, Tint)));
         for (GLuint column = 0; column < 3; ++column) {
             glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                  ByteOffset(base + offsetof(MeshInstance, NormalMatrix) + column * sizeof(glm::vec3)));
+                                  GlBuffers::ByteOffset(base + offsetof(MeshInstance, NormalMatrix) + column * sizeof(glm::vec3)));
         }
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.Indices().size()), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.Count));
@@ -382,7 +373,9 @@ void Renderer::DrawParticles(const View& view) {
     }
     _stats.Particles = _particles.size();
     if (_particles.empty()) return;
-    UploadInto(_particleBuffer, _particleBufferBytes, _particles.data(), _particles.size() * sizeof(ParticleInstance));
+    glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+    GlBuffers::Upload(GL_ARRAY_BUFFER, _particleBufferBytes, _particles.data(),
+                      _particles.size() * sizeof(ParticleInstance));
 
     const ParticleUniforms& u = _particleUniforms;
     glUseProgram(_particleProgram->Id());
@@ -410,9 +403,11 @@ void Renderer::Upload(const Mesh& mesh) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(MeshVertex)),
                  mesh.Vertices().data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), ByteOffset(offsetof(MeshVertex, Position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          GlBuffers::ByteOffset(offsetof(MeshVertex, Position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), ByteOffset(offsetof(MeshVertex, Normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          GlBuffers::ByteOffset(offsetof(MeshVertex, Normal)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.IndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
                  mesh.Indices().data(), GL_STATIC_DRAW);

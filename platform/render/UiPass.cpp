@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/BuiltinShaders.h"
+#include "platform/render/GlBuffers.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/Texture.h"
 #include "platform/render/UiDrawList.h"
@@ -16,16 +17,6 @@ namespace Platform {
 namespace {
 UiPass* s_active = nullptr;
 
-const void* ByteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
-// Grows the bound buffer of `target` to at least `bytes` (never shrinks) and writes data at its start.
-void UploadInto(GLenum target, std::size_t& capacity, const void* data, std::size_t bytes) {
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-    }
-    if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
-}
 } // namespace
 
 UiPass::UiPass() : _program(std::make_unique<ShaderProgram>()) {
@@ -47,11 +38,12 @@ UiPass::UiPass() : _program(std::make_unique<ShaderProgram>()) {
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);  // kept by the vertex array
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), ByteOffset(offsetof(UiVertex, X)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), GlBuffers::ByteOffset(offsetof(UiVertex, X)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), ByteOffset(offsetof(UiVertex, U)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), GlBuffers::ByteOffset(offsetof(UiVertex, U)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), ByteOffset(offsetof(UiVertex, Rgba)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                          GlBuffers::ByteOffset(offsetof(UiVertex, Rgba)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -89,8 +81,9 @@ std::size_t UiPass::Draw(const UiDrawList& list, int width, int height) {
     glUniform2f(_viewportSizeUniform, static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(_vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    UploadInto(GL_ARRAY_BUFFER, _vertexBufferBytes, list.Vertices.data(), list.Vertices.size() * sizeof(UiVertex));
-    UploadInto(GL_ELEMENT_ARRAY_BUFFER, _indexBufferBytes, list.Indices.data(),
+    GlBuffers::Upload(GL_ARRAY_BUFFER, _vertexBufferBytes, list.Vertices.data(),
+                      list.Vertices.size() * sizeof(UiVertex));
+    GlBuffers::Upload(GL_ELEMENT_ARRAY_BUFFER, _indexBufferBytes, list.Indices.data(),
                list.Indices.size() * sizeof(std::uint32_t));
     glActiveTexture(GL_TEXTURE0);
 
@@ -100,7 +93,7 @@ std::size_t UiPass::Draw(const UiDrawList& list, int width, int height) {
         assert(batch.FirstIndex + batch.IndexCount <= list.Indices.size() && "a UI batch runs past the index list");
         Bind(batch.TextureData);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.IndexCount), GL_UNSIGNED_INT,
-                       ByteOffset(batch.FirstIndex * sizeof(std::uint32_t)));
+                       GlBuffers::ByteOffset(batch.FirstIndex * sizeof(std::uint32_t)));
         ++drawCalls;
     }
 

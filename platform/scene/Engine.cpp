@@ -75,7 +75,6 @@ void Engine::RegisterScript(Script* script) {
     script->_inUpdaters = true;
     _updaters.push_back(script);
     _updatersNeedCompaction = true;  // it leaves again at the frame's end if its object is inactive
-    _startPending = true;
     if (s_buildDepth > 0) {
         _pendingAwake.push_back(script);
     } else if (script->GetGameObject().IsActiveInHierarchy()) {
@@ -87,7 +86,6 @@ void Engine::NoteStartCandidate(Script* script) {
     if (!script->_awoken || script->_started || script->_inUnstarted) return;
     script->_inUnstarted = true;
     _unstarted.push_back(script);
-    _startPending = true;
 }
 
 void Engine::NoteScriptEnabled(Script* script) {
@@ -144,21 +142,22 @@ void Engine::RequestDestroy(GameObject* object) {
 void Engine::ReleaseScriptSlots(GameObject& object) {
     ForEachScript(object, [this](Script& s) {
         if (s._slot < _scripts.size() && _scripts[s._slot] == &s) _scripts[s._slot] = nullptr;
-        if (s._inUpdaters) {
-            // Rare enough (objects freed) that a scan is cheaper than keeping every script's place.
-            const auto it = std::find(_updaters.begin(), _updaters.end(), &s);
-            if (it != _updaters.end()) *it = nullptr;
-            s._inUpdaters = false;
-        }
-        if (s._inUnstarted) {
-            const auto it = std::find(_unstarted.begin(), _unstarted.end(), &s);
-            if (it != _unstarted.end()) *it = nullptr;
-            s._inUnstarted = false;
-        }
+        // Its places in the update and start lists are cleared by FreeMarkedObjects, in one sweep.
+        s._inUpdaters = false;
+        s._inUnstarted = false;
         _scriptsNeedCompaction = true;
         _updatersNeedCompaction = true;
         _routines.StopAll(&s);
     });
+}
+
+void Engine::FreeMarkedObjects() {
+    const auto freed = [](Script*& s) {
+        if (s != nullptr && s->GetGameObject()._freeing) s = nullptr;
+    };
+    std::for_each(_updaters.begin(), _updaters.end(), freed);
+    std::for_each(_unstarted.begin(), _unstarted.end(), freed);
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_freeing; });
 }
 
 void Engine::DestroyNow(GameObject* root) {
@@ -189,7 +188,7 @@ void Engine::DestroyNow(GameObject* root) {
     subtree.clear();
     if (s_subtree.capacity() < subtree.capacity()) s_subtree.swap(subtree);
     if (s_freeBatchDepth == 0) {
-        std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_freeing; });
+        FreeMarkedObjects();
     }
 }
 
@@ -204,7 +203,7 @@ void Engine::FreeDestroyed() {
         }
         s_destroyQueue.clear();
         --s_freeBatchDepth;
-        std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_freeing; });
+        FreeMarkedObjects();
     }
     if (_scriptsNeedCompaction) {
         std::erase(_scripts, nullptr);
@@ -246,9 +245,8 @@ void Engine::ForEachStartedScript(bool Script::*hasNone, Call&& call) {
 }
 
 void Engine::RunStarts() {
-    if (!_startPending) return;
-    // Scripts made during these Starts are looked at next frame (the flag is set again for them).
-    _startPending = false;
+    if (_unstarted.empty()) return;
+    // Scripts that become candidates during these Starts are looked at next frame.
     // In script order, as a walk of every script would start them; freed scripts (null) go last.
     std::sort(_unstarted.begin(), _unstarted.end(), [](const Script* a, const Script* b) {
         if (a == nullptr || b == nullptr) return b == nullptr && a != nullptr;
@@ -318,7 +316,7 @@ void Engine::DestroySceneNow(Scene& scene) {
     while (!scene.RootObjects().empty()) DestroyNow(scene.RootObjects().back());
     --s_freeBatchDepth;
     if (s_freeBatchDepth == 0) {
-        std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_freeing; });
+        FreeMarkedObjects();
     }
 }
 
@@ -336,7 +334,6 @@ void Engine::Reset() {
     s_destroyQueue.clear();
     _routines.Clear();
     _scriptsNeedCompaction = false;
-    _startPending = false;
     _sceneBeingBuilt = nullptr;
     SceneManager::Reset();
     MainThreadQueue::Clear();

@@ -80,7 +80,6 @@ public:
     Scene* SceneBeingBuilt() const { return _sceneBeingBuilt; }
     void SetSceneBeingBuilt(Scene* scene) { _sceneBeingBuilt = scene; }
     void AwakenScript(Script* script);
-    // Some script may be ready for its Start (made, enabled or activated): the next frame looks.
     // script may start at the next start pass (it was awoken, enabled, or its object became active).
     void NoteStartCandidate(Script* script);
 
@@ -89,6 +88,9 @@ private:
     template <class Call>
     void ForEachStartedScript(bool Script::*hasNone, Call&& call);
     void ReleaseScriptSlots(GameObject& object);
+    // Frees the objects marked for freeing, clearing their scripts' places in the update and start
+    // lists first: one sweep for a whole subtree or scene, not a search per script.
+    void FreeMarkedObjects();
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Script*> _scripts;
@@ -108,7 +110,6 @@ private:
     std::vector<void (*)()> _resetHooks;
     RoutineScheduler _routines;
     bool _scriptsNeedCompaction = false;
-    bool _startPending = false;
     Scene* _sceneBeingBuilt = nullptr;
 };
 

@@ -40,17 +40,18 @@ void JsonWriter::AppendString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void JsonWriter::AppendInteger(std::string& out, std::int64_t value) {
+namespace {
+template <class Integer>
+void AppendDecimal(std::string& out, Integer value) {
     std::array<char, 24> digits{};
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
     out.append(digits.data(), static_cast<std::size_t>(result.ptr - digits.data()));
 }
+} // namespace
 
-void JsonWriter::AppendUnsigned(std::string& out, std::uint64_t value) {
-    std::array<char, 24> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    out.append(digits.data(), static_cast<std::size_t>(result.ptr - digits.data()));
-}
+void JsonWriter::AppendInteger(std::string& out, std::int64_t value) { AppendDecimal(out, value); }
+
+void JsonWriter::AppendUnsigned(std::string& out, std::uint64_t value) { AppendDecimal(out, value); }
 
 void JsonWriter::AppendNumber(std::string& out, double value) {
     if (!std::isfinite(value)) {

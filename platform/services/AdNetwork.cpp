@@ -53,7 +53,6 @@ struct Network {
 
     std::array<AdListener*, MaxRewardedListeners> rewardedListeners{};
     std::size_t rewardedListenerCount = 0;
-    std::string rewardedUnit;
     std::uint32_t rewardedGeneration = 0;
     bool rewardedLoaded = false;
     bool showing = false;
@@ -62,7 +61,6 @@ struct Network {
 
     Network() {
         appId.reserve(ReservedUnitLength);
-        rewardedUnit.reserve(ReservedUnitLength);
     }
 };
 
@@ -281,10 +279,9 @@ int AdNetwork::RewardedListenerCount() {
     return static_cast<int>(n.rewardedListenerCount);
 }
 
-void AdNetwork::LoadRewarded(std::string_view adUnit) {
+void AdNetwork::LoadRewarded(std::string_view /*adUnit: the stand-in fills every unit alike*/) {
     Network& n = TheNetwork();
     std::lock_guard lock(n.mutex);
-    n.rewardedUnit.assign(adUnit);
     n.rewardedLoaded = false;
     // A new request replaces one still on its way: only the latest is answered.
     ++n.rewardedGeneration;
@@ -391,7 +388,6 @@ void AdNetwork::Reset() {
     }
     n.rewardedListeners.fill(nullptr);
     n.rewardedListenerCount = 0;
-    n.rewardedUnit.clear();
     ++n.rewardedGeneration;
     n.rewardedLoaded = false;
     n.showing = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -199,20 +198,16 @@ void LocalGameServices::WriteText(std::string& out) const {
     // once the buffer has grown (the format is what nlohmann's dump(2) writes).
     out.clear();
     out += "{\n  \"signedIn\": ";
-    out += _signedIn ? "true" : "false";
+    JsonWriter::AppendBool(out, _signedIn);
     out += ",\n";
     AppendObject(out, "leaderboards", _bestScores, [](std::string& o, std::int64_t score) {
-        char digits[24];
-        const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(score));
-        o.append(digits, static_cast<std::size_t>(n));
+        JsonWriter::AppendInteger(o, score);
     }, false);
     AppendObject(out, "achievements", _unlocked, [](std::string& o, std::int64_t time) {
-        const std::time_t t = static_cast<std::time_t>(time);
-        std::tm parts{};
-        gmtime_r(&t, &parts);
-        char text[32];
-        const std::size_t n = std::strftime(text, sizeof text, "\"%Y-%m-%dT%H:%M:%SZ\"", &parts);
-        o.append(text, n);
+        char text[UtcTextSize];
+        o += '"';
+        o.append(text, WriteUtc(time, text));
+        o += '"';
     }, true);
     out += "}\n";
 }
@@ -426,13 +421,16 @@ std::optional<std::int64_t> LocalGameServices::UnlockTime(const std::string& ach
     return it->second;
 }
 
-std::string LocalGameServices::FormatUtc(std::int64_t secondsSince1970) {
+std::size_t LocalGameServices::WriteUtc(std::int64_t secondsSince1970, char (&text)[UtcTextSize]) {
     const std::time_t time = static_cast<std::time_t>(secondsSince1970);
     std::tm parts{};
     gmtime_r(&time, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
+    return std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+}
+
+std::string LocalGameServices::FormatUtc(std::int64_t secondsSince1970) {
+    char text[UtcTextSize];
+    return std::string(text, WriteUtc(secondsSince1970, text));
 }
 
 std::optional<std::int64_t> LocalGameServices::ParseUtc(std::string_view text) {

@@ -132,6 +132,10 @@ public:
     static std::optional<std::int64_t> ParseUtc(std::string_view text);
 
 private:
+    // FormatUtc's text into a buffer (its length returned), for saves that allocate nothing.
+    static constexpr std::size_t UtcTextSize = 32;
+    static std::size_t WriteUtc(std::int64_t secondsSince1970, char (&text)[UtcTextSize]);
+
     struct PendingAnswer {
         double dueRealtime;
         std::function<void()> deliver;

@@ -30,33 +30,28 @@ Service& TheService() {
     return service;
 }
 
-// Logged from the main thread, where the engine log's listeners expect their messages.
-void LogOnMainThread(LogType type, std::string message) {
-    MainThreadQueue::Post([type, text = std::move(message)] { Log::Write(type, text); });
-}
-
 // On the service thread: the file's values, or nothing (logged) when it cannot be used.
 std::unique_ptr<Values> ReadValues(const std::string& path) {
     std::string content;
     const int error = PosixFileSystem::Default().ReadFile(path, content);
     if (error == ENOENT) {
-        LogOnMainThread(LogType::Log, "RemoteSettings: no " + path + "; the settings will not arrive");
+        Log::Write(LogType::Log, "RemoteSettings: no " + path + "; the settings will not arrive");
         return nullptr;
     }
     if (error != 0) {
-        LogOnMainThread(LogType::Warning, "RemoteSettings: cannot read " + path + " (" + std::strerror(error) +
+        Log::Write(LogType::Warning, "RemoteSettings: cannot read " + path + " (" + std::strerror(error) +
                      "); the settings will not arrive");
         return nullptr;
     }
     const nlohmann::json document = nlohmann::json::parse(content, nullptr, /*allow_exceptions=*/false);
     if (!document.is_object()) {
-        LogOnMainThread(LogType::Warning, "RemoteSettings: " + path + " is not a JSON object; the settings will not arrive");
+        Log::Write(LogType::Warning, "RemoteSettings: " + path + " is not a JSON object; the settings will not arrive");
         return nullptr;
     }
     auto values = std::make_unique<Values>();
     for (const auto& [key, value] : document.items()) {
         if (!value.is_string()) {
-            LogOnMainThread(LogType::Warning, "RemoteSettings: the value under \"" + key + "\" in " + path +
+            Log::Write(LogType::Warning, "RemoteSettings: the value under \"" + key + "\" in " + path +
                          " is not a string; the settings will not arrive");
             return nullptr;
         }

@@ -43,10 +43,11 @@ Text* Label(GameObject* parent, const char* name, float size, const Color& color
     return text;
 }
 
-// A rounded button with a centred label; its click runs action on the overlay.
+// A rounded button filling parent, with a centred label; its click runs action on the overlay.
 Text* MakeButton(GameObject* parent, const char* name, const Color& color, ServicesOverlay* overlay,
                  void (ServicesOverlay::*action)()) {
     GameObject* object = Box(parent, name);
+    object->GetComponent<RectTransform>()->Stretch();
     Fill(object, color, 60.0f);
     object->AddComponent<Button>()->OnClick.Add(overlay, action);
     Text* label = Label(object, "Label", 64.0f, White);
@@ -87,9 +88,7 @@ void ServicesOverlay::Build() {
     _screenBody->GetGameObject().GetComponent<RectTransform>()->Stretch(70.0f, 220.0f, 70.0f, 240.0f);
     GameObject* closeHolder = Box(card, "CloseArea");
     closeHolder->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.0f, -50.0f}, {520.0f, 150.0f});
-    Text* closeLabel = MakeButton(closeHolder, "Close", Cancel, this, &ServicesOverlay::PressClose);
-    closeLabel->SetText("Close");
-    closeLabel->GetGameObject().GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->Stretch();
+    MakeButton(closeHolder, "Close", Cancel, this, &ServicesOverlay::PressClose)->SetText("Close");
     _screenLines.reserve(16);
 
     // The native dialog: above the screen, as a system dialog is.
@@ -105,11 +104,9 @@ void ServicesOverlay::Build() {
     GameObject* cancelArea = Box(box, "CancelArea");
     cancelArea->GetComponent<RectTransform>()->Place({0.0f, 1.0f}, {60.0f, -60.0f}, {360.0f, 150.0f});
     _cancelLabel = MakeButton(cancelArea, "Cancel", Cancel, this, &ServicesOverlay::PressCancel);
-    _cancelLabel->GetGameObject().GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->Stretch();
     GameObject* decideArea = Box(box, "DecideArea");
     decideArea->GetComponent<RectTransform>()->Place({1.0f, 1.0f}, {-60.0f, -60.0f}, {360.0f, 150.0f});
     _decideLabel = MakeButton(decideArea, "Decide", Decide, this, &ServicesOverlay::PressDecide);
-    _decideLabel->GetGameObject().GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->Stretch();
 
     // The toast: no backdrop, no pointer; it only tells.
     _toast = Box(root, "Toast");

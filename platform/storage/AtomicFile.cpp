@@ -3,11 +3,6 @@
 namespace Platform {
 
 AtomicFile::Result AtomicFile::Write(FileSystem& fileSystem, const std::string& directory, const std::string& path,
-                                     std::string_view text) {
-    return Write(fileSystem, directory, path, path + std::string(TemporarySuffix), text);
-}
-
-AtomicFile::Result AtomicFile::Write(FileSystem& fileSystem, const std::string& directory, const std::string& path,
                                      const std::string& temporary, std::string_view text) {
     Result result;
     const auto fail = [&](std::string step, int error) {

@@ -20,10 +20,8 @@ public:
         bool Ok() const { return error == 0; }
     };
 
-    // directory must be the directory that holds path.
-    static Result Write(FileSystem& fileSystem, const std::string& directory, const std::string& path,
-                        std::string_view text);
-    // The same with the temporary path given (path + TemporarySuffix): a success allocates nothing.
+    // directory must be the directory that holds path; temporaryPath is path + TemporarySuffix, kept by
+    // the caller so that a success allocates nothing.
     static Result Write(FileSystem& fileSystem, const std::string& directory, const std::string& path,
                         const std::string& temporaryPath, std::string_view text);
 };

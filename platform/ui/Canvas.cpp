@@ -15,15 +15,6 @@
 namespace Platform {
 namespace {
 
-std::uint8_t ToByte(float value) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
-std::uint32_t Pack(const Color& c) {
-    return static_cast<std::uint32_t>(ToByte(c.r)) | static_cast<std::uint32_t>(ToByte(c.g)) << 8 |
-           static_cast<std::uint32_t>(ToByte(c.b)) << 16 | static_cast<std::uint32_t>(ToByte(c.a)) << 24;
-}
-
 std::uint32_t Multiply(std::uint32_t rgba, const Color& by) {
     auto channel = [&](int shift, float factor) {
         const float value = static_cast<float>((rgba >> shift) & 0xffu) * factor;
@@ -37,7 +28,7 @@ std::uint32_t Multiply(std::uint32_t rgba, const Color& by) {
 void Emit(UiDrawList& list, const UiMesh& mesh, const Affine2D& toScreen, const Color& colour) {
     if (mesh.Indices.empty()) return;
     const auto base = static_cast<std::uint32_t>(list.Vertices.size());
-    const std::uint32_t packed = Pack(colour);
+    const std::uint32_t packed = PackRgba8(colour);
     for (const UiVertex& v : mesh.Vertices) {
         const Vector2 p = toScreen.Map({v.X, v.Y});
         list.Vertices.push_back({p.x, p.y, v.U, v.V, v.Rgba == 0xffffffffu ? packed : Multiply(v.Rgba, colour)});
@@ -68,12 +59,6 @@ void Canvas::SetSortOrder(int order) {
 UiRect Canvas::ScreenRect() const {
     const Vector2 topLeft = _toScreen.Map({0.0f, 0.0f});
     return {topLeft.x, topLeft.y, _size.x * _scale, _size.y * _scale};
-}
-
-Vector2 Canvas::ScreenToCanvas(Vector2 pixels) const {
-    Affine2D toCanvas;
-    if (!_toScreen.Inverse(toCanvas)) return {0.0f, 0.0f};
-    return toCanvas.Map(pixels);
 }
 
 bool Canvas::StructureIsStale() const {

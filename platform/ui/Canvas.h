@@ -49,7 +49,6 @@ public:
     Vector2 Size() const { return _size; }
     const Affine2D& ToScreen() const { return _toScreen; }
     UiRect ScreenRect() const;
-    Vector2 ScreenToCanvas(Vector2 pixels) const;
 
 private:
     friend class UiSystem;

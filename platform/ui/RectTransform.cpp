@@ -40,11 +40,4 @@ UiRect RectTransform::ScreenRect() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-bool RectTransform::ContainsScreenPoint(Vector2 point) const {
-    Affine2D toLocal;
-    if (!_toScreen.Inverse(toLocal)) return false;
-    const Vector2 local = toLocal.Map(point);
-    return local.x >= 0.0f && local.y >= 0.0f && local.x <= _size.x && local.y <= _size.y;
-}
-
 } // namespace Platform

@@ -57,8 +57,6 @@ public:
     const Affine2D& ToScreen() const { return _toScreen; }  // own rectangle space -> drawable pixels
     UiRect ScreenRect() const;  // bounds on screen, drawable pixels
     Vector2 ScreenCenter() const { return _toScreen.Map(_size * 0.5f); }
-    // Whether a point in drawable pixels falls inside the rectangle as laid out.
-    bool ContainsScreenPoint(Vector2 point) const;
     Canvas* GetCanvas() const { return _canvas; }
 
 private:

@@ -18,11 +18,6 @@ struct ResolvedGlyph {
     const Font* Owner = nullptr;
 };
 
-std::uint32_t PackColor(const Color& c) {
-    auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
-}
-
 ResolvedGlyph Resolve(const Font& font, char32_t codePoint) {
     if (const Glyph* own = font.Find(codePoint)) return {own, &font};
     if (font.Fallback() != nullptr) {
@@ -202,7 +197,7 @@ void Text::OnPopulateMesh(UiMesh& mesh, float width, float height) {
             });
         }
     };
-    if (_shadowColour.a > 0.0f) emit(_shadowOffset, PackColor(_shadowColour));
+    if (_shadowColour.a > 0.0f) emit(_shadowOffset, PackRgba8(_shadowColour));
     emit({0.0f, 0.0f}, 0xffffffffu);
 }
 

@@ -56,8 +56,6 @@ void UiSystem::SortCanvases() {
 }
 
 void UiSystem::Layout(int screenWidth, int screenHeight, bool drawList) {
-    _screenWidth = screenWidth;
-    _screenHeight = screenHeight;
     if (_sortPending) SortCanvases();
     _drawList.Clear();
     if (++_layoutStamp == 0) _layoutStamp = 1;

@@ -41,8 +41,6 @@ public:
     const std::vector<Canvas*>& Canvases() const { return _canvases; }
     // Changes with every layout; a RectTransform laid out by the latest one carries the same stamp.
     unsigned LayoutStamp() const { return _layoutStamp; }
-    int ScreenWidth() const { return _screenWidth; }
-    int ScreenHeight() const { return _screenHeight; }
 
     // Touch targets should be at least this many canvas units high and wide.
     static constexpr float MinimumTouchSize = 120.0f;
@@ -71,8 +69,6 @@ private:
     EventSystem _events;
     unsigned _layoutStamp = 0;
     std::uint64_t _canvasSerial = 0;
-    int _screenWidth = 0;
-    int _screenHeight = 0;
     bool _sortPending = false;
 };
 

@@ -154,11 +154,17 @@ void SdlBackend::SetPaused(bool paused) {
 
 void SdlBackend::PollEvents() {
     Input::BeginFrame();
-    // Mouse positions come in window coordinates; the game works in drawable pixels (they differ on HiDPI).
-    const float scaleX = _windowWidth > 0 ? static_cast<float>(_drawableWidth) / static_cast<float>(_windowWidth) : 1.0f;
-    const float scaleY = _windowHeight > 0 ? static_cast<float>(_drawableHeight) / static_cast<float>(_windowHeight) : 1.0f;
-    const auto drawableW = static_cast<float>(_drawableWidth);
-    const auto drawableH = static_cast<float>(_drawableHeight);
+    // Mouse positions come in window coordinates and finger positions as fractions of the window; the game
+    // works in drawable pixels (they differ on HiDPI). Read at each event: a resize or a fullscreen toggle
+    // earlier in this poll has already changed the sizes.
+    const auto drawableW = [this] { return static_cast<float>(_drawableWidth); };
+    const auto drawableH = [this] { return static_cast<float>(_drawableHeight); };
+    const auto scaleX = [this] {
+        return _windowWidth > 0 ? static_cast<float>(_drawableWidth) / static_cast<float>(_windowWidth) : 1.0f;
+    };
+    const auto scaleY = [this] {
+        return _windowHeight > 0 ? static_cast<float>(_drawableHeight) / static_cast<float>(_windowHeight) : 1.0f;
+    };
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
@@ -200,33 +206,33 @@ void SdlBackend::PollEvents() {
             }
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                    Input::PushPointerDown(static_cast<float>(event.button.x) * scaleX,
-                                           static_cast<float>(event.button.y) * scaleY, Input::MouseId);
+                    Input::PushPointerDown(static_cast<float>(event.button.x) * scaleX(),
+                                           static_cast<float>(event.button.y) * scaleY(), Input::MouseId);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                    Input::PushPointerUp(static_cast<float>(event.button.x) * scaleX,
-                                         static_cast<float>(event.button.y) * scaleY, Input::MouseId);
+                    Input::PushPointerUp(static_cast<float>(event.button.x) * scaleX(),
+                                         static_cast<float>(event.button.y) * scaleY(), Input::MouseId);
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                    Input::PushPointerMove(static_cast<float>(event.motion.x) * scaleX,
-                                           static_cast<float>(event.motion.y) * scaleY, Input::MouseId);
+                    Input::PushPointerMove(static_cast<float>(event.motion.x) * scaleX(),
+                                           static_cast<float>(event.motion.y) * scaleY(), Input::MouseId);
                 }
                 break;
             case SDL_FINGERDOWN:
-                Input::PushPointerDown(event.tfinger.x * drawableW, event.tfinger.y * drawableH,
+                Input::PushPointerDown(event.tfinger.x * drawableW(), event.tfinger.y * drawableH(),
                                        TouchPointerId(static_cast<long long>(event.tfinger.fingerId), true));
                 break;
             case SDL_FINGERMOTION:
-                Input::PushPointerMove(event.tfinger.x * drawableW, event.tfinger.y * drawableH,
+                Input::PushPointerMove(event.tfinger.x * drawableW(), event.tfinger.y * drawableH(),
                                        TouchPointerId(static_cast<long long>(event.tfinger.fingerId), false));
                 break;
             case SDL_FINGERUP: {
                 const int id = TouchPointerId(static_cast<long long>(event.tfinger.fingerId), false);
-                Input::PushPointerUp(event.tfinger.x * drawableW, event.tfinger.y * drawableH, id);
+                Input::PushPointerUp(event.tfinger.x * drawableW(), event.tfinger.y * drawableH(), id);
                 ForgetTouch(id);
                 break;
             }
@@ -250,7 +256,7 @@ void SdlBackend::PollEvents() {
             default: break;
         }
     }
-    Input::SetScreenSize(drawableW, drawableH);
+    Input::SetScreenSize(drawableW(), drawableH());
 }
 
 int SdlBackend::TouchPointerId(long long fingerId, bool starting) {

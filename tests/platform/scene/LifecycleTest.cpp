@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,11 @@ public:
     void Awake() override { g_calls.push_back(tag + ".Awake"); }
     void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
     void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
+    std::function<void()> onStart;
     void Start() override {
         g_calls.push_back(tag + ".Start");
         if (spawnRoutine) StartRoutine(Tick());
+        if (onStart) onStart();
     }
     void Update() override { g_calls.push_back(tag + ".Update"); }
     void LateUpdate() override { g_calls.push_back(tag + ".LateUpdate"); }
@@ -113,6 +116,19 @@ TEST_F(LifecycleTest, AwokenScriptsStartOnlyOnceActiveAndEnabledAndInCreationOrd
     EXPECT_EQ(g_calls, (std::vector<std::string>{"first.Start", "second.Start", "disabled.Start", "first.Update",
                                                  "second.Update", "disabled.Update", "first.LateUpdate",
                                                  "second.LateUpdate", "disabled.LateUpdate"}));
+
+    // Activated by another script's Start in the same pass, after its own turn: it starts next frame.
+    Platform::GameObject* waiting = Make("waiting");
+    Platform::GameObject* waker = Make("waker");
+    {
+        Platform::Engine::BuildScope scope;
+        AddRecorder(waiting, "waiting");
+        AddRecorder(waker, "waker")->onStart = [waiting] { waiting->SetActive(true); };
+    }
+    waiting->SetActive(false);
+    g_calls.clear();
+    Step(2);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "waiting.Start"), 1);
 
     // Started once: a later activation does not start again.
     first->SetActive(false);
