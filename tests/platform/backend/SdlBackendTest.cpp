@@ -25,6 +25,10 @@ protected:
         backend = Platform::MakeSdlBackend();
         const std::string error = backend->Init();
         ASSERT_EQ(error, "");
+        // Window events an earlier test's window left behind (a fullscreen toggle answers late) are not
+        // this test's.
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         Application::ClearQuitRequest();
         Application::OnPause().Add(this, 1, [this](bool paused) { pauses.push_back(paused); });
         Application::OnFocus().Add(this, 2, [this](bool focused) { focuses.push_back(focused); });
@@ -101,6 +105,22 @@ TEST_F(SdlBackendTest, MouseAndTouchArePointersInDrawablePixels) {
     ASSERT_EQ(Input::PointerUpCount(), 1u);
     EXPECT_EQ(Input::ScreenWidth(), width);
     EXPECT_EQ(Input::ScreenHeight(), height);
+}
+
+TEST_F(SdlBackendTest, AResizeEarlierInThePollScalesTheFingersAfterItAndTheScreenSize) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    const int width = backend->Width() + 100;
+    const int height = backend->Height() + 60;
+    SDL_SetWindowSize(window, width, height);  // queues the window's size-changed event
+    PushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);
+    backend->PollEvents();
+    ASSERT_EQ(backend->Width(), width);
+    ASSERT_EQ(Input::PointerDownCount(), 1u);
+    EXPECT_FLOAT_EQ(Input::PointerDown(0).x, 0.5f * static_cast<float>(width));
+    EXPECT_FLOAT_EQ(Input::PointerDown(0).y, 0.5f * static_cast<float>(height));
+    EXPECT_EQ(Input::ScreenWidth(), static_cast<float>(width));
+    EXPECT_EQ(Input::ScreenHeight(), static_cast<float>(height));
 }
 
 // Two fingers down at once get their own ids; each up pairs with its own down; a held mouse follows its
