@@ -120,6 +120,17 @@ void BM_MainSceneAutoplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MainSceneAutoplayFrame)->Iterations(36000)->Unit(benchmark::kMicrosecond);
 
+// Presses one key in the next frame, right after the backend's poll (which starts the frame's input).
+class KeyPresser final : public Platform::FrameObserver {
+public:
+    Platform::Key pending = Platform::Key::Other;
+    void AfterStage(Platform::FrameStage stage, Platform::FrameLoop&) override {
+        if (stage != Platform::FrameStage::PollEvents || pending == Platform::Key::Other) return;
+        Platform::Input::PushKeyDown(pending);
+        pending = Platform::Key::Other;
+    }
+};
+
 // Played with the keys through the screens' keyboard controls: each iteration taps Left or Right in a run (towards
 // the other lanes in turn) and checks that the runner moves in that same frame. Reports the frames from
 // tap to first move (goal 0) and the heap allocations of tap frames and of crash frames (goal 0 each).
@@ -129,13 +140,16 @@ void BM_TapFrameToFirstMove(benchmark::State& state) {
         state.SkipWithError(run.Error().c_str());
         return;
     }
-    Platform::Engine& engine = Platform::Engine::Get();
-    engine.Frame(FrameTime);
+    // Whole frames of the loop (pointer events, layout and audio included), the key pushed after the poll.
+    Platform::FrameLoop& loop = run.Loop();
+    KeyPresser presser;
+    loop.AddObserver(presser);
+    loop.Step();
     // The main menu opens once the outside services are ready.
     for (int i = 0; i < 600; ++i) {
         const auto* canvas = Velk::Games::Skarn::GameCanvas::Instance();
         if (canvas != nullptr && canvas->PanelMainMenu()->CurrentState() == Velk::UI::VelkPanel::State::Open) break;
-        engine.Frame(FrameTime);
+        loop.Step();
     }
     auto* runner = Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>();
     long long crashes = 0, taps = 0;
@@ -145,10 +159,9 @@ void BM_TapFrameToFirstMove(benchmark::State& state) {
     // One frame, with a key pressed in it or not; counts the allocations of crash frames.
     auto frame = [&](bool press, Platform::Key key) -> std::uint64_t {
         const bool wasMoving = runner->IsMoving();
-        Platform::Input::BeginFrame();
-        if (press) Platform::Input::PushKeyDown(key);
+        presser.pending = press ? key : Platform::Key::Other;
         const std::uint64_t before = Platform::AllocationStats::Count();
-        engine.Frame(FrameTime);
+        loop.Step();
         const std::uint64_t spent = Platform::AllocationStats::Count() - before;
         if (wasMoving && !runner->IsMoving()) {
             ++crashes;
@@ -193,6 +206,7 @@ void BM_TapFrameToFirstMove(benchmark::State& state) {
         }
         idle(14);  // the move and the tilt end
     }
+    loop.RemoveObserver(presser);
     state.counters["taps"] = static_cast<double>(taps);
     state.counters["tapToMoveFrames"] = worstDelay;
     state.counters["allocsPerTapFrame"] = taps > 0 ? static_cast<double>(tapAllocations) / static_cast<double>(taps) : 0.0;

@@ -27,26 +27,22 @@ struct Recipe {
 };
 
 Tone MakeTone(Wave wave, float startHz, float endHz, float start, float length, float gain, Envelope envelope) {
-    Tone t;
-    t.Oscillator = wave;
-    t.StartHz = startHz;
-    t.EndHz = endHz;
-    t.Start = start;
-    t.Length = length;
-    t.Gain = gain;
-    t.Amplitude = envelope;
-    return t;
+    return {.Oscillator = wave,
+            .StartHz = startHz,
+            .EndHz = endHz,
+            .Start = start,
+            .Length = length,
+            .Gain = gain,
+            .Amplitude = envelope};
 }
 
 Noise MakeNoise(float start, float length, float gain, float startCutoffHz, float endCutoffHz, Envelope envelope) {
-    Noise n;
-    n.Start = start;
-    n.Length = length;
-    n.Gain = gain;
-    n.StartCutoffHz = startCutoffHz;
-    n.EndCutoffHz = endCutoffHz;
-    n.Amplitude = envelope;
-    return n;
+    return {.Start = start,
+            .Length = length,
+            .Gain = gain,
+            .StartCutoffHz = startCutoffHz,
+            .EndCutoffHz = endCutoffHz,
+            .Amplitude = envelope};
 }
 
 // A soft tick: a high, quickly damped ping over a breath of noise, a few hundredths of a second.

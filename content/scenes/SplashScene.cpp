@@ -1,10 +1,10 @@
 #include "content/scenes/SplashScene.h"
 
+#include "content/ui/UiParts.h"
 #include "game/flow/SceneLoader.h"
 #include "game/flow/SplashProgress.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -16,24 +16,6 @@ constexpr Platform::Color Title{1.0f, 0.97f, 0.9f, 1.0f};
 constexpr Platform::Color Track{1.0f, 1.0f, 1.0f, 0.25f};
 constexpr Platform::Color Fill{1.0f, 0.8f, 0.3f, 1.0f};
 constexpr float BarWidth = 600.0f;
-
-Platform::GameObject* Element(Platform::GameObject* parent, const char* name) {
-    Platform::GameObject* object = Platform::GameObject::Create(name, &parent->GetTransform());
-    object->AddComponent<Platform::RectTransform>();
-    return object;
-}
-
-Platform::Text* Label(Platform::GameObject* parent, const char* name, float size, Platform::Vector2 position,
-                      Platform::Vector2 box) {
-    Platform::GameObject* object = Element(parent, name);
-    object->GetComponent<Platform::RectTransform>()->Place({0.5f, 0.5f}, position, box);
-    auto* text = object->AddComponent<Platform::Text>();
-    text->RaycastTarget = false;
-    text->SetFontSize(size);
-    text->SetColor(Title);
-    text->SetAlignment(Platform::Text::Horizontal::Center, Platform::Text::Vertical::Middle);
-    return text;
-}
 
 } // namespace
 
@@ -48,24 +30,19 @@ void SplashScene::Build(Platform::Scene& scene) {
     auto* screen = canvas->AddComponent<Platform::Canvas>();
     screen->ScaleMode = Platform::Canvas::Scaling::ExpandToScreen;
     screen->SetSortOrder(500);
-    Platform::GameObject* background = Element(canvas, "Background");
-    background->GetComponent<Platform::RectTransform>()->Stretch();
-    background->AddComponent<Platform::Image>()->SetColor(Sky);
+    Platform::GameObject* background = UiParts::AddStretched(*canvas, "Background");
+    UiParts::AddImage(*background, Sky, 0.0f);
 
-    Label(background, "Title", 200.0f, {0.0f, -160.0f}, {1000.0f, 260.0f})->SetText("Skarn");
-    Platform::Text* status = Label(background, "Status", 48.0f, {0.0f, 260.0f}, {800.0f, 80.0f});
-    status->SetText("Loading");
+    UiParts::AddText(*background, "Title", "Skarn", 200.0f, Title, {0.5f, 0.5f}, {0.0f, -160.0f}, {1000.0f, 260.0f});
+    Platform::Text* status =
+        UiParts::AddText(*background, "Status", "Loading", 48.0f, Title, {0.5f, 0.5f}, {0.0f, 260.0f}, {800.0f, 80.0f});
 
-    Platform::GameObject* track = Element(background, "ProgressTrack");
-    track->GetComponent<Platform::RectTransform>()->Place({0.5f, 0.5f}, {0.0f, 170.0f}, {BarWidth, 28.0f});
-    track->AddComponent<Platform::Image>()->SetColor(Track);
-    track->GetComponent<Platform::Image>()->SetRounded(14.0f);
-    Platform::GameObject* fill = Element(track, "ProgressFill");
+    Platform::GameObject* track =
+        UiParts::AddRect(*background, "ProgressTrack", {0.5f, 0.5f}, {0.0f, 170.0f}, {BarWidth, 28.0f});
+    UiParts::AddImage(*track, Track, 14.0f);
+    Platform::GameObject* fill = UiParts::AddRect(*track, "ProgressFill", {0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 28.0f});
     auto* fillRect = fill->GetComponent<Platform::RectTransform>();
-    fillRect->Place({0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 28.0f});
-    auto* fillImage = fill->AddComponent<Platform::Image>();
-    fillImage->SetColor(Fill);
-    fillImage->SetRounded(14.0f);
+    UiParts::AddImage(*fill, Fill, 14.0f);
 
     auto* progress = canvas->AddComponent<Velk::Games::Skarn::SplashProgress>();
     progress->_loader = loader;

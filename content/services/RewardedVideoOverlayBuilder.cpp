@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/ContentRegistration.h"
+#include "content/ui/UiParts.h"
 #include "game/config/GameDefinitions.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -31,20 +32,7 @@ const Platform::Color ObstacleColor{0.86f, 0.34f, 0.30f, 1.0f};
 const Platform::Color StarColor{1.0f, 0.82f, 0.20f, 1.0f};
 const Platform::Color White{1.0f, 1.0f, 1.0f, 1.0f};
 
-Platform::GameObject* Box(Platform::GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position,
-                          Vector2 size) {
-    Platform::GameObject* object = Platform::GameObject::Create(name, &parent->GetTransform());
-    object->AddComponent<Platform::RectTransform>()->Place(anchor, position, size);
-    return object;
-}
-
-Platform::Image* Fill(Platform::GameObject* object, const Platform::Color& color, float cornerRadius = 0.0f) {
-    auto* image = object->AddComponent<Platform::Image>();
-    image->SetColor(color);
-    if (cornerRadius > 0.0f) image->SetRounded(cornerRadius);
-    return image;
-}
-
+// The text goes on object itself and, unlike UiParts::AddText, stays a raycast target.
 Platform::Text* Label(Platform::GameObject* object, const std::string& text, float size) {
     auto* label = object->AddComponent<Platform::Text>();
     label->SetText(text);
@@ -72,14 +60,14 @@ Platform::RewardedVideoOverlay* RewardedVideoOverlayBuilder::Build(const Platfor
     canvas->SetSortOrder(SortOrder);
     auto* overlay = root->AddComponent<Platform::RewardedVideoOverlay>();
 
-    Platform::GameObject* screen = Platform::GameObject::Create("Screen", &root->GetTransform());
-    screen->AddComponent<Platform::RectTransform>()->Stretch();
-    Fill(screen, Backdrop);  // takes every tap while the video plays
+    Platform::GameObject* screen = UiParts::AddStretched(*root, "Screen");
+    UiParts::AddImage(*screen, Backdrop, 0.0f);  // takes every tap while the video plays
     overlay->Screen = screen;
 
     // The clip: the path seen from the runner.
-    Platform::GameObject* clip = Box(screen, "Clip", centre, {0.0f, 40.0f}, {ClipWidth, ClipHeight});  // the clip's centre
-    Fill(clip, sky);
+    Platform::GameObject* clip =
+        UiParts::AddRect(*screen, "Clip", centre, {0.0f, 40.0f}, {ClipWidth, ClipHeight});  // the clip's centre
+    UiParts::AddImage(*clip, sky, 0.0f);
     overlay->ClipHeight = ClipHeight;
     overlay->ClipSpeed = 420.0f;
     const int rows = static_cast<int>(ClipHeight / TileHeight);
@@ -87,19 +75,21 @@ Platform::RewardedVideoOverlay* RewardedVideoOverlayBuilder::Build(const Platfor
         for (int lane = 0; lane < 3; ++lane) {
             const float x = (static_cast<float>(lane) - 1.0f) * LaneWidth;
             const float y = -ClipHeight * 0.5f + TileHeight * (static_cast<float>(row) + 0.5f);
-            Platform::GameObject* tile = Box(clip, "Tile", centre, {x, y}, {LaneWidth - 12.0f, TileHeight - 12.0f});
-            Fill(tile, (row + lane) % 2 == 0 ? TileLight : TileDark, 18.0f);
+            Platform::GameObject* tile =
+                UiParts::AddRect(*clip, "Tile", centre, {x, y}, {LaneWidth - 12.0f, TileHeight - 12.0f});
+            UiParts::AddImage(*tile, (row + lane) % 2 == 0 ? TileLight : TileDark, 18.0f);
             overlay->ClipItems.push_back(tile->GetComponent<Platform::RectTransform>());
             // One lane of every row stays free, as on the path; the others carry an obstacle or a star.
             const int freeLane = (row * 2 + 1) % 3;
             if (lane == freeLane) continue;
             if ((row + lane) % 3 == 0) {
-                Platform::GameObject* star = Box(clip, "Star", centre, {x, y}, {110.0f, 110.0f});
+                Platform::GameObject* star = UiParts::AddRect(*clip, "Star", centre, {x, y}, {110.0f, 110.0f});
                 Label(star, Platform::Utf8::FromCodePoint(Platform::Icons::Star), 110.0f)->SetColor(StarColor);
                 overlay->ClipItems.push_back(star->GetComponent<Platform::RectTransform>());
             } else if ((row + lane) % 2 == 1) {
-                Platform::GameObject* obstacle = Box(clip, "Obstacle", centre, {x, y}, {150.0f, 150.0f});
-                Fill(obstacle, ObstacleColor, 24.0f);
+                Platform::GameObject* obstacle =
+                    UiParts::AddRect(*clip, "Obstacle", centre, {x, y}, {150.0f, 150.0f});
+                UiParts::AddImage(*obstacle, ObstacleColor, 24.0f);
                 overlay->ClipItems.push_back(obstacle->GetComponent<Platform::RectTransform>());
             }
         }
@@ -110,17 +100,20 @@ Platform::RewardedVideoOverlay* RewardedVideoOverlayBuilder::Build(const Platfor
     const Vector2 clipCentre{0.0f, 40.0f};
     for (float side : {-1.0f, 1.0f}) {
         const Vector2 at{clipCentre.x, clipCentre.y + side * (ClipHeight + TileHeight) * 0.5f};
-        Fill(Box(screen, "Edge", centre, at, {ClipWidth + 40.0f, TileHeight}), Backdrop);
+        UiParts::AddImage(*UiParts::AddRect(*screen, "Edge", centre, at, {ClipWidth + 40.0f, TileHeight}), Backdrop, 0.0f);
     }
-    Label(Box(screen, "Title", {0.5f, 0.0f}, {0.0f, 260.0f}, {900.0f, 90.0f}), "Watch to the end for your reward", 54.0f);
-    Platform::GameObject* countdown = Box(screen, "Countdown", {0.5f, 1.0f}, {0.0f, -150.0f}, {300.0f, 140.0f});
+    Label(UiParts::AddRect(*screen, "Title", {0.5f, 0.0f}, {0.0f, 260.0f}, {900.0f, 90.0f}),
+          "Watch to the end for your reward", 54.0f);
+    Platform::GameObject* countdown =
+        UiParts::AddRect(*screen, "Countdown", {0.5f, 1.0f}, {0.0f, -150.0f}, {300.0f, 140.0f});
     overlay->Countdown = Label(countdown, "5", 120.0f);
 
-    Platform::GameObject* close = Box(screen, "Close", {1.0f, 0.0f}, {-110.0f, 110.0f}, {130.0f, 130.0f});
-    Platform::Image* closeBackground = Fill(close, {1.0f, 1.0f, 1.0f, 0.22f}, 65.0f);
+    Platform::GameObject* close = UiParts::AddRect(*screen, "Close", {1.0f, 0.0f}, {-110.0f, 110.0f}, {130.0f, 130.0f});
+    Platform::Image* closeBackground = UiParts::AddImage(*close, {1.0f, 1.0f, 1.0f, 0.22f}, 65.0f);
     auto* button = close->AddComponent<Platform::Button>();
     button->SetTargetGraphic(closeBackground);
-    Label(Box(close, "Icon", centre, {0.0f, 0.0f}, {100.0f, 100.0f}), Platform::Utf8::FromCodePoint(Platform::Icons::Close), 90.0f);
+    Label(UiParts::AddRect(*close, "Icon", centre, {0.0f, 0.0f}, {100.0f, 100.0f}),
+          Platform::Utf8::FromCodePoint(Platform::Icons::Close), 90.0f);
     overlay->CloseButton = button;
     return overlay;
 }

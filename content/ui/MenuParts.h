@@ -11,7 +11,7 @@ class VelkButton;
 
 namespace Skarn::Content {
 
-// Pieces shared by the main menu, the settings and the shop, on top of UiParts.
+// Pieces shared by the main menu, the settings, the shop and the game panel, on top of UiParts.
 class MenuParts {
 public:
     // The phone layout: a 1080 x 1920 rectangle in the middle of a panel root that covers the window, so

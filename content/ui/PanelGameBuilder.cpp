@@ -1,11 +1,11 @@
 #include "content/ui/PanelGameBuilder.h"
 
+#include "content/ui/MenuParts.h"
 #include "content/ui/UiParts.h"
 #include "framework/ui/NonDrawingGraphic.h"
 #include "framework/ui/VelkButton.h"
 #include "framework/utils/TweenerAnimator.h"
 #include "framework/utils/TweenerCanvasGroupAlfa.h"
-#include "framework/utils/TweenerPositionAnchored.h"
 #include "framework/utils/TweenerScale.h"
 #include "game/ui/PanelGame.h"
 #include "platform/math/AnimationCurve.h"
@@ -36,16 +36,6 @@ Velk::UI::VelkButton* AddTapArea(GameObject& panel, const char* name, float anch
     return area->AddComponent<Velk::UI::VelkButton>();
 }
 
-// The top bar slides down into place as the panel fades in.
-void AddSlideDown(GameObject& bar) {
-    auto* slide = bar.AddComponent<Velk::Utils::TweenerPositionAnchored>();
-    slide->_tag = TweenerTags::PANEL_OPEN;
-    slide->_from = {0.0f, -180.0f, 0.0f};
-    slide->_to = {0.0f, 0.0f, 0.0f};
-    slide->_duration = 0.25f;
-    slide->_animationCurve = Platform::AnimationCurve::EaseOut();
-}
-
 // A short pop: up to 135 % and back in 0.2 s.
 void AddPop(GameObject& counter) {
     auto* pop = counter.AddComponent<Velk::Utils::TweenerScale>();
@@ -74,15 +64,7 @@ GameObject* AddControlsHint(GameObject& panel) {
     fade->_to = 0.0f;
     fade->_duration = 0.4f;
     // A gentle breathing while it shows, so the eye finds it.
-    auto* breathe = hint->AddComponent<Velk::Utils::TweenerScale>();
-    breathe->_tag = TweenerTags::PLAY_ON_ENABLE;
-    breathe->_from = {1.0f, 1.0f, 1.0f};
-    breathe->_to = {1.05f, 1.05f, 1.0f};
-    breathe->_duration = 1.2f;
-    breathe->_loop = true;
-    breathe->_animationCurve = Platform::AnimationCurve({Platform::Keyframe{0.0f, 0.0f, 0.0f, 0.0f},
-                                                         Platform::Keyframe{0.5f, 1.0f, 0.0f, 0.0f},
-                                                         Platform::Keyframe{1.0f, 0.0f, 0.0f, 0.0f}});
+    UiParts::AddPulse(*hint, 1.05f, 1.2f);
     hint->AddComponent<Velk::Utils::TweenerAnimator>();
     return hint;
 }
@@ -97,13 +79,13 @@ Velk::Games::Skarn::PanelGame* PanelGameBuilder::Build(GameObject& canvas) {
     panel->_tapScreenLeftButton = AddTapArea(*root, "TapScreenLeft", 0.0f, 0.5f);
     panel->_tapScreenRightButton = AddTapArea(*root, "TapScreenRight", 0.5f, 1.0f);
 
-    // Drawn over the tap areas but not touchable: touches on the bar still steer.
-    GameObject* bar = GameObject::Create("TopBar", &root->GetTransform());
-    // The phone layout's width, centred: in a landscape window the counters stay by the path.
-    bar->AddComponent<Platform::RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 0.0f},
-                                                        {Platform::Canvas::ReferenceWidth, 260.0f});
+    // Drawn over the tap areas but not touchable: touches on the bar still steer. The phone layout's
+    // width, centred: in a landscape window the counters stay by the path.
+    GameObject* bar = UiParts::AddRect(*root, "TopBar", {0.5f, 0.0f}, {0.0f, 0.0f},
+                                       {Platform::Canvas::ReferenceWidth, 260.0f});
     bar->AddComponent<Platform::CanvasGroup>()->BlocksRaycasts = false;
-    AddSlideDown(*bar);
+    // It slides down into place as the panel fades in.
+    MenuParts::AddSlideIn(*bar, {0.0f, -180.0f});
 
     GameObject* scorePill = UiParts::AddRect(*bar, "Score", {0.5f, 0.0f}, {0.0f, 70.0f}, {380.0f, 170.0f});
     UiParts::AddImage(*scorePill, Palette::Shade, 85.0f);

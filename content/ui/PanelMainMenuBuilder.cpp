@@ -6,7 +6,6 @@
 #include "framework/utils/TweenerAnimator.h"
 #include "framework/utils/TweenerCanvasGroupAlfa.h"
 #include "framework/utils/TweenerPositionAnchored.h"
-#include "framework/utils/TweenerScale.h"
 #include "game/progression/DailyGemsController.h"
 #include "game/ui/PanelMainMenu.h"
 #include "platform/math/AnimationCurve.h"
@@ -62,15 +61,7 @@ Velk::Games::Skarn::DailyGemsController* PanelMainMenuBuilder::BuildDailyGems(Ga
                                                   {-20.0f, 40.0f}, {420.0f, 86.0f});
     UiParts::AddIcon(button, "GemIcon", Platform::Icons::Gem, 96.0f, Palette::White, {1.0f, 0.5f}, {-40.0f, 0.0f});
     // A gentle breathing while claimable, so the eye finds it.
-    auto* breathe = button.AddComponent<Velk::Utils::TweenerScale>();
-    breathe->_tag = TweenerTags::PLAY_ON_ENABLE;
-    breathe->_from = {1.0f, 1.0f, 1.0f};
-    breathe->_to = {1.04f, 1.04f, 1.0f};
-    breathe->_duration = 1.2f;
-    breathe->_loop = true;
-    breathe->_animationCurve = Platform::AnimationCurve({Platform::Keyframe{0.0f, 0.0f, 0.0f, 0.0f},
-                                                         Platform::Keyframe{0.5f, 1.0f, 0.0f, 0.0f},
-                                                         Platform::Keyframe{1.0f, 0.0f, 0.0f, 0.0f}});
+    UiParts::AddPulse(button, 1.04f, 1.2f);
     button.AddComponent<Velk::Utils::TweenerAnimator>();
 
     // Waiting: the countdown and the gems of the next claim, in a darker pill.
@@ -149,15 +140,7 @@ Velk::Games::Skarn::PanelMainMenu* PanelMainMenuBuilder::Build(GameObject& canva
                                           {20.0f, -20.0f}, {76.0f, 76.0f});
     UiParts::AddImage(*marker, Palette::Coral, 38.0f)->RaycastTarget = false;
     UiParts::AddText(*marker, "Mark", "!", 56.0f, Palette::White, {0.5f, 0.5f}, {0.0f, 0.0f}, {76.0f, 76.0f});
-    auto* pulse = marker->AddComponent<Velk::Utils::TweenerScale>();
-    pulse->_tag = TweenerTags::PLAY_ON_ENABLE;
-    pulse->_from = {1.0f, 1.0f, 1.0f};
-    pulse->_to = {1.2f, 1.2f, 1.0f};
-    pulse->_duration = 0.9f;
-    pulse->_loop = true;
-    pulse->_animationCurve = Platform::AnimationCurve({Platform::Keyframe{0.0f, 0.0f, 0.0f, 0.0f},
-                                                       Platform::Keyframe{0.5f, 1.0f, 0.0f, 0.0f},
-                                                       Platform::Keyframe{1.0f, 0.0f, 0.0f, 0.0f}});
+    UiParts::AddPulse(*marker, 1.2f, 0.9f);
     marker->AddComponent<Velk::Utils::TweenerAnimator>();
     marker->SetActive(false);
     panel->CanBuyCallToAction = marker;

@@ -95,4 +95,16 @@ void UiParts::AddPopIn(GameObject& card) {
                                                      Platform::Keyframe{1.0f, 1.0f, 0.0f, 0.0f}});
 }
 
+void UiParts::AddPulse(GameObject& object, float scale, float duration) {
+    auto* pulse = object.AddComponent<Velk::Utils::TweenerScale>();
+    pulse->_tag = TweenerTags::PLAY_ON_ENABLE;
+    pulse->_from = {1.0f, 1.0f, 1.0f};
+    pulse->_to = {scale, scale, 1.0f};
+    pulse->_duration = duration;
+    pulse->_loop = true;
+    pulse->_animationCurve = Platform::AnimationCurve({Platform::Keyframe{0.0f, 0.0f, 0.0f, 0.0f},
+                                                       Platform::Keyframe{0.5f, 1.0f, 0.0f, 0.0f},
+                                                       Platform::Keyframe{1.0f, 0.0f, 0.0f, 0.0f}});
+}
+
 } // namespace Skarn::Content

@@ -64,6 +64,9 @@ public:
     static void MakePanelRoot(Platform::GameObject& object);
     // A "pop in" for a card of a panel: it grows from 85 % with a small overshoot in 0.25 s on opening.
     static void AddPopIn(Platform::GameObject& card);
+    // A pulse that draws the eye while object is enabled: it grows to scale and back every duration
+    // seconds, over and over. The caller adds the TweenerAnimator that plays it, after its other tweeners.
+    static void AddPulse(Platform::GameObject& object, float scale, float duration);
 };
 
 } // namespace Skarn::Content

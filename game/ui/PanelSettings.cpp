@@ -6,7 +6,6 @@
 #include "game/progression/SaveDataManager.h"
 #include "platform/core/Application.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Utf8.h"
 
 namespace Velk::Games::Skarn {
 
@@ -32,7 +31,7 @@ void PanelSettings::DeactivatePanel() {}
 
 void PanelSettings::UpdateSoundIcon() {
     const bool muted = SaveDataManager::Instance()->GetAudioMuted();
-    _soundIcon->SetText(Platform::Utf8::FromCodePoint(muted ? _soundOffSprite : _soundOnSprite));
+    _soundIcon->SetCodePoint(muted ? _soundOffSprite : _soundOnSprite);
 }
 
 void PanelSettings::UpdateVersionText() { _versionText->SetText(Platform::Application::Version()); }

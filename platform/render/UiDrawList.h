@@ -50,11 +50,18 @@ public:
 
     // Appends indices into Vertices (already pushed), extending the last batch when the texture matches.
     void AddIndices(const Texture* texture, const std::uint32_t* indices, std::size_t count) {
+        UiBatch& batch = BatchFor(texture);
+        Indices.insert(Indices.end(), indices, indices + count);
+        batch.IndexCount += static_cast<std::uint32_t>(count);
+    }
+
+    // The batch that indices appended next belong to: the last one when it draws from texture, else a new
+    // one starting at the end of Indices.
+    UiBatch& BatchFor(const Texture* texture) {
         if (Batches.empty() || Batches.back().TextureData != texture) {
             Batches.push_back({texture, static_cast<std::uint32_t>(Indices.size()), 0});
         }
-        Indices.insert(Indices.end(), indices, indices + count);
-        Batches.back().IndexCount += static_cast<std::uint32_t>(count);
+        return Batches.back();
     }
 
     std::vector<UiVertex> Vertices;

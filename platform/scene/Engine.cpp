@@ -234,8 +234,10 @@ void Engine::ForEachStartedScript(bool Script::*hasNone, Call&& call) {
         Script* s = _updaters[_passIndex];
         if (s == nullptr || s->*hasNone || !s->_started || !s->IsActiveAndEnabled() || s->GetGameObject().IsDestroyPending()) continue;
         call(*s);
-        // A script found to have neither update of its own leaves the list at the end of the frame.
-        if (s->_noUpdate && s->_noLateUpdate) _updatersNeedCompaction = true;
+        // A script found to have neither update of its own leaves the list at the end of the frame. Read
+        // through the list: a script whose call freed it at once (a scene unloaded there) is null now.
+        const Script* called = _updaters[_passIndex];
+        if (called != nullptr && called->_noUpdate && called->_noLateUpdate) _updatersNeedCompaction = true;
     }
     _inPass = false;
 }

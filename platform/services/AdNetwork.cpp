@@ -51,8 +51,7 @@ struct Network {
     std::array<BannerView, PoolSize> banners;
     std::array<InterstitialAd, PoolSize> interstitials;
 
-    std::array<AdListener*, MaxRewardedListeners> rewardedListeners{};
-    std::size_t rewardedListenerCount = 0;
+    Listeners rewardedListeners;
     std::uint32_t rewardedGeneration = 0;
     bool rewardedLoaded = false;
     bool showing = false;
@@ -91,11 +90,11 @@ static void AssignUnit(Ad& ad, std::string_view adUnit) {
     ad._adUnit.assign(adUnit);
 }
 
-static Listeners RewardedListeners(const Network& n) {
-    Listeners copy;
-    copy.list = n.rewardedListeners;
-    copy.count = n.rewardedListenerCount;
-    return copy;
+// With the mutex held: the placement is free again, with nothing loaded and no listener.
+static void Release(AdPlacement& ad) {
+    ad._inUse = false;
+    ad._loaded = false;
+    ad._listener = nullptr;
 }
 
 static void Notify(const Listeners& listeners, AdFormat format, AdEvent event, const std::string& message) {
@@ -114,15 +113,10 @@ static void AnswerLoad(LoadTicket ticket) {
         else ++n.stats.Failed;
         if (!ticket.success) message = &FailureMessage(n);
         switch (ticket.format) {
-            case AdFormat::Banner: {
-                BannerView& banner = n.banners[ticket.slot];
-                if (!banner._inUse || banner._generation != ticket.generation) return;
-                banner._loaded = ticket.success;
-                if (banner._listener) listeners.list[listeners.count++] = banner._listener;
-                break;
-            }
+            case AdFormat::Banner:
             case AdFormat::Interstitial: {
-                InterstitialAd& ad = n.interstitials[ticket.slot];
+                AdPlacement& ad = ticket.format == AdFormat::Banner ? static_cast<AdPlacement&>(n.banners[ticket.slot])
+                                                                    : n.interstitials[ticket.slot];
                 if (!ad._inUse || ad._generation != ticket.generation) return;
                 ad._loaded = ticket.success;
                 if (ad._listener) listeners.list[listeners.count++] = ad._listener;
@@ -131,7 +125,7 @@ static void AnswerLoad(LoadTicket ticket) {
             case AdFormat::RewardedVideo:
                 if (ticket.generation != n.rewardedGeneration) return;
                 n.rewardedLoaded = ticket.success;
-                listeners = RewardedListeners(n);
+                listeners = n.rewardedListeners;
                 break;
         }
     }
@@ -224,17 +218,13 @@ InterstitialAd* AdNetwork::CreateInterstitial(std::string_view adUnit) {
 void AdNetwork::Destroy(BannerView* banner) {
     if (banner == nullptr) return;
     std::lock_guard lock(TheNetwork().mutex);
-    banner->_inUse = false;
-    banner->_loaded = false;
-    banner->_listener = nullptr;
+    I::Release(*banner);
 }
 
 void AdNetwork::Destroy(InterstitialAd* interstitial) {
     if (interstitial == nullptr) return;
     std::lock_guard lock(TheNetwork().mutex);
-    interstitial->_inUse = false;
-    interstitial->_loaded = false;
-    interstitial->_listener = nullptr;
+    I::Release(*interstitial);
 }
 
 int AdNetwork::LiveBannerCount() {
@@ -253,22 +243,24 @@ int AdNetwork::LiveInterstitialCount() {
 void AdNetwork::AddRewardedListener(AdListener* listener) {
     Network& n = TheNetwork();
     std::lock_guard lock(n.mutex);
-    if (n.rewardedListenerCount == MaxRewardedListeners) {
+    Listeners& rewarded = n.rewardedListeners;
+    if (rewarded.count == MaxRewardedListeners) {
         Log::Error("AdNetwork: too many rewarded-video listeners; remove one before adding another");
         return;
     }
-    n.rewardedListeners[n.rewardedListenerCount++] = listener;
+    rewarded.list[rewarded.count++] = listener;
 }
 
 void AdNetwork::RemoveRewardedListener(AdListener* listener) {
     Network& n = TheNetwork();
     std::lock_guard lock(n.mutex);
-    for (std::size_t i = n.rewardedListenerCount; i-- > 0;) {
-        if (n.rewardedListeners[i] != listener) continue;
-        std::copy(n.rewardedListeners.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                  n.rewardedListeners.begin() + static_cast<std::ptrdiff_t>(n.rewardedListenerCount),
-                  n.rewardedListeners.begin() + static_cast<std::ptrdiff_t>(i));
-        n.rewardedListeners[--n.rewardedListenerCount] = nullptr;
+    Listeners& rewarded = n.rewardedListeners;
+    for (std::size_t i = rewarded.count; i-- > 0;) {
+        if (rewarded.list[i] != listener) continue;
+        std::copy(rewarded.list.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  rewarded.list.begin() + static_cast<std::ptrdiff_t>(rewarded.count),
+                  rewarded.list.begin() + static_cast<std::ptrdiff_t>(i));
+        rewarded.list[--rewarded.count] = nullptr;
         return;
     }
 }
@@ -276,7 +268,7 @@ void AdNetwork::RemoveRewardedListener(AdListener* listener) {
 int AdNetwork::RewardedListenerCount() {
     Network& n = TheNetwork();
     std::lock_guard lock(n.mutex);
-    return static_cast<int>(n.rewardedListenerCount);
+    return static_cast<int>(n.rewardedListeners.count);
 }
 
 void AdNetwork::LoadRewarded(std::string_view /*adUnit: the stand-in fills every unit alike*/) {
@@ -310,7 +302,7 @@ void AdNetwork::ShowRewarded() {
                 {
                     std::lock_guard inner(net.mutex);
                     if (!net.showing || net.showId != show) return;
-                    listeners = I::RewardedListeners(net);
+                    listeners = net.rewardedListeners;
                 }
                 I::Notify(listeners, AdFormat::RewardedVideo, AdEvent::Opening, NoMessage());
             });
@@ -322,7 +314,7 @@ void AdNetwork::ShowRewarded() {
                     if (!net.showing || net.showId != show) return;  // closed early
                     net.showing = false;
                     ++net.stats.Rewarded;
-                    listeners = I::RewardedListeners(net);
+                    listeners = net.rewardedListeners;
                 }
                 I::Notify(listeners, AdFormat::RewardedVideo, AdEvent::Rewarded, NoMessage());
                 I::Notify(listeners, AdFormat::RewardedVideo, AdEvent::Closed, NoMessage());
@@ -343,7 +335,7 @@ void AdNetwork::CloseVideo() {
         Listeners listeners;
         {
             std::lock_guard inner(net.mutex);
-            listeners = I::RewardedListeners(net);
+            listeners = net.rewardedListeners;
         }
         I::Notify(listeners, AdFormat::RewardedVideo, AdEvent::Closed, NoMessage());
     });
@@ -376,18 +368,9 @@ void AdNetwork::Reset() {
     n.stats = Stats{};
     n.fill.seed(n.settings.Seed);
     n.appId.clear();
-    for (BannerView& b : n.banners) {
-        b._inUse = false;
-        b._loaded = false;
-        b._listener = nullptr;
-    }
-    for (InterstitialAd& a : n.interstitials) {
-        a._inUse = false;
-        a._loaded = false;
-        a._listener = nullptr;
-    }
-    n.rewardedListeners.fill(nullptr);
-    n.rewardedListenerCount = 0;
+    for (BannerView& b : n.banners) I::Release(b);
+    for (InterstitialAd& a : n.interstitials) I::Release(a);
+    n.rewardedListeners = {};
     ++n.rewardedGeneration;
     n.rewardedLoaded = false;
     n.showing = false;

@@ -70,7 +70,10 @@ void ServiceThread::EnsureThread() {
 }
 
 void ServiceThread::PostPump() {
-    // Called with the mutex held; the task holds the state, not this object.
+    // Called with the mutex held. The task reaches this object through a plain pointer, so that it stays
+    // small enough for the queue to keep without allocating: the object must outlive the main-thread
+    // tasks posted before it goes (the services' threads are process-wide, and an engine reset clears the
+    // queue before fixtures end).
     if (_state->pumpPosted) return;
     _state->pumpPosted = true;
     ServiceThread* self = this;

@@ -33,11 +33,9 @@ void Emit(UiDrawList& list, const UiMesh& mesh, const Affine2D& toScreen, const 
         const Vector2 p = toScreen.Map({v.X, v.Y});
         list.Vertices.push_back({p.x, p.y, v.U, v.V, v.Rgba == 0xffffffffu ? packed : Multiply(v.Rgba, colour)});
     }
-    if (list.Batches.empty() || list.Batches.back().TextureData != mesh.TextureData) {
-        list.Batches.push_back({mesh.TextureData, static_cast<std::uint32_t>(list.Indices.size()), 0});
-    }
+    UiBatch& batch = list.BatchFor(mesh.TextureData);
     for (const std::uint32_t index : mesh.Indices) list.Indices.push_back(base + index);
-    list.Batches.back().IndexCount += static_cast<std::uint32_t>(mesh.Indices.size());
+    batch.IndexCount += static_cast<std::uint32_t>(mesh.Indices.size());
 }
 
 float RotationAboutZ(const Quaternion& q) {

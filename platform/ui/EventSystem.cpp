@@ -43,10 +43,8 @@ void EventSystem::Deliver(GameObject& target, PointerEventType type, const Point
     std::array<PointerHandler*, MaxHandlers> receivers{};
     std::size_t count = 0;
     for (const auto& component : target.Components()) {
-        auto* receiver = dynamic_cast<PointerHandler*>(component.get());
-        if (receiver == nullptr) continue;
-        if (const Script* script = component->AsScript(); script != nullptr && !script->IsActiveAndEnabled()) continue;
-        if (count < MaxHandlers) receivers[count++] = receiver;
+        PointerHandler* receiver = PointerHandler::Enabled(*component);
+        if (receiver != nullptr && count < MaxHandlers) receivers[count++] = receiver;
     }
     for (std::size_t i = 0; i < count; ++i) {
         switch (type) {
@@ -65,9 +63,7 @@ GameObject* EventSystem::Send(GameObject& element, PointerEventType type) {
         }
         if (target == nullptr) {
             for (const auto& component : object->Components()) {
-                if (dynamic_cast<PointerHandler*>(component.get()) == nullptr) continue;
-                const Script* script = component->AsScript();
-                if (script == nullptr || script->IsActiveAndEnabled()) {
+                if (PointerHandler::Enabled(*component) != nullptr) {
                     target = object;
                     break;
                 }

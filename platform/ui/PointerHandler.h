@@ -3,6 +3,8 @@
 
 namespace Platform {
 
+class Component;
+
 enum class PointerEventType { Down, Up, Click };
 
 // Implemented by components that take pointer events (Button, PointerEventTrigger). The EventSystem
@@ -20,6 +22,10 @@ public:
     virtual void OnPointerDown(const PointerEventData& /*data*/) {}
     virtual void OnPointerUp(const PointerEventData& /*data*/) {}
     virtual void OnPointerClick(const PointerEventData& /*data*/) {}
+
+    // component as a handler that takes events now: a pointer handler that, if it is a script, is enabled
+    // on an active object. Null otherwise.
+    static PointerHandler* Enabled(Component& component);
 };
 
 } // namespace Platform

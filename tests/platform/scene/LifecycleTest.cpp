@@ -138,6 +138,21 @@ TEST_F(LifecycleTest, AwokenScriptsStartOnlyOnceActiveAndEnabledAndInCreationOrd
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "first.Start"), 0);
 }
 
+// Frees its own object at once from its Update, as unloading its scene there would.
+class SelfFreeing : public Platform::Script {
+public:
+    void Update() override { Platform::Engine::Get().DestroyNow(&GetGameObject()); }
+};
+
+TEST_F(LifecycleTest, AScriptFreedAtOnceByItsOwnUpdateIsNotTouchedAgain) {
+    Make("doomed")->AddComponent<SelfFreeing>();
+    AddRecorder(Make("after"), "after");
+    g_calls.clear();
+    Step(2);  // under the address sanitizer, a read of the freed script fails here
+    EXPECT_EQ(Platform::GameObject::Find("doomed"), nullptr);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "after.Update"), 2);
+}
+
 TEST_F(LifecycleTest, DestroyFreesAtFrameEndAndDeactivationStopsRoutines) {
     Platform::GameObject* parent = Make("parent");
     auto* p = AddRecorder(parent, "p");
