@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "content/ContentRegistration.h"
-#include "content/ui/GameCanvasBuilder.h"
 #include "framework/ui/VelkButton.h"
 #include "framework/utils/Tweener.h"
 #include "framework/utils/TweenerAnimator.h"
@@ -22,10 +20,9 @@
 #include "game/ui/PanelGameOver.h"
 #include "platform/core/Random.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/SoundRig.h"
-#include "support/UiTestWorld.h"
+#include "support/GameCanvasTestWorld.h"
 
 namespace {
 
@@ -39,31 +36,13 @@ bool OfferAboutHalfTheTime() { return Platform::Random::Range(0.0f, 1.0f) > 0.5f
 bool s_offer = false;
 bool OfferWhenAsked() { return s_offer; }
 
-// The real game canvas and its panels with the managers they read (the heroes as empty children of the
-// hero selection), the ads through their seams, the sounds playing into a recording device, and a note
-// whenever the main menu opens. Layout at the reference size, pointers through the real event system.
-class GamePanelsTest : public Testing::UiTestWorld {
+// The game canvas and its panels with the ads through their seams and a note whenever the main menu
+// opens. Layout at the reference size, pointers through the real event system.
+class GamePanelsTest : public Testing::GameCanvasTestWorld {
 protected:
     void SetUp() override {
-        UiTestWorld::SetUp();
-        ResetStatics();
-        s_log = &log;
-        PanelGameOver::ShowRewarded = &LogShowRewarded;
-        PanelGameOver::ShouldShowRewardButton = &OfferWhenAsked;
-        ASSERT_EQ(Skarn::Content::LoadContent(Skarn::Content::ContentDirectory() + "/game.json"), "");
-        {
-            Platform::Engine::BuildScope scope;
-            Make("GameDef")->AddComponent<Game>()->Assign(Skarn::Content::Definitions());
-            gameManager = Make("GameManager")->AddComponent<GameManager>();
-            save = Make("SaveDataManager")->AddComponent<SaveDataManager>();
-            Make("InputManager")->AddComponent<InputManager>();
-            Make("ScoreManager")->AddComponent<ScoreManager>();
-            Platform::GameObject* heroes = Make("PlayerSelection");
-            for (std::size_t i = 0; i < Skarn::Content::Definitions().charactersShopData.size(); ++i) Make("Hero", heroes);
-            heroes->AddComponent<PlayerSelection>();
-            sound.Build();
-            canvas = Skarn::Content::GameCanvasBuilder::Build();
-        }
+        GameCanvasTestWorld::SetUp();
+        if (HasFatalFailure()) return;
         canvas->PanelMainMenu()->OnOpen.Add(this, 4, [this] { log.push_back("menu opens"); });
         game = canvas->PanelGame();
         gameOver = canvas->PanelGameOver();
@@ -74,31 +53,14 @@ protected:
         save->SetHighestScore(40);
         Step();  // first frame: Start of the managers and the canvas
     }
-    void TearDown() override {
-        UiTestWorld::TearDown();
-        ResetStatics();
-        PanelGameOver::ShowRewarded = nullptr;
-        PanelGameOver::ShouldShowRewardButton = nullptr;
-        s_log = nullptr;
+    void Prepare() override {
+        s_log = &log;
+        PanelGameOver::ShowRewarded = &LogShowRewarded;
+        PanelGameOver::ShouldShowRewardButton = &OfferWhenAsked;
     }
-    static void ResetStatics() {
-        for (auto* e : {&GameManager::OnStartGame, &GameManager::OnEndGame, &GameManager::OnContinueGame,
-                        &GameManager::OnResetGame}) {
-            e->Reset();
-        }
-        PathGenerator::OnPathRotatedToEnd.Reset();
-        ScoreManager::OnScoreChange.Reset();
-        ScoreManager::OnHighScoreChange.Reset();
-        SaveDataManager::OnGemsChange.Reset();
-        InputManager::OnInputLeft.Reset();
-        InputManager::OnInputRight.Reset();
-        PanelGameOver::OnRewardedFinishedCallback.Reset();
-        SaveDataManager::ResetForTests();
-        ScoreManager::ResetForTests();
-        InputManager::ResetForTests();
-        GameManager::ResetForTests();
-        GameCanvas::ResetForTests();
-        PanelGame::ResetForTests();
+    void TearDown() override {
+        GameCanvasTestWorld::TearDown();
+        s_log = nullptr;
     }
 
     // What the main menu's start button does (the runner's part left out).
@@ -115,27 +77,12 @@ protected:
         gameManager->EndGame();
         Step(30);  // the game panel's close animation is over
     }
-    // Presses an element at the centre of its rectangle as laid out.
-    void Press(Platform::GameObject& element) {
-        LayOut();
-        const Platform::Vector2 at = element.GetComponent<Platform::RectTransform>()->ScreenCenter();
-        UiTestWorld::Press(at.x, at.y);
-    }
-    void Click(Platform::GameObject& element) {
-        Press(element);
-        const Platform::Vector2 at = element.GetComponent<Platform::RectTransform>()->ScreenCenter();
-        Release(at.x, at.y);
-    }
     static const std::string& TextOf(const Platform::Text* text) { return text->GetText(); }
     bool RewardShown() const { return gameOver->_rewardButton->GetGameObject().IsActiveSelf(); }
 
-    Testing::SoundRig sound;
     std::vector<std::string> log;
-    GameCanvas* canvas = nullptr;
     PanelGame* game = nullptr;
     PanelGameOver* gameOver = nullptr;
-    GameManager* gameManager = nullptr;
-    SaveDataManager* save = nullptr;
 };
 
 TEST_F(GamePanelsTest, TheMainMenuOpensInTheFirstFrameAndEveryOtherPanelStartsHidden) {

@@ -31,7 +31,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/SoundRig.h"
-#include "support/UiTestWorld.h"
+#include "support/GameCanvasTestWorld.h"
 
 namespace {
 
@@ -41,73 +41,45 @@ using Velk::UI::VelkPanel;
 // The authored heroes: Pip (speed 9, free), Brisk (10, 150 gems), Quill (11, 400), Bolt (12.5, 900).
 constexpr int HeroCount = 4;
 
-// The real canvas with its five panels, the managers they read, the heroes as empty children of the
-// hero selection, the sounds playing into a recording device, a camera rig with its three poses and the
-// runner. Pointers go through the real event system.
-class MenusTest : public Testing::UiTestWorld {
+// The game canvas with its five panels (and the authored daily gift), a camera rig with its three poses
+// and the runner, links opened into a list. Pointers go through the real event system.
+class MenusTest : public Testing::GameCanvasTestWorld {
 protected:
     void SetUp() override {
-        UiTestWorld::SetUp();
-        logged.clear();
-        Platform::PreferencesStore::Shared().Close();  // a record saved by an earlier test is not read
-        ResetStatics();
-        ASSERT_EQ(Skarn::Content::LoadContent(Skarn::Content::ContentDirectory() + "/game.json"), "");
-        Platform::Application::SetUrlOpener([this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        });
-        {
-            Platform::Engine::BuildScope scope;
-            Make("GameDef")->AddComponent<Game>()->Assign(Skarn::Content::Definitions());
-            auto* manager = Make("GameManager")->AddComponent<GameManager>();
-            save = Make("SaveDataManager")->AddComponent<SaveDataManager>();
-            Make("InputManager")->AddComponent<InputManager>();
-            Make("ScoreManager")->AddComponent<ScoreManager>();
-            Platform::GameObject* heroes = Make("PlayerSelection");
-            for (int i = 0; i < HeroCount; ++i) Make("Hero" + std::to_string(i), heroes);
-            selection = heroes->AddComponent<PlayerSelection>();
-            sound.Build();
-            runner = Make("Player")->AddComponent<PlayerController>();
-            manager->_playerController = runner;
-            Platform::GameObject* rig = Make("CameraRig");
-            camera = rig->AddComponent<CameraController>();
-            camera->_camLocalTransform = &Make("Camera", rig)->GetTransform();
-            camera->_menuLocalTransform = &Make("MenuPose", rig)->GetTransform();
-            camera->_gameLocalTransform = &Make("GamePose", rig)->GetTransform();
-            camera->_shopLocalTransform = &Make("ShopPose", rig)->GetTransform();
-            canvas = Skarn::Content::GameCanvasBuilder::Build(Skarn::Content::Definitions().dailyGems);
-        }
+        GameCanvasTestWorld::SetUp();
+        if (HasFatalFailure()) return;
         menu = canvas->PanelMainMenu();
         settings = canvas->PanelSettings();
         shop = canvas->PanelShop();
         Step();  // first frame: the managers start, the canvas opens the menu
         Settle();
     }
-    void TearDown() override {
-        UiTestWorld::TearDown();
-        ResetStatics();
-        Platform::Application::SetUrlOpener({});
+    void Prepare() override {
+        logged.clear();
+        Platform::PreferencesStore::Shared().Close();  // a record saved by an earlier test is not read
+        Platform::Application::SetUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
     }
-    static void ResetStatics() {
-        for (auto* e : {&GameManager::OnStartGame, &GameManager::OnEndGame, &GameManager::OnContinueGame,
-                        &GameManager::OnResetGame}) {
-            e->Reset();
-        }
-        SaveDataManager::OnGemsChange.Reset();
-        ScoreManager::OnScoreChange.Reset();
-        ScoreManager::OnHighScoreChange.Reset();
-        InputManager::OnInputLeft.Reset();
-        InputManager::OnInputRight.Reset();
-        PanelGame::ResetForTests();
+    void BuildScene() override {
+        runner = Make("Player")->AddComponent<PlayerController>();
+        gameManager->_playerController = runner;
+        Platform::GameObject* rig = Make("CameraRig");
+        camera = rig->AddComponent<CameraController>();
+        camera->_camLocalTransform = &Make("Camera", rig)->GetTransform();
+        camera->_menuLocalTransform = &Make("MenuPose", rig)->GetTransform();
+        camera->_gameLocalTransform = &Make("GamePose", rig)->GetTransform();
+        camera->_shopLocalTransform = &Make("ShopPose", rig)->GetTransform();
+    }
+    DailyGemsDef CanvasDailyGems() const override { return Skarn::Content::Definitions().dailyGems; }
+    void TearDown() override {
+        GameCanvasTestWorld::TearDown();
+        Platform::Application::SetUrlOpener({});
     }
 
     // Frames until every open or close animation is over.
     void Settle() { Step(30); }
-    void Click(const Velk::UI::VelkButton* button) {
-        LayOut();
-        const Platform::Vector2 at = button->GetGameObject().GetComponent<Platform::RectTransform>()->ScreenCenter();
-        Tap(at.x, at.y);
-    }
     // What the sound device was handed since the last call.
     std::vector<std::string> Sounds() {
         Testing::SoundRig::Flush();
@@ -148,15 +120,11 @@ protected:
                 c.r == 1.0f && c.g == 0.0f && c.b == 0.0f && c.a == 1.0f};
     }
 
-    Testing::SoundRig sound;
     std::vector<std::string> opened;
     std::size_t soundsSeen = 0;
-    GameCanvas* canvas = nullptr;
     PanelMainMenu* menu = nullptr;
     PanelSettings* settings = nullptr;
     PanelShop* shop = nullptr;
-    SaveDataManager* save = nullptr;
-    PlayerSelection* selection = nullptr;
     PlayerController* runner = nullptr;
     CameraController* camera = nullptr;
 };
