@@ -25,9 +25,10 @@ public:
     Velk::UI::VelkButton* _rewardButton = nullptr;  // its object is active only while the offer stands
     Platform::Text* _rewardGemText = nullptr;
 
-    // The ads are not part of the game yet. Until they are, these seams stand in for
-    // ThirdPartyManager::Instance()->Ads()->ShouldShowRewardButton() and ->ShowRewarded() and for
-    // ThirdPartyManager::OnRewardedFinishedCallback. Null: never offered, nothing shown. Tests set them.
+    // Where the panel meets the ads: the main scene's canvas builder points these at
+    // ThirdPartyManager::Instance()->Ads()->ShouldShowRewardButton() and ->ShowRewarded() and relays
+    // ThirdPartyManager::OnRewardedFinishedCallback here; tests set their own. Null: never offered,
+    // nothing shown.
     static inline bool (*ShouldShowRewardButton)() = nullptr;
     static inline void (*ShowRewarded)() = nullptr;
     static inline Platform::Event<bool> OnRewardedFinishedCallback;
