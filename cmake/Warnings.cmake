@@ -1,8 +1,13 @@
-# Warnings are errors in every target of the project.
+# The project's own targets build with these warnings everywhere. They are errors only where the project
+# checks itself (SKARN_WERROR, which the test command and CI turn on): a user's or a packager's build with
+# another compiler version never fails on a warning.
 function(skarn_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wimplicit-fallthrough -Wmissing-declarations -Werror)
+    -Wimplicit-fallthrough -Wmissing-declarations)
+  if(SKARN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Every layer is one static library built from the sources of its folder.

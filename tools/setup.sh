@@ -28,7 +28,8 @@ build() {  # build <dir> [cmake options...] [-- build options...]
   local configure=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do configure+=("$1"); shift; done
   [ $# -gt 0 ] && shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKARN_WERROR="${SKARN_WERROR:-OFF}" \
+    "${configure[@]}" >/dev/null
   cmake --build "$dir" -j"$(nproc)" "$@"
 }
 
@@ -82,6 +83,8 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    # The project checks itself with warnings as errors.
+    export SKARN_WERROR=ON
     export LIBGL_ALWAYS_SOFTWARE=1
     build build
     ctest --test-dir build -j"$(nproc)" --output-on-failure
