@@ -34,6 +34,12 @@ const char* ScreenShown() {
 
 void ProgressPrinter::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) {
     if (stage != Platform::FrameStage::FreeDestroyed || loop.IsSuspended()) return;
+    // A line of its own at the frame the screen in front changes: it tells when a screen takes taps.
+    if (const char* screen = ScreenShown(); screen != _screen) {
+        std::printf("t=%6.2fs screen=%s\n", Platform::Time::GameTime(), screen);
+        std::fflush(stdout);
+        _screen = screen;
+    }
     // The path is looked up only on the frames that need it: the first, and those that print.
     if (_piecesAtStart >= 0 && Platform::Time::GameTime() < _next) return;
     const auto* path = Platform::FindObjectOfType<Velk::Games::Skarn::PathGenerator>();

@@ -1,0 +1,292 @@
+// The page around the game: checks what the browser offers, turns the query into the game's command-line
+// options, downloads and compiles the module with a progress bar, and routes the game's output (stdout:
+// the summary and progress lines; stderr: log lines and the one-line messages starting with "skarn:").
+//
+// State for people and for tests: <html data-state> is "loading", "running", "exited" or "failed", and
+// data-exit-code holds the game's exit code once it has ended.
+'use strict';
+
+(() => {
+  // Query parameters that are switches (?autoplay, ?autoplay=1, ?autoplay=0) and that carry a value.
+  const SWITCHES = ['autoplay', 'summary', 'progress', 'offline', 'mute', 'fixed'];
+  const VALUED = ['seed', 'frames', 'bot-miss-rate', 'ad-fill-rate', 'clock-offset'];
+  const ON = ['', '1', 'true', 'yes', 'on'];
+  const OFF = ['0', 'false', 'no', 'off'];
+
+  const root = document.documentElement;
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const barFill = document.getElementById('bar-fill');
+  const loadingText = document.getElementById('loading-text');
+  const message = document.getElementById('message');
+  const messageText = document.getElementById('message-text');
+  const summary = document.getElementById('summary');
+
+  function setState(state) { root.dataset.state = state; }
+
+  function showMessage(text) {
+    loading.hidden = true;
+    messageText.textContent = text;
+    message.hidden = false;
+  }
+
+  function fail(text) {
+    setState('failed');
+    showMessage(text);
+  }
+
+  // The query as command-line arguments, or the one message that says what is wrong with it. Values are
+  // passed on as they are: the game checks them and answers a bad one as on the command line.
+  function argumentsFrom(search) {
+    const args = [];
+    const ignored = [];
+    for (const [name, value] of new URLSearchParams(search)) {
+      if (SWITCHES.includes(name)) {
+        const v = value.toLowerCase();
+        if (ON.includes(v)) {
+          args.push('--' + name);
+        } else if (!OFF.includes(v)) {
+          return { error: `skarn: ${name} is a switch (${name}, ${name}=1 or ${name}=0), not "${value}"` };
+        }
+      } else if (VALUED.includes(name)) {
+        args.push('--' + name, value);
+      } else {
+        ignored.push(name);
+      }
+    }
+    if (ignored.length > 0) {
+      console.warn(`Skarn: query parameters ${ignored.join(', ')} are not options of the game; ` +
+        `it takes ${SWITCHES.concat(VALUED).join(', ')}`);
+    }
+    return { args };
+  }
+
+  function hasWebGL2() {
+    try {
+      const gl = document.createElement('canvas').getContext('webgl2');
+      if (!gl) return false;
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // No page gestures over the game: the game reads the touches itself.
+  function keepGesturesForTheGame() {
+    const stop = (event) => event.preventDefault();
+    document.addEventListener('contextmenu', stop);
+    document.addEventListener('selectstart', stop);
+    document.addEventListener('dragstart', stop);
+    document.addEventListener('gesturestart', stop);  // pinch zoom on iOS
+    document.addEventListener('dblclick', stop);
+    document.addEventListener('touchmove', stop, { passive: false });
+    document.addEventListener('wheel', (event) => { if (event.ctrlKey) event.preventDefault(); }, { passive: false });
+    document.addEventListener('keydown', (event) => {
+      if ((event.ctrlKey || event.metaKey) && ['+', '-', '=', '0'].includes(event.key)) event.preventDefault();
+    });
+  }
+
+  function registerServiceWorker() {
+    // Service workers need a secure context (https, or http on localhost).
+    if (!('serviceWorker' in navigator)) {
+      console.info('Skarn: no service worker here (it needs https or localhost): the game needs the network at every visit');
+      return;
+    }
+    navigator.serviceWorker.register('sw.js', { scope: './' }).catch((error) => {
+      console.warn('Skarn: the service worker did not register, so the game will not play offline:', error);
+    });
+  }
+
+  // Progress over several downloads, weighted by their sizes.
+  class Progress {
+    constructor(sizes) {
+      this.sizes = sizes;
+      this.loaded = {};
+    }
+    add(name, bytes) {
+      this.loaded[name] = (this.loaded[name] || 0) + bytes;
+      this.show();
+    }
+    show() {
+      let total = 0;
+      let done = 0;
+      for (const name of Object.keys(this.sizes)) {
+        total += this.sizes[name];
+        done += Math.min(this.loaded[name] || 0, this.sizes[name]);
+      }
+      const share = total > 0 ? done / total : 0;
+      // The last tenth of the bar is the compile and the start.
+      const percent = Math.round(share * 90);
+      barFill.style.width = percent + '%';
+      loading.setAttribute('aria-valuenow', String(percent));
+      loadingText.textContent = share < 1 ? `Loading… ${Math.round(share * 100)} %` : 'Starting…';
+    }
+    finish() {
+      barFill.style.width = '100%';
+      loading.setAttribute('aria-valuenow', '100');
+      loadingText.textContent = 'Starting…';
+    }
+  }
+
+  async function fetchOk(name) {
+    const response = await fetch(name, { credentials: 'same-origin' });
+    if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+    return response;
+  }
+
+  // The body of a response, with every chunk counted as it arrives.
+  function countedBody(response, name, progress) {
+    if (!response.body) return null;
+    return response.body.pipeThrough(new TransformStream({
+      transform(chunk, controller) {
+        progress.add(name, chunk.byteLength);
+        controller.enqueue(chunk);
+      },
+    }));
+  }
+
+  // The module compiles while it downloads where the browser can.
+  async function compileModule(progress) {
+    const response = await fetchOk('skarn.wasm');
+    const body = countedBody(response, 'skarn.wasm', progress);
+    if (body && WebAssembly.compileStreaming) {
+      return WebAssembly.compileStreaming(new Response(body, { headers: { 'Content-Type': 'application/wasm' } }));
+    }
+    const bytes = body ? await new Response(body).arrayBuffer() : await response.arrayBuffer();
+    return WebAssembly.compile(bytes);
+  }
+
+  async function downloadData(progress) {
+    const response = await fetchOk('skarn.data');
+    const body = countedBody(response, 'skarn.data', progress);
+    return body ? new Response(body).arrayBuffer() : response.arrayBuffer();
+  }
+
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`${src} did not load`));
+      document.head.appendChild(script);
+    });
+  }
+
+  // The raw sizes of the files, for the progress bar (a host that compresses sends other lengths).
+  async function fileSizes() {
+    try {
+      const build = await (await fetchOk('build.json')).json();
+      return { 'skarn.wasm': build.files['skarn.wasm'], 'skarn.data': build.files['skarn.data'] };
+    } catch (e) {
+      console.warn('Skarn: no build.json, the progress bar guesses', e);
+      return { 'skarn.wasm': 1, 'skarn.data': 1 };
+    }
+  }
+
+  function routeStdout(line) {
+    console.log(line);
+    if (line.startsWith('{')) {
+      summary.textContent += (summary.textContent ? '\n' : '') + line;
+      summary.hidden = false;
+    }
+  }
+
+  const messages = [];
+  function routeStderr(line) {
+    if (line.startsWith('skarn:')) {
+      messages.push(line);
+      console.error(line);
+    } else if (line.startsWith('[Error]') || line.startsWith('[Exception]') || line.startsWith('[Assert]')) {
+      console.error(line);
+    } else if (line.startsWith('[Warning]')) {
+      console.warn(line);
+    } else {
+      console.log(line);
+    }
+  }
+
+  let ended = false;
+  function onGameExit(code) {
+    if (ended) return;
+    ended = true;
+    root.dataset.exitCode = String(code);
+    if (code === 0) {
+      setState('exited');
+      return;
+    }
+    fail(messages.length > 0 ? messages.join('\n') : `The game stopped with code ${code}.`);
+  }
+
+  async function start() {
+    setState('loading');
+    keepGesturesForTheGame();
+    const parsed = argumentsFrom(location.search);
+    if (parsed.error) {
+      console.error(parsed.error);
+      fail(parsed.error);
+      return;
+    }
+    if (typeof WebAssembly !== 'object') {
+      fail('Skarn needs WebAssembly, which this browser does not have. Try a current Chrome, Edge, Firefox or Safari.');
+      return;
+    }
+    if (!hasWebGL2()) {
+      fail('Skarn needs WebGL 2, which this browser does not offer or has turned off.\n\n' +
+        'Try a current Chrome, Edge, Firefox or Safari, and make sure hardware acceleration is on.');
+      return;
+    }
+    registerServiceWorker();
+
+    const progress = new Progress(await fileSizes());
+    progress.show();
+    let wasm;
+    let data;
+    try {
+      [wasm, data] = await Promise.all([compileModule(progress), downloadData(progress), loadScript('skarn.js')]);
+    } catch (error) {
+      console.error(error);
+      fail(`The game's files could not be loaded (${error.message}).\nCheck the connection and reload the page.`);
+      return;
+    }
+    progress.finish();
+
+    const module = {
+      arguments: parsed.args,
+      canvas,
+      print: routeStdout,
+      printErr: routeStderr,
+      setStatus: () => {},
+      getPreloadedPackage: () => data,
+      instantiateWasm(imports, receiveInstance) {
+        WebAssembly.instantiate(wasm, imports).then((instance) => receiveInstance(instance, wasm), (error) => {
+          console.error(error);
+          fail(`The game could not start (${error.message}).`);
+        });
+        return {};
+      },
+      onRuntimeInitialized() {
+        setState('running');
+        loading.hidden = true;
+        canvas.focus();
+      },
+      onExit: onGameExit,
+      quit(code, toThrow) {
+        onGameExit(code);
+        throw toThrow;
+      },
+      onAbort(what) {
+        ended = true;
+        fail(`The game stopped on an error${what ? ` (${what})` : ''}. Reload the page to start again.`);
+      },
+    };
+    // eslint-disable-next-line no-undef
+    createSkarn(module).catch((error) => {
+      console.error(error);
+      if (!ended) fail(`The game could not start (${error && error.message ? error.message : error}).`);
+    });
+  }
+
+  start();
+})();
