@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing on Debian 12, builds, then starts the game (run) or runs every test (test).
+# Installs what is missing on Debian 12, builds, then starts the game (run), serves the web build on
+# http://127.0.0.1:8080/ (web; PORT and HOST change that) or runs every test (test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,9 +11,15 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   fonts-comfortaa fonts-material-design-icons-iconfont)
 
-install_missing() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
+# The web build's own: Debian's emscripten (with its node) and chromium for the browser tests.
+WEB_PACKAGES=(emscripten nodejs cmake ninja-build libglm-dev nlohmann-json3-dev libstb-dev
+  fonts-comfortaa fonts-material-design-icons-iconfont)
+WEB_TEST_PACKAGES=(chromium)
+
+install_missing() {  # install_missing [packages...] (default: the desktop's)
+  local wanted=("$@") missing=()
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -37,6 +44,31 @@ build() {  # build <dir> [cmake options...] [-- build options...]
 # are). A finding stops the run with the failing input saved in build-fuzz/findings/.
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 CHECK_FLAGS="-O1 -g1 -DNDEBUG"
+# The WebAssembly build in build-web/, and the static folder of the page in build-web/dist/.
+build_web() {
+  install_missing "${WEB_PACKAGES[@]}"
+  if ! command -v npm >/dev/null 2>&1; then install_missing npm; fi
+  # Debian's emscripten finds its optimizer's packages (acorn) in Debian's node folder.
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKARN_WERROR="${SKARN_WERROR:-OFF}" \
+    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-web -j"$(nproc)" --target skarn
+  local module
+  module=$(find build-web -path build-web/dist -prune -o -name skarn.wasm -print | head -n 1)
+  if [ -z "$module" ]; then
+    echo "The web build made no skarn.wasm" >&2
+    return 1
+  fi
+  node web/build-dist.mjs "$(dirname "$module")" build-web/dist
+}
+
+# The page in a real browser: headless chromium driven through the DevTools protocol (tests/web).
+web_tests() {
+  install_missing "${WEB_TEST_PACKAGES[@]}"
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  node tests/web/run.mjs --dist build-web/dist --desktop build/app/skarn
+}
+
 fuzz() {
   if ! command -v clang++ >/dev/null 2>&1; then
     echo "clang++ not found: the fuzz targets are skipped."
@@ -81,6 +113,10 @@ case "${1:-}" in
     fi
     exec build/app/skarn
     ;;
+  web)
+    build_web
+    exec node web/serve.mjs build-web/dist --port "${PORT:-8080}" --host "${HOST:-127.0.0.1}"
+    ;;
   test)
     install_missing
     # The project checks itself with warnings as errors.
@@ -88,6 +124,8 @@ case "${1:-}" in
     export LIBGL_ALWAYS_SOFTWARE=1
     build build
     ctest --test-dir build -j"$(nproc)" --output-on-failure
+    build_web
+    web_tests
     # The checking builds compile lighter (-O1, line tables only): the checks do not need more, and it
     # keeps the whole command short on a two-core machine.
     build build-asan -DSKARN_SANITIZE=ON -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS"
@@ -99,7 +137,7 @@ case "${1:-}" in
     fuzz
     ;;
   *)
-    echo "usage: tools/setup.sh run|test" >&2
+    echo "usage: tools/setup.sh run|web|test" >&2
     exit 2
     ;;
 esac

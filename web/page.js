@@ -271,9 +271,12 @@
         loading.hidden = true;
         canvas.focus();
       },
+      // The run's end (the frame budget spent, the game quit): the runtime exits with the run's code.
       onExit: onGameExit,
+      // Also called when main returns while the frame loop lives on (code 0, not an end), and when main
+      // returns an error code at once (a bad option): the runtime stays, but the game has stopped.
       quit(code, toThrow) {
-        onGameExit(code);
+        if (code !== 0) onGameExit(code);
         throw toThrow;
       },
       onAbort(what) {

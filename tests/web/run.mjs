@@ -1,0 +1,289 @@
+// The web build in a real browser: the page served from build-web/dist, driven in headless chromium
+// (WebGL 2 on SwiftShader) with real touch events, and compared with the desktop program.
+//
+//   node tests/web/run.mjs [--dist build-web/dist] [--desktop build/app/skarn] [--shots DIR]
+//
+// Screenshots of what the tests saw go to --shots (default build-web/test-shots). Exits non-zero when a
+// test fails, with the failing test's message.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { GamePage, decodePng, launchBrowser, shotsDir, startServer } from './lib/harness.mjs';
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const dist = resolve(option('--dist', join(repo, 'build-web/dist')));
+const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
+const shots = shotsDir(resolve(option('--shots', join(repo, 'build-web/test-shots'))));
+
+// The phone layout at 540x960 (CSS pixels, device pixel ratio 1), as the desktop draws it.
+const PLAY = { x: 270, y: 600 };
+const LEFT_HALF = { x: 110, y: 480 };
+const RIGHT_HALF = { x: 430, y: 480 };
+const SUMMARY_FIELDS = ['runs', 'starsCollected', 'piecesRecycled', 'gems', 'bestScore'];
+
+let browser;
+let origin;
+let server;
+
+before(async () => {
+  ({ server, url: origin } = await startServer(dist));
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+function assertCleanConsole(game, allowed = []) {
+  const errors = game.errors.filter((error) => !allowed.some((pattern) => pattern.test(error)));
+  assert.deepEqual(errors, [], `the page logged errors:\n${errors.join('\n')}`);
+}
+
+// The desktop program's answer for the same options, on a fresh data directory.
+function runDesktop(args) {
+  const dataDir = mkdtempSync(join(tmpdir(), 'skarn-web-test-'));
+  try {
+    const run = spawnSync(desktop, [...args, '--data-dir', dataDir], { encoding: 'utf8', timeout: 120000 });
+    if (run.error) throw new Error(`${desktop}: ${run.error.message}`);
+    return run;
+  } finally {
+    rmSync(dataDir, { recursive: true, force: true });
+  }
+}
+
+function parseSummary(text, where) {
+  const line = text.split('\n').find((l) => l.startsWith('{'));
+  assert.ok(line, `${where} printed no summary line (got ${JSON.stringify(text)})`);
+  return JSON.parse(line);
+}
+
+// A summary line's figures that a seed reproduces.
+function figures(summary) {
+  return Object.fromEntries(SUMMARY_FIELDS.map((field) => [field, summary[field]]));
+}
+
+// Mostly one colour: the page shows nothing yet (or the canvas was never drawn).
+async function distinctColours(png) {
+  const image = await decodePng(browser, png);
+  const seen = new Set();
+  for (let y = 0; y < image.height; y += 16) {
+    for (let x = 0; x < image.width; x += 16) seen.add(image.at(x, y).map((c) => c >> 4).join(','));
+  }
+  return { image, count: seen.size };
+}
+
+test('the splash, then the main menu, whose PLAY button is where the desktop draws it', async () => {
+  const game = await GamePage.open(browser);
+  try {
+    await game.goto(`${origin}?progress&seed=7`);
+    await game.page.waitForFunction(() => document.documentElement.dataset.state === 'running', { timeout: 60000 });
+    await sleep(500);
+    const splash = await game.screenshot(join(shots, 'splash.png'));
+    const beforeMenu = await game.lines();
+    assert.ok(!beforeMenu.some((line) => /screen=menu/.test(line.text)), 'the menu came before the splash could be seen');
+    const menuLine = await game.waitForLine(/screen=menu/);
+    await sleep(700);  // the panel's opening animation
+    const menu = await game.screenshot(join(shots, 'menu.png'));
+    const s = await distinctColours(splash);
+    const m = await distinctColours(menu);
+    assert.ok(s.count > 3, 'the splash screenshot is blank');
+    assert.ok(m.count > 20, 'the menu screenshot is nearly blank');
+    assert.notDeepEqual(splash, menu, 'the splash and the menu look the same');
+    // PLAY is a blue button: its left side, away from the label.
+    const [r, g, b] = m.image.at(PLAY.x - 110, PLAY.y);
+    assert.ok(b > 180 && b > r + 60 && b > g + 20, `no blue PLAY button at its place (saw rgb ${r},${g},${b})`);
+    assert.ok(menuLine.at > 0);
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+test('a tap on PLAY starts a run, taps on the halves change lanes, a game over opens its panel', async () => {
+  const game = await GamePage.open(browser);
+  try {
+    await game.goto(`${origin}?progress&summary&seed=11&frames=1800`);
+    const menu = await game.waitForLine(/screen=menu/);
+    await sleep(700);
+    await game.page.touchscreen.tap(PLAY.x, PLAY.y);
+    const run = await game.waitForLine(/screen=game/, { timeout: 10000, after: menu.at });
+    await sleep(400);
+    // Left (middle to left lane), right (back to the middle), right (to the right lane).
+    for (const half of [LEFT_HALF, RIGHT_HALF, RIGHT_HALF]) {
+      await game.page.touchscreen.tap(half.x, half.y);
+      await sleep(350);
+    }
+    await game.screenshot(join(shots, 'run.png'));
+    // Nobody steers any more: the runner meets an obstacle.
+    await game.waitForLine(/screen=gameover/, { timeout: 90000, after: run.at });
+    await sleep(800);
+    const over = await game.screenshot(join(shots, 'gameover.png'));
+    assert.ok((await distinctColours(over)).count > 20, 'the game-over screenshot is nearly blank');
+    assert.equal(await game.waitForEnd(), 'exited', await game.message());
+    const summary = parseSummary(await game.summary(), 'the page');
+    assert.equal(summary.panelsOpened.PanelGame, 1, 'the tap on PLAY did not open the run');
+    assert.equal(summary.panelsOpened.PanelGameOver, 1, 'the game-over panel did not open');
+    // The start of a run plays the tap sound, and so does every lane change.
+    assert.equal(summary.soundsPlayed.Tap, 1 + 3, 'the taps on the halves did not change lanes three times');
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+for (const seed of [1, 7, 42]) {
+  test(`a seeded fixed-frame autoplay run (seed ${seed}) ends as the desktop's does`, async () => {
+    const desktopRun = runDesktop(['--headless', '--autoplay', '--frames', '3600', '--seed', String(seed), '--summary']);
+    assert.equal(desktopRun.status, 0, desktopRun.stderr);
+    const expected = figures(parseSummary(desktopRun.stdout, 'the desktop'));
+    const game = await GamePage.open(browser);
+    try {
+      await game.goto(`${origin}?autoplay&fixed&frames=3600&summary&seed=${seed}`);
+      assert.equal(await game.waitForEnd(), 'exited', await game.message());
+      const web = parseSummary(await game.summary(), 'the page');
+      assert.equal(web.frames, 3600);
+      assert.deepEqual(figures(web), expected, 'the page and the desktop played the seed differently');
+      assertCleanConsole(game);
+    } finally {
+      await game.close();
+    }
+  });
+}
+
+test('the gems survive a reload', async () => {
+  const game = await GamePage.open(browser);
+  try {
+    await game.goto(`${origin}?autoplay&fixed&frames=1800&summary&seed=3`);
+    assert.equal(await game.waitForEnd(), 'exited', await game.message());
+    const { gems } = parseSummary(await game.summary(), 'the first visit');
+    assert.ok(gems > 0, 'the bot earned no gems to keep');
+    await game.goto(`${origin}?fixed&frames=30&summary&seed=4`);
+    assert.equal(await game.waitForEnd(), 'exited', await game.message());
+    assert.equal(parseSummary(await game.summary(), 'the reloaded page').gems, gems, 'the gems were lost');
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+test("a hidden page stops the game's time", async () => {
+  const game = await GamePage.open(browser);
+  try {
+    await game.goto(`${origin}?progress&seed=5`);
+    const seconds = (line) => Number(/^t=\s*(\d+)s runs/.exec(line.text)[1]);
+    const second = /^t=\s*\d+s runs/;
+    await game.waitForLine(/^t=\s*2s runs/);
+    const hiddenFor = 4000;
+    const other = await game.context.newPage();
+    await other.bringToFront();
+    assert.equal(await game.page.evaluate(() => document.visibilityState), 'hidden');
+    const hiddenAt = await game.page.evaluate(() => performance.now());
+    await sleep(hiddenFor);
+    await game.page.bringToFront();
+    const shownAt = await game.page.evaluate(() => performance.now());
+    await other.close();
+    const back = await game.waitForLine(/^t=\s*\d+s runs/, { after: shownAt });
+    await game.waitForLine(/^t=\s*\d+s runs/, { after: back.at });
+    const lines = (await game.lines()).filter((line) => second.test(line.text));
+    assert.ok(!lines.some((line) => line.at > hiddenAt + 300 && line.at < shownAt), 'the game ran while hidden');
+    // Over the whole stretch, game time kept to the time the page was shown.
+    const last = lines[lines.length - 1];
+    const beforeHiding = lines.filter((line) => line.at <= hiddenAt).pop();
+    const gameTime = seconds(last) - seconds(beforeHiding);
+    const shownTime = (last.at - beforeHiding.at - (shownAt - hiddenAt)) / 1000;
+    assert.ok(gameTime <= shownTime + 1.2,
+      `${gameTime} s of game time passed in ${shownTime.toFixed(2)} s shown (and ${hiddenFor / 1000} s hidden)`);
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+// A bad value gets the command line's own message, in the page.
+for (const [query, args] of [
+  ['seed=x', ['--seed', 'x']],
+  ['frames=0', ['--frames', '0']],
+  ['bot-miss-rate=2', ['--bot-miss-rate', '2']],
+  ['clock-offset=soon', ['--clock-offset', 'soon']],
+]) {
+  test(`?${query} shows the command line's message`, async () => {
+    const desktopRun = runDesktop(['--headless', ...args]);
+    assert.equal(desktopRun.status, 2);
+    const expected = desktopRun.stderr.trim();
+    const game = await GamePage.open(browser);
+    try {
+      await game.goto(`${origin}?${query}`);
+      assert.equal(await game.waitForEnd(30000), 'failed');
+      assert.equal(await game.message(), expected);
+      assertCleanConsole(game, [/^console: skarn: /]);
+    } finally {
+      await game.close();
+    }
+  });
+}
+
+test('a switch given a value it does not take is refused in the page', async () => {
+  const game = await GamePage.open(browser);
+  try {
+    await game.goto(`${origin}?autoplay=maybe`);
+    assert.equal(await game.waitForEnd(30000), 'failed');
+    assert.match(await game.message(), /^skarn: autoplay is a switch/);
+  } finally {
+    await game.close();
+  }
+});
+
+test('without WebGL 2 the page says so and downloads nothing more', async () => {
+  const game = await GamePage.open(browser);
+  try {
+    await game.page.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+      };
+    });
+    const requested = [];
+    game.page.on('request', (request) => requested.push(new URL(request.url()).pathname));
+    await game.goto(origin);
+    assert.equal(await game.waitForEnd(30000), 'failed');
+    assert.match(await game.message(), /needs WebGL 2/);
+    assert.ok(!requested.some((path) => /skarn\.(wasm|data|js)$/.test(path)), `it fetched ${requested.join(', ')}`);
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+test('after the first visit the game starts with the server gone', async () => {
+  // A server of its own, so that stopping it leaves the other tests theirs.
+  const own = await startServer(dist);
+  const game = await GamePage.open(browser);
+  try {
+    await game.goto(`${own.url}?progress&seed=9`);
+    await game.waitForLine(/screen=menu/);
+    await game.page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return registration.active.state;
+    });
+    const closed = new Promise((done) => own.server.close(done));
+    own.server.closeAllConnections();
+    await closed;
+    await game.goto(`${own.url}?progress&seed=9`);
+    await game.waitForLine(/screen=menu/, { timeout: 60000 });
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
