@@ -54,7 +54,7 @@ build_web() {
     -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF >/dev/null
   cmake --build build-web -j"$(nproc)" --target skarn
   local module
-  module=$(find build-web -path build-web/dist -prune -o -name skarn.wasm -print | head -n 1)
+  module=$(find build-web -name skarn.wasm -print | head -n 1)
   if [ -z "$module" ]; then
     echo "The web build made no skarn.wasm" >&2
     return 1

@@ -5,7 +5,7 @@
 //   node web/build-dist.mjs MODULE_DIR DIST_DIR
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const PAGE_FILES = ['index.html', 'page.js', 'style.css', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
@@ -18,7 +18,9 @@ if (!moduleDir || !distDir) {
 }
 const pageDir = dirname(fileURLToPath(import.meta.url));
 
-rmSync(distDir, { recursive: true, force: true });
+// The module may be linked straight into the folder; else the folder is made anew.
+const inPlace = resolve(moduleDir) === resolve(distDir);
+if (!inPlace) rmSync(distDir, { recursive: true, force: true });
 mkdirSync(distDir, { recursive: true });
 const hash = createHash('sha256');
 const sizes = {};
@@ -31,7 +33,7 @@ for (const [dir, files] of [[pageDir, PAGE_FILES], [moduleDir, MODULE_FILES]]) {
       console.error(`build-dist: ${from} is missing`);
       process.exit(1);
     }
-    copyFileSync(from, join(distDir, file));
+    if (!(inPlace && dir === moduleDir)) copyFileSync(from, join(distDir, file));
     const bytes = readFileSync(from);
     hash.update(file).update('\0').update(bytes);
     sizes[file] = bytes.length;

@@ -267,6 +267,7 @@
         return {};
       },
       onRuntimeInitialized() {
+        performance.mark('skarn-running');
         setState('running');
         loading.hidden = true;
         canvas.focus();

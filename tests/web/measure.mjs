@@ -1,0 +1,156 @@
+// Figures of the web build, printed as text (not a test: nothing here passes or fails).
+//
+//   node tests/web/measure.mjs [--dist build-web/dist] [--desktop build/app/skarn] [--loads 5] [--docs DIR]
+//
+// With --docs, it also writes the page's and the desktop's pictures of the same seed and frames to DIR
+// (web-page-N.png, web-desktop-N.png), the desktop's from --headless --screenshot.
+//
+// - the page's files, raw and gzipped;
+// - navigation to the interactive main menu in headless chromium: the time (performance.now(), from the
+//   navigation's start) of the --progress line "screen=menu", which the game prints at the frame the
+//   main menu opens and takes taps; each load in a fresh browser context (nothing cached);
+// - the frame time at 540x960: the intervals between the game's animation frames with the browser's
+//   frame-rate limit and vsync off, so one frame follows as soon as the last is done, GPU (SwiftShader)
+//   included; and the main thread's share (the time inside the frame callback);
+// - a fixed-frame autoplay run of 3600 frames against the desktop's --headless, wall time.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+import { GamePage, launchBrowser, startServer } from './lib/harness.mjs';
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const dist = resolve(option('--dist', join(repo, 'build-web/dist')));
+const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
+const loads = Number(option('--loads', '5'));
+const docs = option('--docs', '');
+const DOC_SEED = 7;
+const DOC_FRAMES = [236, 1500];
+
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const percentile = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.round(p * (sorted.length - 1)))];
+};
+
+function sizes() {
+  console.log('Files of build-web/dist (raw, gzip -9):');
+  let raw = 0;
+  let gz = 0;
+  for (const file of readdirSync(dist).sort()) {
+    const bytes = readFileSync(join(dist, file));
+    const packed = gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    gz += packed;
+    console.log(`  ${file.padEnd(22)} ${kb(bytes.length).padStart(12)} ${kb(packed).padStart(12)}`);
+  }
+  console.log(`  ${'all'.padEnd(22)} ${kb(raw).padStart(12)} ${kb(gz).padStart(12)}`);
+}
+
+async function startup(browser, url) {
+  const menus = [];
+  const running = [];
+  for (let i = 0; i < loads; i++) {
+    const game = await GamePage.open(browser);
+    await game.goto(`${url}?progress&seed=7`);
+    const menu = await game.waitForLine(/screen=menu/);
+    menus.push(menu.at);
+    running.push(await game.page.evaluate(() => performance.getEntriesByName('skarn-running')[0]?.startTime ?? NaN));
+    await game.close();
+  }
+  console.log(`Navigation to the interactive main menu, ${loads} cold loads: ` +
+    `median ${percentile(menus, 0.5).toFixed(0)} ms (min ${Math.min(...menus).toFixed(0)}, max ${Math.max(...menus).toFixed(0)}); ` +
+    `of that, to the game's start (files downloaded and compiled): median ${percentile(running, 0.5).toFixed(0)} ms`);
+}
+
+// Runs in the page: the start and the length of every animation-frame callback.
+function timeAnimationFrames() {
+  const starts = [];
+  const lengths = [];
+  window.__frames = { starts, lengths };
+  const original = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => original((time) => {
+    const start = performance.now();
+    callback(time);
+    starts.push(start);
+    lengths.push(performance.now() - start);
+  });
+}
+
+async function frameTimes(url) {
+  const browser = await launchBrowser(['--disable-gpu-vsync', '--disable-frame-rate-limit']);
+  try {
+    const game = await GamePage.open(browser);
+    await game.page.evaluateOnNewDocument(timeAnimationFrames);
+    await game.goto(`${url}?autoplay&seed=7&frames=2400`);
+    await game.waitForEnd(300000);
+    const { starts, lengths } = await game.page.evaluate(() => window.__frames);
+    // The last 1800 frames: the menu and runs, past the start.
+    const from = Math.max(1, starts.length - 1800);
+    const intervals = [];
+    for (let i = from; i < starts.length; i++) intervals.push(starts[i] - starts[i - 1]);
+    const main = lengths.slice(from);
+    console.log(`Web frame at 540x960 over ${intervals.length} frames: interval p50 ${percentile(intervals, 0.5).toFixed(2)} ms, ` +
+      `p99 ${percentile(intervals, 0.99).toFixed(2)} ms; main thread p50 ${percentile(main, 0.5).toFixed(2)} ms, ` +
+      `p99 ${percentile(main, 0.99).toFixed(2)} ms`);
+    await game.close();
+  } finally {
+    await browser.close();
+  }
+}
+
+async function fixedSpeed(browser, url) {
+  const game = await GamePage.open(browser);
+  const started = Date.now();
+  await game.goto(`${url}?autoplay&fixed&frames=3600&summary&seed=7`);
+  await game.waitForEnd(300000);
+  const web = JSON.parse((await game.summary()).split('\n').find((l) => l.startsWith('{')));
+  const pageWall = (Date.now() - started) / 1000;
+  await game.close();
+  const dataDir = mkdtempSync(join(tmpdir(), 'skarn-measure-'));
+  const began = process.hrtime.bigint();
+  const run = spawnSync(desktop, ['--headless', '--autoplay', '--frames', '3600', '--seed', '7', '--summary', '--data-dir', dataDir],
+    { encoding: 'utf8' });
+  const desktopWall = Number(process.hrtime.bigint() - began) / 1e9;
+  rmSync(dataDir, { recursive: true, force: true });
+  const native = JSON.parse(run.stdout.split('\n').find((l) => l.startsWith('{')));
+  console.log(`3600 fixed frames of autoplay: the page ${web.wallSeconds.toFixed(2)} s in the game ` +
+    `(${pageWall.toFixed(2)} s from navigation to the summary), the desktop --headless ${native.wallSeconds.toFixed(2)} s ` +
+    `in the game (${desktopWall.toFixed(2)} s for the process)`);
+}
+
+// The page stops at the frame (the canvas keeps it); the desktop writes the same frame headless.
+async function pictures(browser, url) {
+  for (const frame of DOC_FRAMES) {
+    const game = await GamePage.open(browser);
+    await game.goto(`${url}?autoplay&fixed&frames=${frame}&seed=${DOC_SEED}`);
+    await game.waitForEnd(300000);
+    await game.screenshot(join(docs, `web-page-${frame}.png`));
+    await game.close();
+    const dataDir = mkdtempSync(join(tmpdir(), 'skarn-measure-'));
+    spawnSync(desktop, ['--headless', '--autoplay', '--seed', String(DOC_SEED), '--frames', String(frame),
+      '--screenshot', join(docs, `web-desktop-${frame}.png`), '--screenshot-frame', String(frame), '--data-dir', dataDir]);
+    rmSync(dataDir, { recursive: true, force: true });
+    console.log(`Pictures of frame ${frame} (seed ${DOC_SEED}): ${docs}/web-page-${frame}.png, ${docs}/web-desktop-${frame}.png`);
+  }
+}
+
+sizes();
+const { server, url } = await startServer(dist);
+const browser = await launchBrowser();
+try {
+  await startup(browser, url);
+  await fixedSpeed(browser, url);
+  if (docs) await pictures(browser, url);
+} finally {
+  await browser.close();
+}
+await frameTimes(url);
+server.close();
