@@ -12,7 +12,7 @@
 #include "platform/serialization/JsonWriter.h"
 #include "platform/serialization/Utf16.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/storage/PosixFileSystem.h"
+#include "platform/storage/FileSystem.h"
 
 namespace Platform {
 namespace {
@@ -40,7 +40,7 @@ std::string HomeDirectory() {
 } // namespace
 
 PreferencesStore::PreferencesStore(FileSystem* fileSystem)
-    : _fileSystem(fileSystem != nullptr ? fileSystem : &PosixFileSystem::Default()) {}
+    : _fileSystem(fileSystem != nullptr ? fileSystem : &FileSystem::Default()) {}
 
 PreferencesStore& PreferencesStore::Shared() {
     static PreferencesStore store;
@@ -57,7 +57,7 @@ std::string PreferencesStore::DefaultDataDirectory() {
 }
 
 void PreferencesStore::SetFileSystem(FileSystem* fileSystem) {
-    _fileSystem = fileSystem != nullptr ? fileSystem : &PosixFileSystem::Default();
+    _fileSystem = fileSystem != nullptr ? fileSystem : &FileSystem::Default();
 }
 
 void PreferencesStore::Close() {

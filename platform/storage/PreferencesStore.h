@@ -23,7 +23,7 @@ public:
     static constexpr std::string_view TemporarySuffix = AtomicFile::TemporarySuffix;
     static constexpr std::string_view UnreadableSuffix = ".unreadable-";
 
-    // fileSystem: the seam for the file calls; null means the POSIX file system. Not owned.
+    // fileSystem: the seam for the file calls; null means the platform's (FileSystem::Default). Not owned.
     explicit PreferencesStore(FileSystem* fileSystem = nullptr);
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
@@ -45,7 +45,7 @@ public:
     bool IsOpen() const { return _open; }
     // Whether Save may write (opened, and the directory and the old file were usable).
     bool IsWritable() const { return _open && _writable; }
-    // Must be set before Open; null means the POSIX file system.
+    // Must be set before Open; null means the platform's (FileSystem::Default).
     void SetFileSystem(FileSystem* fileSystem);
 
     const std::string& DataDirectory() const { return _directory; }
