@@ -19,6 +19,7 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+#if !defined(__EMSCRIPTEN__)
 std::string EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
@@ -36,6 +37,7 @@ std::string HomeDirectory() {
         return result->pw_dir;
     return {};
 }
+#endif
 
 } // namespace
 
@@ -48,12 +50,17 @@ PreferencesStore& PreferencesStore::Shared() {
 }
 
 std::string PreferencesStore::DefaultDataDirectory() {
+#if defined(__EMSCRIPTEN__)
+    // The browser build's stores live in the page's localStorage, one key per file named by its path.
+    return "/skarn";
+#else
     const std::string xdg = EnvironmentValue("XDG_DATA_HOME");
     // The XDG base-directory rules ignore a relative XDG_DATA_HOME.
     if (!xdg.empty() && xdg.front() == '/') return xdg + "/skarn";
     const std::string home = HomeDirectory();
     if (home.empty()) return {};
     return home + "/.local/share/skarn";
+#endif
 }
 
 void PreferencesStore::SetFileSystem(FileSystem* fileSystem) {

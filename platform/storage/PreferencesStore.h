@@ -32,7 +32,8 @@ public:
     static PreferencesStore& Shared();
 
     // $XDG_DATA_HOME/skarn when XDG_DATA_HOME is an absolute path, else $HOME/.local/share/skarn (HOME
-    // from the environment, else the password database); empty when there is no home at all.
+    // from the environment, else the password database); empty when there is no home at all. In the
+    // browser build: "/skarn" (the file names become localStorage keys there).
     static std::string DefaultDataDirectory();
 
     // Opens the store in dataDir (empty: DefaultDataDirectory()): makes the directory if missing and reads

@@ -1,7 +1,7 @@
 // The cipher calls of the browser build (platform/backend/web/WebCipher.cpp), over the bundled
 // SkarnCrypto script (SkarnCrypto.entry.js, put before the module's code with --pre-js). Each call copies
 // its inputs out of the WebAssembly memory, runs synchronously and writes its result back; a failure
-// (bad padding, a library error) returns -1 and writes nothing.
+// (bad padding, a library error) returns -1, writes nothing and says why on stderr.
 mergeInto(LibraryManager.library, {
   // Writes the ciphertext (at most plainLength + 16 bytes) to out; returns its length.
   skarn_aes256cbc_encrypt: function (key, iv, plain, plainLength, out) {
@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
       HEAPU8.set(result, out);
       return result.length;
     } catch (e) {
+      err('cipher: ' + e);
       return -1;
     }
   },
@@ -22,6 +23,7 @@ mergeInto(LibraryManager.library, {
       HEAPU8.set(result, out);
       return result.length;
     } catch (e) {
+      err('cipher: ' + e);
       return -1;
     }
   },
@@ -32,6 +34,7 @@ mergeInto(LibraryManager.library, {
       HEAPU8.set(result, out);
       return 0;
     } catch (e) {
+      err('cipher: ' + e);
       return -1;
     }
   },
@@ -42,6 +45,7 @@ mergeInto(LibraryManager.library, {
       HEAPU8.set(result, out);
       return 0;
     } catch (e) {
+      err('cipher: ' + e);
       return -1;
     }
   },
