@@ -23,8 +23,11 @@ bool IsPlaying(unsigned source) {
 
 WebAudioDevice::~WebAudioDevice() { Close(); }
 
-void WebAudioDevice::Open() {
-    if (_device != nullptr) return;
+void WebAudioDevice::Open() { _opened = true; }
+
+void WebAudioDevice::Unlock() {
+    if (!_opened || _unlocked) return;
+    _unlocked = true;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr) {
         Log::Warning("Audio: no Web Audio in this browser; the game plays silently");
@@ -45,9 +48,14 @@ void WebAudioDevice::Open() {
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     }
+    for (WaitingVoice& waiting : _waiting) {
+        if (waiting.clip != nullptr) StartVoice(waiting.voice, *waiting.clip, waiting.volume, waiting.loop, 0);
+        waiting = {};
+    }
 }
 
 void WebAudioDevice::Close() {
+    _waiting.fill({});
     if (_context == nullptr) return;
     alSourceStopv(Sources, _sources.data());
     alDeleteSources(Sources, _sources.data());
@@ -118,7 +126,19 @@ void WebAudioDevice::PlayOneShot(const AudioClip& clip, float volume, int /*fram
 }
 
 void WebAudioDevice::StartVoice(VoiceId voice, const AudioClip& clip, float volume, bool loop, int /*frame*/) {
-    if (_context == nullptr) return;
+    if (_context == nullptr) {
+        if (!_opened || _unlocked) return;
+        // Locked: kept for the unlock, in the voice's own place or a free one (replacing what it played).
+        WaitingVoice* slot = nullptr;
+        for (WaitingVoice& waiting : _waiting) {
+            if (waiting.clip != nullptr && waiting.voice == voice) slot = &waiting;
+        }
+        for (WaitingVoice& waiting : _waiting) {
+            if (slot == nullptr && waiting.clip == nullptr) slot = &waiting;
+        }
+        if (slot != nullptr) *slot = {voice, &clip, volume, loop};
+        return;
+    }
     int index = SourceOfVoice(voice);
     if (index < 0) index = SourceOfVoice(0);
     if (index < 0) {
@@ -141,6 +161,9 @@ void WebAudioDevice::StartVoice(VoiceId voice, const AudioClip& clip, float volu
 }
 
 void WebAudioDevice::StopVoice(VoiceId voice) {
+    for (WaitingVoice& waiting : _waiting) {
+        if (waiting.voice == voice) waiting = {};
+    }
     if (_context == nullptr) return;
     const int index = SourceOfVoice(voice);
     if (index < 0) return;

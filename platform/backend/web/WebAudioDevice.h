@@ -10,9 +10,11 @@ namespace Platform {
 // Sound through the browser's Web Audio, by way of emscripten's OpenAL: 16 sources, the first
 // VoiceSources kept for voices, the rest shared by one-shots (when all are busy the oldest one-shot gives
 // way), as the desktop's mixer does. Clips become 16-bit buffers the first time they are prepared or
-// played. Browsers keep audio closed until the player acts: the runtime resumes it on the first tap,
-// click or key. Without Web Audio (node, a browser that refuses it) Open logs one warning and the game
-// plays silently.
+// played. Browsers keep audio closed until the player acts (and warn about every sound context made
+// before): Open only readies the device, and the Web Audio context is made at Unlock, which the backend
+// calls while it handles the first tap, click or key. Until then one-shots are dropped (nothing could be
+// heard) and the voices started are remembered, to start at the unlock. Without Web Audio (node, a
+// browser that refuses it) Unlock logs one warning and the game plays silently.
 class WebAudioDevice final : public AudioDevice {
 public:
     static constexpr int Sources = 16;
@@ -24,6 +26,8 @@ public:
     WebAudioDevice& operator=(const WebAudioDevice&) = delete;
 
     void Open();
+    // Makes the sound context (from the handler of the player's action). Once; later calls do nothing.
+    void Unlock();
     void Close();
 
     void PlayOneShot(const AudioClip& clip, float volume, int frame) override;
@@ -41,6 +45,15 @@ private:
         std::uint64_t clipId;
         unsigned buffer;
     };
+    struct WaitingVoice {
+        VoiceId voice = 0;
+        const AudioClip* clip = nullptr;
+        float volume = 0.0f;
+        bool loop = false;
+    };
+    bool _opened = false;
+    bool _unlocked = false;
+    std::array<WaitingVoice, VoiceSources> _waiting{};
     void* _device = nullptr;   // ALCdevice*
     void* _context = nullptr;  // ALCcontext*
     std::array<unsigned, Sources> _sources{};

@@ -157,6 +157,7 @@ EM_BOOL WebBackend::OnKeyDown(int /*eventType*/, const EmscriptenKeyboardEvent* 
         if (!event->repeat) backend->ToggleFullscreen();
         return true;
     }
+    backend->_audio.Unlock();
     const Key key = MapKey(event->key);
     if (key == Key::Other) return false;  // the browser's own keys (reload, zoom, ...) stay the browser's
     if (!event->repeat) backend->Queue({EventKind::KeyDown, key});
@@ -169,6 +170,7 @@ EM_BOOL WebBackend::OnMouse(int eventType, const EmscriptenMouseEvent* event, vo
     const auto y = static_cast<float>(event->targetY);
     switch (eventType) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            backend->_audio.Unlock();
             if (event->button != 0) return false;
             backend->Queue({EventKind::PointerDown, Key::Other, x, y, Input::MouseId});
             return true;
@@ -207,6 +209,7 @@ EM_BOOL WebBackend::OnTouch(int eventType, const EmscriptenTouchEvent* event, vo
     }
     // A phone's game fills its screen: asked for on the first tap's end (a request the browser allows only
     // while it handles the player's own action).
+    if (eventType == EMSCRIPTEN_EVENT_TOUCHEND) backend->_audio.Unlock();
     if (eventType == EMSCRIPTEN_EVENT_TOUCHEND && !backend->_fullscreenAsked) {
         backend->_fullscreenAsked = true;
         EmscriptenFullscreenChangeEvent status;

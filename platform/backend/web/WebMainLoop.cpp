@@ -34,13 +34,19 @@ void OnAnimationFrame() {
         if (!s_driver.step()) Finish();
         return;
     }
+    // The first step of an animation frame is the one drawn (see WebBackend::WantsDrawing), and drawing
+    // may take longer than the budget (a software renderer): the budget counts from after it.
+    if (!s_driver.step()) {
+        Finish();
+        return;
+    }
     const double start = emscripten_get_now();
-    do {
+    while (emscripten_get_now() - start < FastBudgetMilliseconds) {
         if (!s_driver.step()) {
             Finish();
             return;
         }
-    } while (emscripten_get_now() - start < FastBudgetMilliseconds);
+    }
 }
 
 } // namespace
