@@ -38,6 +38,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 const char* UsageText() {
     return "Usage: skarn [options]\n"
            "  --headless             run without a window or sound (fixed 1/60 s frames, no pacing)\n"
+           "  --fixed                in the window, fixed 1/60 s frames as fast as they can run (no pacing)\n"
            "  --autoplay             a bot starts runs and steers towards the free lane\n"
            "  --frames N             stop after N frames\n"
            "  --seed N               seed of the random generator (a seed reproduces a run)\n"
@@ -78,6 +79,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         std::string text;
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--fixed") {
+            o.fixed = true;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
         } else if (arg == "--summary") {

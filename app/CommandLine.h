@@ -7,6 +7,7 @@ namespace Skarn::App {
 
 struct AppOptions {
     bool headless = false;
+    bool fixed = false;  // the window with the headless run's fixed frames, unpaced
     bool autoplay = false;
     bool summary = false;
     bool progress = false;

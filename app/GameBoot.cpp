@@ -108,7 +108,8 @@ std::string GameBoot::Start(const BootOptions& options) {
 
     _backend = options.Headless
                    ? Platform::MakeHeadlessBackend(options.Rendering, options.HeadlessFrameTime, options.Width, options.Height)
-                   : Platform::MakeSdlBackend({"Skarn", options.Width, options.Height, true});
+                   : Platform::MakeWindowBackend({"Skarn", options.Width, options.Height, true,
+                                                  options.FixedFrames ? options.HeadlessFrameTime : 0.0f});
     if (std::string error = _backend->Init(); !error.empty()) {
         Shutdown();
         return error;
@@ -137,7 +138,7 @@ std::string GameBoot::Start(const BootOptions& options) {
         });
     }
     // The window shows at most 60 frames a second even where vsync is not available.
-    Platform::Application::SetTargetFrameRate(options.Headless ? 0 : 60);
+    Platform::Application::SetTargetFrameRate(options.Headless || options.FixedFrames ? 0 : 60);
 
     if (!options.PathLogFile.empty() && !Velk::Games::Skarn::PathLog::Open(options.PathLogFile)) {
         const std::string error = "cannot write the path log " + options.PathLogFile;

@@ -13,6 +13,7 @@ namespace Skarn::App {
 struct BootOptions {
     bool Headless = true;
     bool Rendering = false;  // headless only: an offscreen OpenGL context (screenshots, render benchmarks)
+    bool FixedFrames = false;  // the window's frames last HeadlessFrameTime each, unpaced
     int Width = 540;
     int Height = 960;
     float HeadlessFrameTime = 1.0f / 60.0f;

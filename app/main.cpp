@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/GameApp.h"
+#include "app/GameSession.h"
 #include "platform/core/AllocationStats.h"
 #include "platform/core/Application.h"
 

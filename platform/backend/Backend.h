@@ -38,6 +38,10 @@ public:
     virtual bool TakeRedrawRequest() { return false; }
     // Waits until an event arrives or timeoutMilliseconds pass (a suspended app waits instead of spinning).
     virtual void WaitForEvents(int /*timeoutMilliseconds*/) {}
+    // Asked once per game frame: whether this frame is drawn. False only where frames run faster than
+    // they can be shown (fixed frames in the browser, many per animation frame): the frame's game stages
+    // run all the same, only its drawing is left out.
+    virtual bool WantsDrawing() { return true; }
 
     // Whether there is an OpenGL context to draw into (and a Renderer should be made).
     virtual bool CanRender() const = 0;
@@ -62,10 +66,17 @@ struct WindowOptions {
     int Width = 540;   // portrait and phone-shaped
     int Height = 960;
     bool Vsync = true;
+    // > 0: every frame lasts this many seconds and nothing waits (as headless runs do), in the window;
+    // 0: frames last the time that passed.
+    float FixedFrameDelta = 0.0f;
 };
 
 // A window with an OpenGL 3.3 core context (SDL2 + libepoxy).
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options = {});
+
+// This platform's window: the SDL window on the desktop; in the browser, the page's canvas (id "canvas")
+// with a WebGL 2 context (platform/backend/web/WebBackend).
+std::unique_ptr<Backend> MakeWindowBackend(const WindowOptions& options = {});
 
 // No window and no sound: a fixed frame time, no pacing. With rendering, an offscreen OpenGL 3.3 context
 // (EGL surfaceless, e.g. Mesa's llvmpipe) of width x height pixels that the Renderer draws into, for

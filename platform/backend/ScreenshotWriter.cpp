@@ -1,7 +1,5 @@
 #include "platform/backend/ScreenshotWriter.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -10,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlApi.h"
 
 namespace Platform {
 
@@ -19,14 +18,22 @@ bool ScreenshotWriter::ReadFrame(int width, int height, std::vector<std::uint8_t
         return false;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    rgb.resize(rowBytes * static_cast<std::size_t>(height));
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Read as RGBA, the one format OpenGL ES (WebGL) promises for reading back, then packed to RGB in place.
+    rgb.resize(pixels * 4);
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgb.data());
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         Log::Error("Screenshot: reading the frame failed (OpenGL error " + std::to_string(error) + ")");
         return false;
     }
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgb[i * 3] = rgb[i * 4];
+        rgb[i * 3 + 1] = rgb[i * 4 + 1];
+        rgb[i * 3 + 2] = rgb[i * 4 + 2];
+    }
+    rgb.resize(pixels * 3);
     // OpenGL's rows run bottom to top, PNG's top to bottom.
     std::vector<std::uint8_t> row(rowBytes);
     for (int y = 0; y < height / 2; ++y) {

@@ -21,6 +21,13 @@ bool s_quitRequested = false;
 volatile std::sig_atomic_t s_quitSignal = 0;
 void OnQuitSignal(int) { s_quitSignal = 1; }
 
+#if defined(__EMSCRIPTEN__)
+} // namespace
+// platform/backend/web/js/library_skarn_web.js: window.open in a new tab, without a reference back.
+extern "C" int skarn_web_open_url(const char* url);
+namespace {
+bool StartBrowser(const std::string& url) { return skarn_web_open_url(url.c_str()) != 0; }
+#else
 bool StartBrowser(const std::string& url) {
     // Arguments go to xdg-open as they are: no shell sees the address.
     char program[] = "xdg-open";
@@ -33,6 +40,7 @@ bool StartBrowser(const std::string& url) {
     }
     return true;
 }
+#endif
 
 std::function<bool(const std::string&)>& Opener() {
     static std::function<bool(const std::string&)> opener = StartBrowser;

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <functional>
-#include <stop_token>
 #include <string>
+#if !defined(__EMSCRIPTEN__)
+#include <stop_token>
+#endif
 
 namespace Platform {
 
@@ -15,7 +17,10 @@ namespace Platform {
 // std::stop_callback.
 class WorkerThreads {
 public:
+#if !defined(__EMSCRIPTEN__)
     static void Start(std::string name, std::function<void(std::stop_token)> body);
+#endif
+    // (The browser build has no threads: nothing starts one there, and StopAll has nothing to stop.)
     // Signals every thread's stop token, then joins them all. Main thread only.
     static void StopAll();
     static std::size_t Count();

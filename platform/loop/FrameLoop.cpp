@@ -97,10 +97,12 @@ void FrameLoop::RunStage(FrameStage stage) {
             _backend.Pace(Application::TargetFrameRate());
             break;
         case FrameStage::FreeDestroyed: engine.FreeDestroyed(); break;
-        case FrameStage::UiPointerEvents:
-        case FrameStage::UiLayout:
         case FrameStage::DrawWorld:
         case FrameStage::DrawUi:
+            if (_drawing) RunWork(stage);
+            break;
+        case FrameStage::UiPointerEvents:
+        case FrameStage::UiLayout:
         case FrameStage::Audio: RunWork(stage); break;
     }
     Notify(stage);
@@ -108,6 +110,7 @@ void FrameLoop::RunStage(FrameStage stage) {
 
 void FrameLoop::RunGameFrame() {
     const float measured = _backend.NextFrameDelta();
+    _drawing = _backend.WantsDrawing();
     // Coming back from a suspension: the time away is not game time.
     Engine::Get().BeginFrame(_resumed ? NominalFrameTime : measured);
     _resumed = false;
@@ -118,6 +121,7 @@ void FrameLoop::RunGameFrame() {
 }
 
 void FrameLoop::Redraw() {
+    _drawing = true;
     RunStage(FrameStage::DrawWorld);
     RunStage(FrameStage::DrawUi);
     RunStage(FrameStage::Present);

@@ -15,7 +15,8 @@ class FrameObserver;
 //
 // The backend does PollEvents and Present (then Pace); the engine does the script and routine stages;
 // the subsystems that own UiPointerEvents, UiLayout, DrawWorld, DrawUi and Audio hand their work in with
-// SetStageWork (a stage with no work is skipped). An exception out of stage work is logged and the frame
+// SetStageWork (a stage with no work is skipped; the draw stages also when the backend does not want this
+// frame drawn). An exception out of stage work is logged and the frame
 // goes on.
 //
 // While the app is suspended (paused: minimised, hidden, in the background; or it lost the focus it
@@ -67,6 +68,7 @@ private:
     bool _focusLost = false;
     bool _resumed = false;  // the next game frame lasts a nominal frame
     bool _shutDown = false;
+    bool _drawing = true;  // this frame's draw stages run (Backend::WantsDrawing)
 };
 
 } // namespace Platform

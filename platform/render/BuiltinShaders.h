@@ -1,6 +1,8 @@
 #pragma once
 
-// GLSL 3.30 sources of the renderer's programs. Only the renderer's own passes include this.
+// GLSL sources of the renderer's programs, without their version line: ShaderProgram puts the
+// platform's first (GlApi::ShaderHeader), so they compile as GLSL 3.30 core and as GLSL ES 3.00. Only
+// the renderer's own passes include this.
 namespace Platform::BuiltinShaders {
 
 // Fog shared by every program: linear in the distance to the camera.
@@ -23,7 +25,7 @@ namespace Platform::BuiltinShaders {
 // Faces are flat (each corner of a face carries the face's normal), so lighting per vertex is exact; fog
 // per vertex differs from fog per pixel only inside a triangle, by far less than a colour step at the
 // sizes of this world's triangles. The fragment stage is left with nothing to compute.
-inline constexpr const char* MeshVertex = "#version 330 core\n" SKARN_FOG_GLSL R"(
+inline constexpr const char* MeshVertex = SKARN_FOG_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
@@ -58,7 +60,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* MeshFragment = R"(#version 330 core
+inline constexpr const char* MeshFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
@@ -67,7 +69,7 @@ void main() {
 )";
 
 // The sky: one full-screen triangle behind everything; each pixel's view ray picks its colour by elevation.
-inline constexpr const char* SkyVertex = R"(#version 330 core
+inline constexpr const char* SkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -76,7 +78,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* SkyFragment = R"(#version 330 core
+inline constexpr const char* SkyFragment = R"(
 in vec2 vNdc;
 uniform vec3 uForward;
 uniform vec3 uRight;
@@ -95,7 +97,7 @@ void main() {
 )";
 
 // Particles: camera-facing quads made from the vertex id, per instance centre, size and colour.
-inline constexpr const char* ParticleVertex = "#version 330 core\n" SKARN_FOG_GLSL R"(
+inline constexpr const char* ParticleVertex = SKARN_FOG_GLSL R"(
 layout(location = 0) in vec4 aCenterSize;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -112,7 +114,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* ParticleFragment = R"(#version 330 core
+inline constexpr const char* ParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
@@ -124,7 +126,7 @@ void main() {
 )";
 
 // The UI: pixel positions (origin at the top left, y down) turned into clip space; texel times vertex colour.
-inline constexpr const char* UiVertex = R"(#version 330 core
+inline constexpr const char* UiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aTexCoord;
 layout(location = 2) in vec4 aColor;
@@ -139,7 +141,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* UiFragment = R"(#version 330 core
+inline constexpr const char* UiFragment = R"(
 in vec2 vTexCoord;
 in vec4 vColor;
 uniform sampler2D uTexture;

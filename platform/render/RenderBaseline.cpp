@@ -1,6 +1,6 @@
 #include "platform/render/RenderBaseline.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ constexpr float NearestWall = 6.0f;
 constexpr float WallSpacing = 5.0f;
 
 // Lit per vertex (the cube's faces are flat, so that is exact), nothing left for the fragment stage.
-const char* const VertexSource = R"(#version 330 core
+const char* const VertexSource = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aOffsetSize;
@@ -32,7 +32,7 @@ void main() {
 }
 )";
 
-const char* const FragmentSource = R"(#version 330 core
+const char* const FragmentSource = R"(
 in vec3 vColor;
 out vec4 fragColor;
 void main() {

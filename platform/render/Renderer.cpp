@@ -1,6 +1,6 @@
 #include "platform/render/Renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <algorithm>
 #include <cassert>
@@ -50,9 +50,7 @@ Renderer::Renderer()
     s_active = this;
     Mesh::s_releaseGpu = &Renderer::ReleaseMeshHook;
 
-    if (epoxy_gl_version() < 33) {
-        _error = "the renderer needs OpenGL 3.3 (the context offers " + std::to_string(epoxy_gl_version()) + ")";
-    }
+    _error = GlApi::CheckContext();
     if (_error.empty()) _error = _meshProgram->Build("mesh", BuiltinShaders::MeshVertex, BuiltinShaders::MeshFragment);
     if (_error.empty()) _error = _skyProgram->Build("sky", BuiltinShaders::SkyVertex, BuiltinShaders::SkyFragment);
     if (_error.empty()) {

@@ -1,6 +1,6 @@
 #include "platform/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <vector>
 
@@ -24,7 +24,9 @@ std::string InfoLog(GLuint object, bool isProgram) {
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    // The platform's version line and precisions, then the shared source.
+    const char* parts[2] = {GlApi::ShaderHeader(), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -11,7 +11,8 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    // Compiles and links; returns an empty string on success, else the compiler's or linker's message
+    // Compiles and links the sources, which have no version line (the platform's header goes first:
+    // GlApi::ShaderHeader); returns an empty string on success, else the compiler's or linker's message
     // prefixed with `name`.
     std::string Build(const char* name, const char* vertexSource, const char* fragmentSource);
     unsigned Id() const { return _program; }

@@ -25,7 +25,7 @@ RoutineHandle RoutineScheduler::Start(Script* owner, Routine routine) {
 
 void RoutineScheduler::RunStep(std::size_t index) {
     _entries[index].running = true;
-    const Routine::Handle handle = _entries[index].handle;
+    Routine::Handle handle = _entries[index].handle;  // not const: older libraries resume only non-const handles
     const std::uint64_t id = _entries[index].id;
     ++_resumeDepth;
     handle.resume();

@@ -1,15 +1,18 @@
 #include "platform/serialization/Base64.h"
 
-#include <openssl/evp.h>
-
-#include <algorithm>
-#include <climits>
-
 namespace Platform {
 namespace {
 
-bool IsAlphabet(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The 6-bit value of an alphabet character, or -1.
+int ValueOf(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
 }
 
 } // namespace
@@ -21,35 +24,49 @@ std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
 }
 
 void Base64::Encode(std::span<const std::uint8_t> bytes, std::string& out) {
-    // EVP_EncodeBlock takes an int length: encode in slices of a multiple of 3 bytes, straight into the
-    // result (it writes a NUL after each slice, which the next slice or the final resize drops).
-    constexpr std::size_t Slice = 3 * (1u << 20);
-    const std::size_t length = (bytes.size() + 2) / 3 * 4;
-    out.assign(length + 1, '\0');
+    out.resize((bytes.size() + 2) / 3 * 4);
     std::size_t at = 0;
-    for (std::size_t offset = 0; offset < bytes.size(); offset += Slice) {
-        const std::size_t n = std::min(Slice, bytes.size() - offset);
-        const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + at), bytes.data() + offset,
-                                            static_cast<int>(n));
-        at += static_cast<std::size_t>(written);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        out[at++] = Alphabet[(group >> 18) & 63];
+        out[at++] = Alphabet[(group >> 12) & 63];
+        out[at++] = Alphabet[(group >> 6) & 63];
+        out[at++] = Alphabet[group & 63];
     }
-    out.resize(at);
+    if (const std::size_t left = bytes.size() - i; left > 0) {
+        const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (left == 2 ? std::uint32_t{bytes[i + 1]} << 8 : 0u);
+        out[at++] = Alphabet[(group >> 18) & 63];
+        out[at++] = Alphabet[(group >> 12) & 63];
+        out[at++] = left == 2 ? Alphabet[(group >> 6) & 63] : '=';
+        out[at++] = '=';
+    }
 }
 
 std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
-    if (text.size() % 4 != 0 || text.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+    if (text.size() % 4 != 0) return std::nullopt;
     if (text.empty()) return std::vector<std::uint8_t>{};
     std::size_t padding = 0;
     if (text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-    for (std::size_t i = 0; i < text.size() - padding; ++i) {
-        if (!IsAlphabet(text[i])) return std::nullopt;
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size() / 4 * 3 - padding);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const char c = text[i + k];
+            int value = ValueOf(c);
+            // "=" only as the padding at the very end.
+            if (value < 0) {
+                if (!(last && c == '=' && k >= 4 - padding)) return std::nullopt;
+                value = 0;
+            }
+            group = (group << 6) | static_cast<std::uint32_t>(value);
+        }
+        out.push_back(static_cast<std::uint8_t>(group >> 16));
+        if (!last || padding < 2) out.push_back(static_cast<std::uint8_t>(group >> 8));
+        if (!last || padding < 1) out.push_back(static_cast<std::uint8_t>(group));
     }
-    // EVP_DecodeBlock writes 3 bytes per 4 characters, counting "=" padding as zero bytes.
-    std::vector<std::uint8_t> out(text.size() / 4 * 3);
-    const int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                        static_cast<int>(text.size()));
-    if (written < 0 || static_cast<std::size_t>(written) != out.size()) return std::nullopt;
-    out.resize(out.size() - padding);
     return out;
 }
 

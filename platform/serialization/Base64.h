@@ -8,7 +8,8 @@
 
 namespace Platform {
 
-// Standard Base64 (alphabet with "+" and "/", "=" padding, no line breaks), over OpenSSL.
+// Standard Base64 (alphabet with "+" and "/", "=" padding, no line breaks), in plain C++
+// so that every platform encodes the stored record alike.
 class Base64 {
 public:
     static std::string Encode(std::span<const std::uint8_t> bytes);

@@ -13,7 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/serialization/JsonWriter.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/storage/PosixFileSystem.h"
+#include "platform/storage/FileSystem.h"
 
 namespace Platform {
 namespace {
@@ -42,7 +42,7 @@ constexpr const char* RivalNames[] = {"Ash", "Brin", "Cato", "Dara", "Esk", "Fen
 } // namespace
 
 LocalGameServices::LocalGameServices(FileSystem* fileSystem)
-    : _fileSystem(fileSystem != nullptr ? fileSystem : &PosixFileSystem::Default()),
+    : _fileSystem(fileSystem != nullptr ? fileSystem : &FileSystem::Default()),
       _utcClock(SystemUtcSeconds),
       _self(std::make_shared<LocalGameServices*>(this)) {}
 
@@ -54,7 +54,7 @@ LocalGameServices& LocalGameServices::Shared() {
 }
 
 void LocalGameServices::SetFileSystem(FileSystem* fileSystem) {
-    _fileSystem = fileSystem != nullptr ? fileSystem : &PosixFileSystem::Default();
+    _fileSystem = fileSystem != nullptr ? fileSystem : &FileSystem::Default();
 }
 
 void LocalGameServices::SetAchievements(std::vector<AchievementInfo> achievements) {

@@ -61,7 +61,7 @@ public:
     };
     enum class Screen { None, Leaderboard, Achievements };
 
-    // fileSystem: null means the POSIX file system. Not owned.
+    // fileSystem: null means the platform's (FileSystem::Default). Not owned.
     explicit LocalGameServices(FileSystem* fileSystem = nullptr);
     ~LocalGameServices();
     LocalGameServices(const LocalGameServices&) = delete;

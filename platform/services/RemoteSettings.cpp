@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/services/ServiceThread.h"
-#include "platform/storage/PosixFileSystem.h"
+#include "platform/storage/FileSystem.h"
 
 namespace Platform {
 namespace {
@@ -33,7 +33,7 @@ Service& TheService() {
 // On the service thread: the file's values, or nothing (logged) when it cannot be used.
 std::unique_ptr<Values> ReadValues(const std::string& path) {
     std::string content;
-    const int error = PosixFileSystem::Default().ReadFile(path, content);
+    const int error = FileSystem::Default().ReadFile(path, content);
     if (error == ENOENT) {
         Log::Write(LogType::Log, "RemoteSettings: no " + path + "; the settings will not arrive");
         return nullptr;

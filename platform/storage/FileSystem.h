@@ -11,6 +11,10 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
+    // Where this platform keeps the stores' files: the POSIX file system on the desktop, the page's
+    // localStorage in the browser (platform/backend/web/LocalStorageFileSystem).
+    static FileSystem& Default();
+
     // mkdir -p with owner-only permissions for the directories it makes.
     virtual int CreateDirectories(const std::string& path) = 0;
     // Whether anything exists at path (0 = yes, ENOENT = no, other = could not tell).

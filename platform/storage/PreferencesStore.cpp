@@ -12,13 +12,14 @@
 #include "platform/serialization/JsonWriter.h"
 #include "platform/serialization/Utf16.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/storage/PosixFileSystem.h"
+#include "platform/storage/FileSystem.h"
 
 namespace Platform {
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+#if !defined(__EMSCRIPTEN__)
 std::string EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
@@ -36,11 +37,12 @@ std::string HomeDirectory() {
         return result->pw_dir;
     return {};
 }
+#endif
 
 } // namespace
 
 PreferencesStore::PreferencesStore(FileSystem* fileSystem)
-    : _fileSystem(fileSystem != nullptr ? fileSystem : &PosixFileSystem::Default()) {}
+    : _fileSystem(fileSystem != nullptr ? fileSystem : &FileSystem::Default()) {}
 
 PreferencesStore& PreferencesStore::Shared() {
     static PreferencesStore store;
@@ -48,16 +50,21 @@ PreferencesStore& PreferencesStore::Shared() {
 }
 
 std::string PreferencesStore::DefaultDataDirectory() {
+#if defined(__EMSCRIPTEN__)
+    // The browser build's stores live in the page's localStorage, one key per file named by its path.
+    return "/skarn";
+#else
     const std::string xdg = EnvironmentValue("XDG_DATA_HOME");
     // The XDG base-directory rules ignore a relative XDG_DATA_HOME.
     if (!xdg.empty() && xdg.front() == '/') return xdg + "/skarn";
     const std::string home = HomeDirectory();
     if (home.empty()) return {};
     return home + "/.local/share/skarn";
+#endif
 }
 
 void PreferencesStore::SetFileSystem(FileSystem* fileSystem) {
-    _fileSystem = fileSystem != nullptr ? fileSystem : &PosixFileSystem::Default();
+    _fileSystem = fileSystem != nullptr ? fileSystem : &FileSystem::Default();
 }
 
 void PreferencesStore::Close() {

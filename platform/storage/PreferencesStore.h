@@ -23,7 +23,7 @@ public:
     static constexpr std::string_view TemporarySuffix = AtomicFile::TemporarySuffix;
     static constexpr std::string_view UnreadableSuffix = ".unreadable-";
 
-    // fileSystem: the seam for the file calls; null means the POSIX file system. Not owned.
+    // fileSystem: the seam for the file calls; null means the platform's (FileSystem::Default). Not owned.
     explicit PreferencesStore(FileSystem* fileSystem = nullptr);
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
@@ -32,7 +32,8 @@ public:
     static PreferencesStore& Shared();
 
     // $XDG_DATA_HOME/skarn when XDG_DATA_HOME is an absolute path, else $HOME/.local/share/skarn (HOME
-    // from the environment, else the password database); empty when there is no home at all.
+    // from the environment, else the password database); empty when there is no home at all. In the
+    // browser build: "/skarn" (the file names become localStorage keys there).
     static std::string DefaultDataDirectory();
 
     // Opens the store in dataDir (empty: DefaultDataDirectory()): makes the directory if missing and reads
@@ -45,7 +46,7 @@ public:
     bool IsOpen() const { return _open; }
     // Whether Save may write (opened, and the directory and the old file were usable).
     bool IsWritable() const { return _open && _writable; }
-    // Must be set before Open; null means the POSIX file system.
+    // Must be set before Open; null means the platform's (FileSystem::Default).
     void SetFileSystem(FileSystem* fileSystem);
 
     const std::string& DataDirectory() const { return _directory; }

@@ -1,7 +1,9 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <epoxy/egl.h>
-#include <epoxy/gl.h>
+#endif
+#include "platform/render/GlApi.h"
 
 #include <cstring>
 
@@ -10,6 +12,15 @@
 #include "platform/core/Log.h"
 
 namespace Platform {
+#if defined(__EMSCRIPTEN__)
+// The browser build runs headless without drawing (node, the test programs): it has no offscreen context.
+std::string HeadlessBackend::CreateContext() { return "a headless run in the browser build cannot render"; }
+void HeadlessBackend::DestroyContext() {
+    _contextReady = false;
+    _display = _context = nullptr;
+    _framebuffer = _colorBuffer = _depthBuffer = 0;
+}
+#else
 namespace {
 bool HasExtension(const char* list, const char* name) {
     if (list == nullptr) return false;
@@ -22,6 +33,7 @@ bool HasExtension(const char* list, const char* name) {
     return false;
 }
 } // namespace
+#endif
 
 std::unique_ptr<Backend> MakeHeadlessBackend(bool rendering, float frameDelta, int width, int height) {
     return std::make_unique<HeadlessBackend>(rendering, frameDelta, width, height);
@@ -41,6 +53,7 @@ std::string HeadlessBackend::Init() {
     return error;
 }
 
+#if !defined(__EMSCRIPTEN__)
 std::string HeadlessBackend::CreateContext() {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless") ||
@@ -118,6 +131,8 @@ void HeadlessBackend::DestroyContext() {
     _contextReady = false;
     _framebuffer = _colorBuffer = _depthBuffer = 0;
 }
+
+#endif
 
 void HeadlessBackend::PollEvents() {
     Input::BeginFrame();

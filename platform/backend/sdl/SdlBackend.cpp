@@ -110,10 +110,11 @@ std::string SdlBackend::Init() {
         return "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) + "." +
                std::to_string(epoxy_gl_version() % 10) + ", the game needs 3.3 core";
     }
-    if (_options.Vsync && SDL_GL_SetSwapInterval(1) != 0) {
+    const bool vsync = _options.Vsync && _options.FixedFrameDelta <= 0.0f;
+    if (vsync && SDL_GL_SetSwapInterval(1) != 0) {
         // Common (software renderers, some compositors) and harmless: a notice, not a warning.
         Log::Info(std::string("SdlBackend: no vsync (") + SDL_GetError() + "), frames are paced by the clock");
-    } else if (!_options.Vsync) {
+    } else if (!vsync) {
         SDL_GL_SetSwapInterval(0);
     }
     UpdateSize();
@@ -316,6 +317,7 @@ bool SdlBackend::TakeRedrawRequest() {
 void SdlBackend::WaitForEvents(int timeoutMilliseconds) { SDL_WaitEventTimeout(nullptr, timeoutMilliseconds); }
 
 float SdlBackend::NextFrameDelta() {
+    if (_options.FixedFrameDelta > 0.0f) return _options.FixedFrameDelta;
     const Clock::time_point now = Clock::now();
     if (!_hasFrameTime) {
         _hasFrameTime = true;
@@ -333,7 +335,7 @@ void SdlBackend::Present() {
 
 void SdlBackend::Pace(int targetFrameRate) {
     const Clock::time_point now = Clock::now();
-    if (targetFrameRate <= 0) {
+    if (targetFrameRate <= 0 || _options.FixedFrameDelta > 0.0f) {
         _lastPace = now;
         return;
     }

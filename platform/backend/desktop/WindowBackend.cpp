@@ -1,0 +1,7 @@
+#include "platform/backend/Backend.h"
+
+namespace Platform {
+
+std::unique_ptr<Backend> MakeWindowBackend(const WindowOptions& options) { return MakeSdlBackend(options); }
+
+} // namespace Platform

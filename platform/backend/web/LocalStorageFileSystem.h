@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "platform/storage/FileSystem.h"
+
+namespace Platform {
+
+// The stores' files in the browser: one localStorage key per file, named by the file's path, holding the
+// file's text. The stores write through AtomicFile (write a temporary file, then rename it over the
+// real one); here the temporary file is kept in memory, and the rename is the one storage write of the
+// whole new text, so a tab closed at any moment keeps either the old text or the new one. Directories
+// do not exist as such (making one always works) and flushing has nothing to do. Without localStorage
+// (node, storage blocked) the files live in memory for the page's life.
+class LocalStorageFileSystem final : public FileSystem {
+public:
+    static LocalStorageFileSystem& Shared();
+
+    int CreateDirectories(const std::string& path) override;
+    int Exists(const std::string& path) override;
+    int ReadFile(const std::string& path, std::string& content) override;
+    int OpenForWrite(const std::string& path, int& handle) override;
+    int Write(int handle, std::string_view data) override;
+    int Fsync(int handle) override;
+    int Close(int handle) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int FsyncDirectory(const std::string& path) override;
+    int Remove(const std::string& path) override;
+
+private:
+    // A file written but not yet renamed into the storage. Kept (with their capacity) after use, so a
+    // warm save allocates nothing here.
+    struct Pending {
+        std::string Path;
+        std::string Text;
+        bool InUse = false;
+        bool Open = false;
+    };
+    Pending* Find(const std::string& path);
+    Pending* Slot(int handle);
+
+    std::array<Pending, 4> _pending{};
+};
+
+} // namespace Platform
