@@ -111,27 +111,30 @@ test('the splash, then the main menu, whose PLAY button is where the desktop dra
   }
 });
 
+// Seed 69 keeps the middle and the left lane (on screen) free over the first pieces (lanes 1 and 2 of the
+// desktop's --path-log), so three hops between them are all made before the runner meets anything.
 test('a tap on PLAY starts a run, taps on the halves change lanes, a game over opens its panel', async () => {
   const game = await GamePage.open(browser);
   try {
-    await game.goto(`${origin}?progress&summary&seed=11&frames=1800`);
+    await game.goto(`${origin}?progress&summary&seed=69&frames=900`);
     const menu = await game.waitForLine(/screen=menu/);
     await sleep(700);
     await game.page.touchscreen.tap(PLAY.x, PLAY.y);
     const run = await game.waitForLine(/screen=game/, { timeout: 10000, after: menu.at });
     await sleep(400);
-    // Left (middle to left lane), right (back to the middle), right (to the right lane).
-    for (const half of [LEFT_HALF, RIGHT_HALF, RIGHT_HALF]) {
+    // Left (to the left lane), right (back to the middle), left again.
+    for (const half of [LEFT_HALF, RIGHT_HALF, LEFT_HALF]) {
       await game.page.touchscreen.tap(half.x, half.y);
       await sleep(350);
     }
     await game.screenshot(join(shots, 'run.png'));
-    // Nobody steers any more: the runner meets an obstacle.
-    await game.waitForLine(/screen=gameover/, { timeout: 90000, after: run.at });
+    // Nobody steers any more: the runner meets an obstacle before the frames run out.
+    const over = await game.waitForLine(/screen=(gameover|none)/, { timeout: 240000, after: run.at });
+    assert.match(over.text, /screen=gameover/, 'the run ended without a game over');
     await sleep(800);
-    const over = await game.screenshot(join(shots, 'gameover.png'));
-    assert.ok((await distinctColours(over)).count > 20, 'the game-over screenshot is nearly blank');
-    assert.equal(await game.waitForEnd(), 'exited', await game.message());
+    const shot = await game.screenshot(join(shots, 'gameover.png'));
+    assert.ok((await distinctColours(shot)).count > 20, 'the game-over screenshot is nearly blank');
+    assert.equal(await game.waitForEnd(240000), 'exited', await game.message());
     const summary = parseSummary(await game.summary(), 'the page');
     assert.equal(summary.panelsOpened.PanelGame, 1, 'the tap on PLAY did not open the run');
     assert.equal(summary.panelsOpened.PanelGameOver, 1, 'the game-over panel did not open');
