@@ -2,8 +2,8 @@
 //
 //   node tests/web/measure.mjs [--dist build-web/dist] [--desktop build/app/skarn] [--loads 5] [--docs DIR]
 //
-// With --docs, it also writes the page's and the desktop's pictures of the same seed and frames to DIR
-// (web-page-N.png, web-desktop-N.png), the desktop's from --headless --screenshot.
+// With --docs DIR it makes pictures instead: the page's and the desktop's of the same seed and frames
+// (DIR/web-page-N.png, DIR/web-desktop-N.png), the desktop's from --headless --screenshot.
 //
 // - the page's files, raw and gzipped;
 // - navigation to the interactive main menu in headless chromium: the time (performance.now(), from the
@@ -32,7 +32,7 @@ const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
 const loads = Number(option('--loads', '5'));
 const docs = option('--docs', '');
 const DOC_SEED = 7;
-const DOC_FRAMES = [236, 1500];
+const DOC_FRAMES = [1500];
 
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const percentile = (values, p) => {
@@ -126,31 +126,46 @@ async function fixedSpeed(browser, url) {
     `in the game (${desktopWall.toFixed(2)} s for the process)`);
 }
 
-// The page stops at the frame (the canvas keeps it); the desktop writes the same frame headless.
+function desktopPicture(file, args) {
+  const dataDir = mkdtempSync(join(tmpdir(), 'skarn-measure-'));
+  spawnSync(desktop, ['--headless', '--seed', String(DOC_SEED), ...args, '--screenshot', file, '--data-dir', dataDir]);
+  rmSync(dataDir, { recursive: true, force: true });
+}
+
+// The main menu once it has opened (a second after, in both), and frames of a seeded fixed-frame
+// autoplay run: the page stops at the frame and the canvas keeps the last frame it drew.
 async function pictures(browser, url) {
+  const menu = await GamePage.open(browser);
+  await menu.goto(`${url}?progress&seed=${DOC_SEED}`);
+  await menu.waitForLine(/screen=menu/);
+  await new Promise((done) => setTimeout(done, 1000));
+  await menu.screenshot(join(docs, 'web-page-menu.png'));
+  await menu.close();
+  desktopPicture(join(docs, 'web-desktop-menu.png'), ['--frames', '300', '--screenshot-frame', '273']);
+  console.log(`Pictures of the main menu (seed ${DOC_SEED}): ${docs}/web-page-menu.png, ${docs}/web-desktop-menu.png`);
   for (const frame of DOC_FRAMES) {
     const game = await GamePage.open(browser);
     await game.goto(`${url}?autoplay&fixed&frames=${frame}&seed=${DOC_SEED}`);
     await game.waitForEnd(300000);
     await game.screenshot(join(docs, `web-page-${frame}.png`));
     await game.close();
-    const dataDir = mkdtempSync(join(tmpdir(), 'skarn-measure-'));
-    spawnSync(desktop, ['--headless', '--autoplay', '--seed', String(DOC_SEED), '--frames', String(frame),
-      '--screenshot', join(docs, `web-desktop-${frame}.png`), '--screenshot-frame', String(frame), '--data-dir', dataDir]);
-    rmSync(dataDir, { recursive: true, force: true });
+    desktopPicture(join(docs, `web-desktop-${frame}.png`), ['--autoplay', '--frames', String(frame), '--screenshot-frame', String(frame)]);
     console.log(`Pictures of frame ${frame} (seed ${DOC_SEED}): ${docs}/web-page-${frame}.png, ${docs}/web-desktop-${frame}.png`);
   }
 }
 
-sizes();
 const { server, url } = await startServer(dist);
 const browser = await launchBrowser();
 try {
-  await startup(browser, url);
-  await fixedSpeed(browser, url);
-  if (docs) await pictures(browser, url);
+  if (docs) {
+    await pictures(browser, url);
+  } else {
+    sizes();
+    await startup(browser, url);
+    await fixedSpeed(browser, url);
+  }
 } finally {
   await browser.close();
 }
-await frameTimes(url);
+if (!docs) await frameTimes(url);
 server.close();
