@@ -14,12 +14,27 @@ set(SKARN_WEB_TEST_EXCLUDES
   "/platform/ui/UiScreenshotTest\\.cpp$"
   # Death tests need fork.
   "/game/config/GameTest\\.cpp$")
-# Test cases left out by name: those that start threads; those of the POSIX file medium (they read back
-# the files the stores write; the browser's stores write to localStorage, which
-# platform/backend/web/LocalStorageFileSystemTest covers); one that captures the process's stderr, which
-# node's runtime writes past the C library.
-set(SKARN_WEB_TEST_FILTER
-  "-*ThreadTest.*:CoreServicesTest.PostedTasksRunOnTheMainThreadAtTheStartOfALaterFrame:PreferencesStoreTest.*:PreferencesStoreDirectory.*:Steps/StoreFault.*:Contents/UnreadableStoreFile.*:LocalGameServicesTest.*:LogManagerTest.EveryEngineMessageBecomesATaggedBlockOfItsLevel")
+# Test cases left out by name: those that check their work ran on another thread (the browser build
+# runs it on the main loop: platform/backend/web/WebServiceThreadTest); those of the POSIX file medium,
+# which write or read the stores' files on disk themselves (the browser's stores live in localStorage:
+# platform/backend/web/LocalStorageFileSystemTest); those that capture the process's stdout and stderr,
+# which node's runtime writes past the C library.
+set(SKARN_WEB_TEST_EXCLUDED_CASES
+  ServiceThreadTest.JobsRunOnTheServiceThreadAtTheFirstFrameTheirMomentHasCome
+  AdNetworkThreadTest.LoadsAnswerOnTheNetworkThreadAtTheFrameTheirLatencyHasPassed
+  RemoteSettingsThreadTest.*
+  CoreServicesTest.PostedTasksRunOnTheMainThreadAtTheStartOfALaterFrame
+  AdsFacadeTest.TheDeviceAdapterForwardsTheNetworksEventsOnItsThread
+  PreferencesStoreTest.*
+  PreferencesStoreDirectory.*
+  Steps/StoreFault.*
+  Contents/UnreadableStoreFile.*
+  LocalGameServicesTest.*
+  SaveDataManagerTest.AGarbageStoreFileIsKeptThroughTwoFurtherRuns
+  ThirdPartyManagerTest.RemoteSettingsFromTheServiceThreadAfterOneSecondStartTheServicesThen
+  LogManagerTest.*)
+list(JOIN SKARN_WEB_TEST_EXCLUDED_CASES ":" SKARN_WEB_TEST_FILTER)
+set(SKARN_WEB_TEST_FILTER "-${SKARN_WEB_TEST_FILTER}")
 
 function(skarn_web_test_suite name folder layer)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
