@@ -400,6 +400,11 @@ float WebBackend::NextFrameDelta() {
 bool WebBackend::WantsDrawing() {
     if (_options.FixedFrameDelta <= 0.0f) return true;
     const double now = emscripten_get_now();
+    if (_drawNext) {
+        _drawNext = false;
+        _lastDrawnMilliseconds = now;
+        return true;
+    }
     if (now - _lastDrawnMilliseconds < FixedDrawIntervalMilliseconds) return false;
     _lastDrawnMilliseconds = now;
     return true;

@@ -28,8 +28,8 @@ namespace Platform {
 // animation frame's callback returns, so Present and Pace have nothing to do.
 //
 // With WindowOptions::FixedFrameDelta, frames last that time, the drawing buffer keeps the options' size
-// (the page scales it), and only about one frame per animation frame is drawn (WantsDrawing), so a fixed
-// run steps many game frames per frame shown.
+// (the page scales it), and only about one frame per animation frame is drawn (WantsDrawing; and the
+// frames asked for with DrawNextFrame), so a fixed run steps many game frames per frame shown.
 class WebBackend final : public Backend {
 public:
     explicit WebBackend(WindowOptions options);
@@ -44,6 +44,7 @@ public:
     void Pace(int /*targetFrameRate*/) override {}
     bool TakeRedrawRequest() override;
     bool WantsDrawing() override;
+    void DrawNextFrame() override { _drawNext = true; }
     bool CanRender() const override { return _context != 0; }
     int Width() const override { return _drawableWidth; }
     int Height() const override { return _drawableHeight; }
@@ -101,6 +102,7 @@ private:
     double _lastFrameMilliseconds = 0.0;
     double _lastDrawnMilliseconds = -1.0e9;
     double _lastTouchMilliseconds = -1.0e9;
+    bool _drawNext = false;
     WebAudioDevice _audio;
 };
 
