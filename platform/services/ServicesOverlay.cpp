@@ -1,5 +1,6 @@
 #include "platform/services/ServicesOverlay.h"
 
+#include "platform/core/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/NativeDialog.h"
@@ -126,6 +127,15 @@ void ServicesOverlay::LateUpdate() {
     const std::string& toast = _services->ToastText();
     if (toast.empty() != !_toast->IsActiveSelf()) _toast->SetActive(!toast.empty());
     if (!toast.empty() && _toastText->GetText() != toast) _toastText->SetText(toast);
+}
+
+bool ServicesOverlay::IsShown() const { return !NativeDialog::OpenDialogs().empty(); }
+
+void ServicesOverlay::SystemFrame() {
+    RefreshDialog();
+    // The back key goes to the dialog that has the focus, and dismisses it.
+    if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Back)) PressCancel();
+    RefreshDialog();
 }
 
 void ServicesOverlay::RefreshDialog() {

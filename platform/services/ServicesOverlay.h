@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/loop/SystemWindow.h"
 #include "platform/scene/Script.h"
 
 namespace Platform {
@@ -18,7 +19,11 @@ class Text;
 //
 // Create makes it on its own object in the persistent scene; it follows the stand-ins' state every frame
 // and rebuilds its texts only when that state changed.
-class ServicesOverlay : public Script {
+//
+// An open native dialog is a system window, as on a phone: handed to the frame loop (SetSystemWindow), it
+// holds the app's focus while it shows, so the game stands still under the question and goes on where
+// it was after the answer. Its buttons answer it, and so does the back key (Escape), as a cancel.
+class ServicesOverlay : public Script, public SystemWindow {
 public:
     static constexpr const char* ObjectName = "ServicesOverlay";
     static constexpr int SortOrder = 1000;
@@ -27,6 +32,10 @@ public:
     static ServicesOverlay* Create(LocalGameServices& services);
 
     void LateUpdate() override;
+
+    // SystemWindow: shown while a native dialog is open.
+    bool IsShown() const override;
+    void SystemFrame() override;
 
     // For tests and the bot: the dialog on top (0 when none), the visible texts.
     int ShownDialogId() const { return _shownDialog; }
