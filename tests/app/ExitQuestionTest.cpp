@@ -21,19 +21,24 @@
 #include "platform/scene/Script.h"
 #include "platform/services/NativeDialog.h"
 #include "platform/services/ServicesOverlay.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 using Platform::NativeDialog;
 using Velk::Games::Skarn::ScoreManager;
 
-// Presses Escape in the input of the next pass, as the window would.
-class EscapePresser final : public Platform::FrameObserver {
+// Puts into the input of the next pass, as the window would: Escape, or a pointer down or up at a point.
+class InputPusher final : public Platform::FrameObserver {
 public:
-    bool pending = false;
+    enum class Action { None, Escape, Down, Up };
+    Action pending = Action::None;
+    Platform::Vector2 at{0.0f, 0.0f};
     void AfterStage(Platform::FrameStage stage, Platform::FrameLoop&) override {
-        if (stage != Platform::FrameStage::PollEvents || !pending) return;
-        pending = false;
-        Platform::Input::PushKeyDown(Platform::Key::Escape);
+        if (stage != Platform::FrameStage::PollEvents) return;
+        if (pending == Action::Escape) Platform::Input::PushKeyDown(Platform::Key::Escape);
+        if (pending == Action::Down) Platform::Input::PushPointerDown(at.x, at.y);
+        if (pending == Action::Up) Platform::Input::PushPointerUp(at.x, at.y);
+        pending = Action::None;
     }
 };
 
@@ -75,7 +80,7 @@ protected:
         options.Seed = 7;
         options.DataDir = dataDir;
         ASSERT_EQ(boot.Start(options), "");
-        boot.Loop().AddObserver(escape);
+        boot.Loop().AddObserver(input);
         // The runner comes with the main scene, after the splash; the bot finds it then.
         bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<Skarn::App::AutoplayBot>(7u, 0.0, nullptr, boot.Loop());
         Platform::GameObject* counterObject = Platform::GameObject::Create("FrameCounter");
@@ -100,7 +105,7 @@ protected:
 
     std::string dataDir;
     Skarn::App::GameBoot boot;
-    EscapePresser escape;
+    InputPusher input;
     Skarn::App::AutoplayBot* bot = nullptr;
     FrameCounter* counter = nullptr;
 };
@@ -114,7 +119,7 @@ TEST_F(ExitQuestionTest, TheRunStandsStillUnderTheQuestionAndNoGoesOnWhereItWas)
     ASSERT_EQ(bot->RunsEnded(), 0);
     ASSERT_NE(Platform::FindObjectOfType<SimpleRotation>(), nullptr) << "a spinning star is on the path";
 
-    escape.pending = true;
+    input.pending = InputPusher::Action::Escape;
     ASSERT_TRUE(loop.Step());  // the frame of the key asks the question
     ASSERT_EQ(NativeDialog::OpenDialogs().size(), 1u);
     EXPECT_EQ(NativeDialog::OpenDialogs().front().Message, "Are you sure you want to exit the game?");
@@ -138,8 +143,14 @@ TEST_F(ExitQuestionTest, TheRunStandsStillUnderTheQuestionAndNoGoesOnWhereItWas)
     EXPECT_EQ(held.routineSteps, asked.routineSteps);
     EXPECT_EQ(bot->RunsEnded(), 0);
 
-    // The back key answers NO!; the answer arrives in the first game frame back, one nominal frame long.
-    escape.pending = true;
+    // A finger on NO! answers; the answer arrives in the first game frame back, one nominal frame long.
+    const Platform::GameObject* no = Platform::GameObject::Find("Cancel");
+    ASSERT_NE(no, nullptr);
+    input.at = no->GetComponent<Platform::RectTransform>()->ScreenCenter();
+    input.pending = InputPusher::Action::Down;
+    ASSERT_TRUE(loop.Step());
+    EXPECT_EQ(NativeDialog::OpenDialogs().size(), 1u);
+    input.pending = InputPusher::Action::Up;
     ASSERT_TRUE(loop.Step());
     EXPECT_TRUE(NativeDialog::OpenDialogs().empty());
     ASSERT_TRUE(loop.Step());
