@@ -7,6 +7,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/GameBoot.h"
+#include "game/path/PathGenerator.h"
 #include "game/path/SimpleRotation.h"
 #include "game/player/PlayerController.h"
 #include "game/progression/ScoreManager.h"
@@ -65,7 +66,9 @@ struct Snapshot {
     double gameTime = 0.0;
     int frameCount = 0;
     float starYaw = 0.0f;
-    Platform::Vector3 runner{0.0f};
+    Platform::Quaternion ring{1.0f, 0.0f, 0.0f, 0.0f};  // the path's ring, turning under the runner
+    long long piecesRecycled = 0;
+    int lane = 0;
     int updates = 0;
     int routineSteps = 0;
 };
@@ -94,11 +97,14 @@ protected:
     Snapshot Take() const {
         const auto* star = Platform::FindObjectOfType<SimpleRotation>();
         const auto* runner = Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>();
+        const auto* path = Velk::Games::Skarn::PathGenerator::Active();
         return {ScoreManager::Instance()->CurrentScore(),
                 Platform::Time::GameTime(),
                 Platform::Time::FrameCount(),
                 star != nullptr ? star->Yaw() : -1.0f,
-                runner->GetTransform().GetPosition(),
+                path->GetTransform().GetLocalRotation(),
+                path->PiecesRecycled(),
+                runner->CurrentLane(),
                 counter->updates,
                 counter->routineSteps};
     }
@@ -138,7 +144,9 @@ TEST_F(ExitQuestionTest, TheRunStandsStillUnderTheQuestionAndNoGoesOnWhereItWas)
     EXPECT_DOUBLE_EQ(held.gameTime, asked.gameTime);
     EXPECT_EQ(held.frameCount, asked.frameCount);
     EXPECT_FLOAT_EQ(held.starYaw, asked.starYaw);
-    EXPECT_EQ(held.runner, asked.runner);
+    EXPECT_EQ(held.ring, asked.ring);
+    EXPECT_EQ(held.piecesRecycled, asked.piecesRecycled);
+    EXPECT_EQ(held.lane, asked.lane);
     EXPECT_EQ(held.updates, asked.updates);
     EXPECT_EQ(held.routineSteps, asked.routineSteps);
     EXPECT_EQ(bot->RunsEnded(), 0);
@@ -161,6 +169,7 @@ TEST_F(ExitQuestionTest, TheRunStandsStillUnderTheQuestionAndNoGoesOnWhereItWas)
     EXPECT_DOUBLE_EQ(back.gameTime, asked.gameTime + Platform::FrameLoop::NominalFrameTime);
     EXPECT_EQ(back.updates, asked.updates + 1);
     EXPECT_EQ(back.routineSteps, asked.routineSteps + 1);
+    EXPECT_NE(back.ring, asked.ring) << "the ring turns on";
     EXPECT_FALSE(Platform::Application::IsQuitRequested());
 
     for (int frame = 0; frame < 120; ++frame) ASSERT_TRUE(loop.Step());
