@@ -103,7 +103,8 @@ void ServicesOverlay::Build() {
     _screenLayer->GetComponent<RectTransform>()->Stretch();
     Fill(_screenLayer, Backdrop, 0.0f);
     GameObject* card = Box(_screenLayer, "Card");
-    card->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {CardWidth, CardHeight});
+    _screenCard = card->GetComponent<RectTransform>();
+    _screenCard->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {CardWidth, CardHeight});
     Fill(card, Panel, 56.0f);
     _screenTitle = Label(card, "Title", 80.0f, Ink);
     _screenTitle->GetGameObject().GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 50.0f}, {880.0f, 110.0f});
@@ -222,6 +223,8 @@ void ServicesOverlay::ShowRows(std::size_t count, bool valueBesideTitle) {
                                                                         {260.0f, 64.0f});
         row.Value->SetFontSize(beside ? 38.0f : 50.0f);
     }
+    // The card ends below the last row, the close button under it at its authored distance.
+    _screenCard->SizeDelta.y = std::min(CardHeight, RowsTop + pitch * static_cast<float>(_rowsShown) + (CardHeight - RowsBottom));
 }
 
 void ServicesOverlay::SetProgress(const std::string& figure, float fraction) {

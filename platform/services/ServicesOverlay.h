@@ -84,6 +84,7 @@ private:
     Text* _decideLabel = nullptr;
     Text* _cancelLabel = nullptr;
     GameObject* _screenLayer = nullptr;
+    RectTransform* _screenCard = nullptr;
     Text* _screenTitle = nullptr;
     Text* _screenProgress = nullptr;
     GameObject* _progressTrack = nullptr;
