@@ -15,7 +15,6 @@
 #include "app/GameBoot.h"
 #include "framework/ui/VelkButton.h"
 #include "framework/ui/VelkPanel.h"
-#include "game/flow/GameManager.h"
 #include "game/path/Obstacle.h"
 #include "game/path/PathElement.h"
 #include "game/player/CharacterFXController.h"
@@ -30,7 +29,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -280,8 +278,8 @@ protected:
     Skarn::App::GameBoot boot;
 };
 
-// The hero stands in the open space between the title and the PLAY button, and the path runs down to the
-// bottom of the window: no empty band of sky below it.
+// The hero stands in the open between the daily gems and the PLAY button, with nothing in front of it, and
+// the path runs down to the bottom of the window: no empty band of sky below it.
 TEST_P(HeroFramingTest, TheMainMenuShowsTheHeroAbovePlayOnAPathThatReachesTheBottom) {
     const auto* menu = GameCanvas::Instance()->PanelMainMenu();
     const Platform::UiRect hero = HeroScreenRect();
@@ -318,8 +316,10 @@ TEST_P(HeroFramingTest, TheShopShowsEveryHeroLargeUnobstructedAndClearOfItsContr
 
     const int heroes = PlayerSelection::Instance()->HeroesCount();
     ASSERT_GE(heroes, 2);
+    std::vector<int> seen;
     for (int i = 0; i < heroes; ++i) {
-        SCOPED_TRACE("hero " + std::to_string(PlayerSelection::Instance()->IndexPlayer()));
+        seen.push_back(PlayerSelection::Instance()->IndexPlayer());
+        SCOPED_TRACE("hero " + std::to_string(seen.back()));
         const Platform::UiRect hero = HeroScreenRect();
         EXPECT_GE(hero.Height, 0.25f * height) << Describe(hero);
         EXPECT_NEAR(hero.CenterX(), 0.5f * width, 0.05f * width) << Describe(hero);
@@ -332,6 +332,8 @@ TEST_P(HeroFramingTest, TheShopShowsEveryHeroLargeUnobstructedAndClearOfItsContr
         shop->_rightButton->OnClick.Raise();
         for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(boot.Loop().Step());
     }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()) - seen.begin(), heroes) << "every hero was shown";
 }
 
 // Eight seeds at the phone's size; four of them in a landscape window; and each other ambient (its
