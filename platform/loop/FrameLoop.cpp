@@ -139,6 +139,7 @@ void FrameLoop::FollowSystemWindow() {
 }
 
 void FrameLoop::RunSystemWindowFrame() {
+    _drawing = true;
     RunStage(FrameStage::UiPointerEvents);
     try {
         _systemWindow->SystemFrame();
