@@ -16,6 +16,7 @@
 #include "game/audio/AudioController.h"
 #include "game/player/PlayerController.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/loop/FrameLoop.h"
@@ -112,6 +113,11 @@ bool GameSession::Step() {
     if (!_parts) return false;
     Platform::FrameLoop& loop = _parts->boot.Loop();
     if (_options.frames >= 0 && loop.GameFrames() >= _options.frames) return false;
+    // The frame a run ends on, and a screenshot's, are shown whatever the backend skips.
+    const long long next = loop.GameFrames() + 1;
+    if (next == _options.frames || (!_options.screenshotFile.empty() && next == _options.screenshotFrame)) {
+        loop.GetBackend().DrawNextFrame();
+    }
     return loop.Step();
 }
 

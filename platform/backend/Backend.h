@@ -42,6 +42,9 @@ public:
     // they can be shown (fixed frames in the browser, many per animation frame): the frame's game stages
     // run all the same, only its drawing is left out.
     virtual bool WantsDrawing() { return true; }
+    // The next game frame is drawn even where WantsDrawing would leave it out (a run's last frame, a
+    // screenshot's frame).
+    virtual void DrawNextFrame() {}
 
     // Whether there is an OpenGL context to draw into (and a Renderer should be made).
     virtual bool CanRender() const = 0;

@@ -10,9 +10,9 @@ TEST(CommandLine, ReadsEveryOption) {
                                      "--summary", "--screenshot", "a.png", "--screenshot-frame", "5",
                                      "--bot-miss-rate", "0.25", "--path-log", "p.jsonl", "--remote-settings", "r.json",
                                      "--offline", "--ad-fill-rate", "0.5", "--mute", "--export-sounds", "snd", "--clock-offset", "-86400",
-                                     "--content-dir", "/opt/c"});
+                                     "--content-dir", "/opt/c", "--fixed"});
     ASSERT_EQ(r.error, "");
-    EXPECT_TRUE(r.options.headless && r.options.autoplay && r.options.summary);
+    EXPECT_TRUE(r.options.headless && r.options.autoplay && r.options.summary && r.options.fixed);
     EXPECT_EQ(r.options.frames, 600);
     EXPECT_EQ(*r.options.seed, 7u);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");

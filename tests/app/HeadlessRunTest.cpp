@@ -248,4 +248,30 @@ TEST(WindowRun, OpensTheWindowOnAnXServerAndQuitsCleanly) {
     std::filesystem::remove_all(dir);
 }
 
+// The window with fixed frames plays the seeded run the headless one plays (the browser build's fixed
+// runs are checked against the same figures).
+TEST(WindowRun, FixedFramesPlayTheHeadlessRunOfTheSameSeed) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const auto figures = [](const std::string& output) {
+        std::string line;
+        for (const char* key : {"\"piecesRecycled\"", "\"runs\"", "\"starsCollected\"", "\"gems\"", "\"bestScore\""}) {
+            const std::size_t at = output.find(key);
+            line += at == std::string::npos ? std::string("missing") : output.substr(at, output.find(',', at) - at);
+            line += ' ';
+        }
+        return line;
+    };
+    const std::string headlessDir = TempDir("fixed-headless");
+    const std::string windowDir = TempDir("fixed-window");
+    const RunResult headless = RunSkarn("--headless --autoplay --frames 1200 --seed 5 --summary --data-dir " + headlessDir);
+    const RunResult window = RunSkarn("--fixed --autoplay --frames 1200 --seed 5 --summary --data-dir " + windowDir,
+                                      "xvfb-run -a -s '-screen 0 800x1000x24'");
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    ASSERT_EQ(window.exitCode, 0) << window.output;
+    EXPECT_EQ(figures(window.output), figures(headless.output));
+    EXPECT_EQ(figures(headless.output).find("missing"), std::string::npos) << headless.output;
+    std::filesystem::remove_all(headlessDir);
+    std::filesystem::remove_all(windowDir);
+}
+
 } // namespace

@@ -17,6 +17,8 @@ namespace {
 constexpr const char* CanvasSelector = "#canvas";
 // A fixed run draws one frame in this many milliseconds of the page's time (about one per animation frame).
 constexpr double FixedDrawIntervalMilliseconds = 15.0;
+// Mouse events this soon after a touch are the browser's copies of it.
+constexpr double TouchMouseQuietMilliseconds = 1000.0;
 // The stick counts as pressed past this share of its travel, and as released below half of it.
 constexpr double StickPressed = 0.5;
 constexpr double StickReleased = 0.25;
@@ -166,6 +168,9 @@ EM_BOOL WebBackend::OnKeyDown(int /*eventType*/, const EmscriptenKeyboardEvent* 
 
 EM_BOOL WebBackend::OnMouse(int eventType, const EmscriptenMouseEvent* event, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
+    // The mouse events a browser makes up from a touch (it may, when the touch could not be cancelled)
+    // would count the tap twice.
+    if (emscripten_get_now() - backend->_lastTouchMilliseconds < TouchMouseQuietMilliseconds) return false;
     const auto x = static_cast<float>(event->targetX);
     const auto y = static_cast<float>(event->targetY);
     switch (eventType) {
@@ -185,6 +190,7 @@ EM_BOOL WebBackend::OnMouse(int eventType, const EmscriptenMouseEvent* event, vo
 
 EM_BOOL WebBackend::OnTouch(int eventType, const EmscriptenTouchEvent* event, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
+    backend->_lastTouchMilliseconds = emscripten_get_now();
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
         if (!touch.isChanged) continue;
@@ -218,7 +224,10 @@ EM_BOOL WebBackend::OnTouch(int eventType, const EmscriptenTouchEvent* event, vo
             emscripten_request_fullscreen(CanvasSelector, false);
         }
     }
-    return true;  // no scrolling, zooming or made-up mouse events from touches on the game
+    // No scrolling, zooming or made-up mouse events from touches on the game (the page's touch-action:
+    // none does the same). Not for a touch's start: the browser refuses that (logging an error) when it
+    // has made the event uncancellable, and the mouse events it then makes are ignored above.
+    return eventType != EMSCRIPTEN_EVENT_TOUCHSTART;
 }
 
 EM_BOOL WebBackend::OnResize(int, const EmscriptenUiEvent*, void* self) {
@@ -391,6 +400,11 @@ float WebBackend::NextFrameDelta() {
 bool WebBackend::WantsDrawing() {
     if (_options.FixedFrameDelta <= 0.0f) return true;
     const double now = emscripten_get_now();
+    if (_drawNext) {
+        _drawNext = false;
+        _lastDrawnMilliseconds = now;
+        return true;
+    }
     if (now - _lastDrawnMilliseconds < FixedDrawIntervalMilliseconds) return false;
     _lastDrawnMilliseconds = now;
     return true;

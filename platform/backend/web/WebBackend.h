@@ -17,8 +17,8 @@ namespace Platform {
 // The canvas's drawing buffer is its size on the page times the device's pixel ratio, measured again
 // after every resize, turn of a phone and fullscreen change. The browser's events come between animation
 // frames: the callbacks queue them (a fixed ring: nothing is allocated per event) and PollEvents turns
-// them into Input. Touches are pointers, each finger its own id from 1 while it is down (a touch's
-// made-up mouse events are suppressed); the mouse's left button is Input::MouseId. Keys as on the
+// them into Input. Touches are pointers, each finger its own id from 1 while it is down (the mouse
+// events a browser makes up from a touch are ignored); the mouse's left button is Input::MouseId. Keys as on the
 // desktop (held keys do not repeat); F11 and Alt+Enter toggle fullscreen, and on a phone (a coarse
 // pointer) the first tap asks for it. Gamepads with the standard mapping press keys as the desktop's
 // do (d-pad and left stick steer, A and Start are Enter, B and Back are Escape). The page hidden (another
@@ -28,8 +28,8 @@ namespace Platform {
 // animation frame's callback returns, so Present and Pace have nothing to do.
 //
 // With WindowOptions::FixedFrameDelta, frames last that time, the drawing buffer keeps the options' size
-// (the page scales it), and only about one frame per animation frame is drawn (WantsDrawing), so a fixed
-// run steps many game frames per frame shown.
+// (the page scales it), and only about one frame per animation frame is drawn (WantsDrawing; and the
+// frames asked for with DrawNextFrame), so a fixed run steps many game frames per frame shown.
 class WebBackend final : public Backend {
 public:
     explicit WebBackend(WindowOptions options);
@@ -44,6 +44,7 @@ public:
     void Pace(int /*targetFrameRate*/) override {}
     bool TakeRedrawRequest() override;
     bool WantsDrawing() override;
+    void DrawNextFrame() override { _drawNext = true; }
     bool CanRender() const override { return _context != 0; }
     int Width() const override { return _drawableWidth; }
     int Height() const override { return _drawableHeight; }
@@ -100,6 +101,8 @@ private:
     bool _hasFrameTime = false;
     double _lastFrameMilliseconds = 0.0;
     double _lastDrawnMilliseconds = -1.0e9;
+    double _lastTouchMilliseconds = -1.0e9;
+    bool _drawNext = false;
     WebAudioDevice _audio;
 };
 

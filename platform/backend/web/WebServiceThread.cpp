@@ -23,7 +23,9 @@ struct ServiceThread::State {
     std::vector<Job> scheduled;  // sorted by (due, order)
     bool inJob = false;
     bool pumpPosted = false;
-    std::uint64_t pumpGeneration = 0;  // a pump posted before the last Clear does nothing
+    // A pump posted before the last Clear does nothing. 32 bits: with the pointer it fills 8 bytes, which
+    // the 32-bit standard library's std::function keeps inline (12 bytes there), so a pump allocates nothing.
+    std::uint32_t pumpGeneration = 0;
     double runningJobMoment = 0.0;
     std::uint64_t nextOrder = 0;
 };
@@ -43,7 +45,7 @@ void ServiceThread::PostPump() {
     if (_state->pumpPosted) return;
     _state->pumpPosted = true;
     ServiceThread* self = this;
-    const std::uint64_t generation = _state->pumpGeneration;
+    const std::uint32_t generation = _state->pumpGeneration;
     MainThreadQueue::Post([self, generation] {
         if (generation != self->_state->pumpGeneration) return;
         self->_state->pumpPosted = false;
