@@ -1,9 +1,10 @@
 // Figures of the web build, printed as text (not a test: nothing here passes or fails).
 //
 //   node tests/web/measure.mjs [--dist build-web/dist] [--desktop build/app/skarn] [--loads 5] [--docs DIR]
+//                              [--frames-only]
 //
-// With --docs DIR it makes pictures instead: the page's and the desktop's of the same seed and frames
-// (DIR/web-page-N.png, DIR/web-desktop-N.png), the desktop's from --headless --screenshot.
+// With --docs DIR it makes pictures instead: the page's and the desktop's main menu of the same seed
+// (DIR/web-page-menu.png, DIR/web-desktop-menu.png), the desktop's from --headless --screenshot.
 //
 // - the page's files, raw and gzipped;
 // - navigation to the interactive main menu in headless chromium: the time (performance.now(), from the
@@ -31,8 +32,8 @@ const dist = resolve(option('--dist', join(repo, 'build-web/dist')));
 const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
 const loads = Number(option('--loads', '5'));
 const docs = option('--docs', '');
+const framesOnly = process.argv.includes('--frames-only');
 const DOC_SEED = 7;
-const DOC_FRAMES = [1500];
 
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const percentile = (values, p) => {
@@ -70,15 +71,24 @@ async function startup(browser, url) {
     `of that, to the game's start (files downloaded and compiled): median ${percentile(running, 0.5).toFixed(0)} ms`);
 }
 
-// Runs in the page: the start and the length of every animation-frame callback.
-function timeAnimationFrames() {
+// Runs in the page: the start and the length of every animation-frame callback. With oneSync, the
+// renderer's glGetError calls answer at once (each is a round trip that waits for the GPU) and one
+// 1x1 readPixels ends every frame instead: the frame timed to the GPU's finish, as the desktop's render
+// benchmark times it with glFinish.
+function timeAnimationFrames(oneSync) {
   const starts = [];
   const lengths = [];
   window.__frames = { starts, lengths };
+  const pixel = new Uint8Array(4);
+  if (oneSync) WebGL2RenderingContext.prototype.getError = () => 0;
   const original = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => original((time) => {
     const start = performance.now();
     callback(time);
+    if (oneSync) {
+      const gl = document.getElementById('canvas').getContext('webgl2');
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    }
     starts.push(start);
     lengths.push(performance.now() - start);
   });
@@ -87,20 +97,23 @@ function timeAnimationFrames() {
 async function frameTimes(url) {
   const browser = await launchBrowser(['--disable-gpu-vsync', '--disable-frame-rate-limit']);
   try {
-    const game = await GamePage.open(browser);
-    await game.page.evaluateOnNewDocument(timeAnimationFrames);
-    await game.goto(`${url}?autoplay&seed=7&frames=2400`);
-    await game.waitForEnd(300000);
-    const { starts, lengths } = await game.page.evaluate(() => window.__frames);
-    // The last 1800 frames: the menu and runs, past the start.
-    const from = Math.max(1, starts.length - 1800);
-    const intervals = [];
-    for (let i = from; i < starts.length; i++) intervals.push(starts[i] - starts[i - 1]);
-    const main = lengths.slice(from);
-    console.log(`Web frame at 540x960 over ${intervals.length} frames: interval p50 ${percentile(intervals, 0.5).toFixed(2)} ms, ` +
-      `p99 ${percentile(intervals, 0.99).toFixed(2)} ms; main thread p50 ${percentile(main, 0.5).toFixed(2)} ms, ` +
-      `p99 ${percentile(main, 0.99).toFixed(2)} ms`);
-    await game.close();
+    for (const oneSync of [false, true]) {
+      const game = await GamePage.open(browser);
+      await game.page.evaluateOnNewDocument(timeAnimationFrames, oneSync);
+      await game.goto(`${url}?autoplay&seed=7&frames=2400`);
+      await game.waitForEnd(300000);
+      const { starts, lengths } = await game.page.evaluate(() => window.__frames);
+      // The last 1800 frames: the menu and runs, past the start.
+      const from = Math.max(1, starts.length - 1800);
+      const intervals = [];
+      for (let i = from; i < starts.length; i++) intervals.push(starts[i] - starts[i - 1]);
+      const main = lengths.slice(from);
+      console.log(`Web frame at 540x960 ${oneSync ? 'with one GPU sync per frame (glGetError answered in the page)' : 'as built'}, ` +
+        `${intervals.length} frames: interval p50 ${percentile(intervals, 0.5).toFixed(2)} ms, ` +
+        `p99 ${percentile(intervals, 0.99).toFixed(2)} ms; in the frame callback p50 ${percentile(main, 0.5).toFixed(2)} ms, ` +
+        `p99 ${percentile(main, 0.99).toFixed(2)} ms`);
+      await game.close();
+    }
   } finally {
     await browser.close();
   }
@@ -132,8 +145,9 @@ function desktopPicture(file, args) {
   rmSync(dataDir, { recursive: true, force: true });
 }
 
-// The main menu once it has opened (a second after, in both), and frames of a seeded fixed-frame
-// autoplay run: the page stops at the frame and the canvas keeps the last frame it drew.
+// The main menu of the same seed, a second after it opened, in both. (A frame of a fixed-frame run is
+// not taken: the page draws only the first game frame of each animation frame, so its canvas does not
+// hold the run's last frame.)
 async function pictures(browser, url) {
   const menu = await GamePage.open(browser);
   await menu.goto(`${url}?progress&seed=${DOC_SEED}`);
@@ -143,15 +157,6 @@ async function pictures(browser, url) {
   await menu.close();
   desktopPicture(join(docs, 'web-desktop-menu.png'), ['--frames', '300', '--screenshot-frame', '273']);
   console.log(`Pictures of the main menu (seed ${DOC_SEED}): ${docs}/web-page-menu.png, ${docs}/web-desktop-menu.png`);
-  for (const frame of DOC_FRAMES) {
-    const game = await GamePage.open(browser);
-    await game.goto(`${url}?autoplay&fixed&frames=${frame}&seed=${DOC_SEED}`);
-    await game.waitForEnd(300000);
-    await game.screenshot(join(docs, `web-page-${frame}.png`));
-    await game.close();
-    desktopPicture(join(docs, `web-desktop-${frame}.png`), ['--autoplay', '--frames', String(frame), '--screenshot-frame', String(frame)]);
-    console.log(`Pictures of frame ${frame} (seed ${DOC_SEED}): ${docs}/web-page-${frame}.png, ${docs}/web-desktop-${frame}.png`);
-  }
 }
 
 const { server, url } = await startServer(dist);
@@ -159,7 +164,7 @@ const browser = await launchBrowser();
 try {
   if (docs) {
     await pictures(browser, url);
-  } else {
+  } else if (!framesOnly) {
     sizes();
     await startup(browser, url);
     await fixedSpeed(browser, url);

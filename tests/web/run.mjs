@@ -46,6 +46,14 @@ after(async () => {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// The run ended by itself (its frames spent), not on an error.
+async function assertExited(game, timeout) {
+  const state = await game.waitForEnd(timeout);
+  if (state === 'exited') return;
+  const errors = game.errors.slice(0, 5).join('\n');
+  assert.fail(`the game did not end cleanly: ${await game.message()}${errors ? `\n${errors}` : ''}`);
+}
+
 function assertCleanConsole(game, allowed = []) {
   const errors = game.errors.filter((error) => !allowed.some((pattern) => pattern.test(error)));
   assert.deepEqual(errors, [], `the page logged errors:\n${errors.join('\n')}`);
@@ -134,7 +142,7 @@ test('a tap on PLAY starts a run, taps on the halves change lanes, a game over o
     await sleep(800);
     const shot = await game.screenshot(join(shots, 'gameover.png'));
     assert.ok((await distinctColours(shot)).count > 20, 'the game-over screenshot is nearly blank');
-    assert.equal(await game.waitForEnd(240000), 'exited', await game.message());
+    await assertExited(game, 240000);
     const summary = parseSummary(await game.summary(), 'the page');
     assert.equal(summary.panelsOpened.PanelGame, 1, 'the tap on PLAY did not open the run');
     assert.equal(summary.panelsOpened.PanelGameOver, 1, 'the game-over panel did not open');
@@ -154,7 +162,7 @@ for (const seed of [1, 7, 42]) {
     const game = await GamePage.open(browser);
     try {
       await game.goto(`${origin}?autoplay&fixed&frames=3600&summary&seed=${seed}`);
-      assert.equal(await game.waitForEnd(), 'exited', await game.message());
+      await assertExited(game);
       const web = parseSummary(await game.summary(), 'the page');
       assert.equal(web.frames, 3600);
       assert.deepEqual(figures(web), expected, 'the page and the desktop played the seed differently');
@@ -169,11 +177,11 @@ test('the gems survive a reload', async () => {
   const game = await GamePage.open(browser);
   try {
     await game.goto(`${origin}?autoplay&fixed&frames=1800&summary&seed=3`);
-    assert.equal(await game.waitForEnd(), 'exited', await game.message());
+    await assertExited(game);
     const { gems } = parseSummary(await game.summary(), 'the first visit');
     assert.ok(gems > 0, 'the bot earned no gems to keep');
     await game.goto(`${origin}?fixed&frames=30&summary&seed=4`);
-    assert.equal(await game.waitForEnd(), 'exited', await game.message());
+    await assertExited(game);
     assert.equal(parseSummary(await game.summary(), 'the reloaded page').gems, gems, 'the gems were lost');
     assertCleanConsole(game);
   } finally {
