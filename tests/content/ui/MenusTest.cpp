@@ -157,6 +157,17 @@ TEST_F(MenusTest, TheCallToActionShowsExactlyWhileAnUnownedHeroIsAffordable) {
     EXPECT_TRUE(CallToAction());
 }
 
+TEST_F(MenusTest, AStoredListLongerThanTheHeroesIsWalkedOnlyAsFarAsTheHeroes) {
+    // Saved by a build with six heroes (or damaged): the two flags past this game's four are not heroes.
+    std::vector<bool>& bought = save->GetBoughtHeroes();
+    bought = {true, true, true, true, false, false};
+    save->SetGems(100000);
+    EXPECT_FALSE(CallToAction());
+    bought = {true, false, true, true, false, false};
+    save->SetGems(150);
+    EXPECT_TRUE(CallToAction());
+}
+
 TEST_F(MenusTest, TheMainMenuButtonsOpenTheirScreensWithTheirSounds) {
     EXPECT_EQ(menu->CurrentState(), VelkPanel::State::Open);
     Sounds();
