@@ -70,7 +70,8 @@ void LocalGameServices::SetAchievements(std::vector<AchievementInfo> achievement
         _achievementsTextRoom += info.Id.size() + AchievementTextRoom;
         longestName = std::max(longestName, info.Name.size());
     }
-    _toastText.reserve(std::string_view(UnlockedToastPrefix).size() + longestName);
+    _longestToast = std::string_view(UnlockedToastPrefix).size() + longestName;
+    _toastText.reserve(_longestToast);
 }
 
 void LocalGameServices::SetUtcClock(std::function<std::int64_t()> clock) {

@@ -55,6 +55,7 @@ private:
     Text* _screenBody = nullptr;
     GameObject* _toast = nullptr;
     Text* _toastText = nullptr;
+    std::size_t _toastRoom = 0;  // the toast text's room: the longest toast the services can show
     int _shownDialog = 0;
     unsigned _shownRevision = ~0u;
     std::vector<std::string> _screenLines;
