@@ -57,14 +57,14 @@ struct JsonReadReport {
 // (Platform::Application::Identifier()), enciphered by EncryptionHelper, with the value's integrity check
 // (EncryptionHelper::Check) under "<identifier>.check"; both are written in the same save of the store. A
 // store without the check (written by an older version) is read as before and gains one at its next save.
-// A stored value whose check does not match, that cannot be
-// read (not Base64, bad padding, not UTF-16 text, not a JSON object), or that was not read whole (a field
-// missing, a key that is not a field, a value that could not be used, a key given twice), is kept byte for
-// byte under "<identifier>.unreadable-N" (first free N, and not again if an earlier key holds the same
-// value) and saved at once; LoadJSON then logs one warning and returns what it could read (a fresh record
-// when nothing). Later saves write only the identifier's own key, so a kept value is never overwritten.
-// Keys of the store that are neither of these (a damaged key name, say) get one warning per load and are
-// left as they are.
+// A stored value whose check does not match (read as a fresh record, however well it decrypts), that
+// cannot be read (not Base64, bad padding, not UTF-16 text, not a JSON object), or that was not read whole
+// (a field missing, a key that is not a field, a value that could not be used, a key given twice), is kept
+// byte for byte under "<identifier>.unreadable-N" (first free N, and not again if an earlier key holds the
+// same value) and saved at once; LoadJSON then logs one warning and returns what it could read (a fresh
+// record when nothing). Later saves write only the identifier's own key and its check, so a kept value is
+// never overwritten. Keys of the store that are none of these (a damaged key name, say) get one warning
+// per load and are left as they are.
 class JsonSerialization {
 public:
     using Json = nlohmann::ordered_json;
