@@ -462,7 +462,8 @@ void ReadServices(Reader& r, const Json& root, GameDefinitions& defs) {
 constexpr int MaxNesting = 32;
 
 // The daily reward: {"mode": "LOOP" | "REPEAT_LAST", "tiers": [{"gems", "hours", "showAd"}, ...]}, at
-// least one tier, gems and hours not negative, hours at most ten years. Optional: without it one free tier of 24 hours is offered.
+// least one tier, gems and hours not negative, hours at most ten years. Optional: without it one free tier
+// of 24 hours is offered.
 void ReadDailyGems(Reader& r, const Json& root, GameDefinitions& defs) {
     const Json* daily = r.Object(root, "", "dailyGems", false);
     if (daily == nullptr) return;
