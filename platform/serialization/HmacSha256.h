@@ -13,8 +13,8 @@ public:
     using Digest = std::array<std::uint8_t, Length>;
 
     // The 32 raw bytes of HMAC-SHA256(key, data). Any key length works (a key longer than the 64-byte block
-    // is hashed first, as the standard says); an empty key or data is allowed. Returns all zero bytes only
-    // if OpenSSL fails, which the overload below reports.
+    // is hashed first, as the standard says); an empty key or data is allowed. Should OpenSSL fail, the
+    // bytes are all zero (the overload below reports the failure instead).
     static Digest Compute(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
     // The same into out; false (out unspecified) if OpenSSL fails. Allocates nothing of its own (OpenSSL
     // works from its own allocator).
