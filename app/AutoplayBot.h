@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/core/Connection.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Script.h"
@@ -124,7 +125,8 @@ private:
     Velk::Games::Skarn::PathGenerator* _path = nullptr;
     Velk::Games::Skarn::PlayerController* _runner = nullptr;
     Velk::Games::Skarn::ScoreManager* _score = nullptr;
-    bool _subscribed = false;
+    // The game's class-wide events: they end with the bot.
+    std::array<Platform::Connection, 3> _gameConnections;
     bool _observing = false;
 
     int _runs = 0;

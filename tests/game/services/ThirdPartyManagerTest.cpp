@@ -210,8 +210,20 @@ TEST_F(ThirdPartyManagerTest, AHandlerAddedAfterStartUpIsNeverCalledAndCallbacks
     ads->OnAdsLoaded(AdTypes::VIDEOREWARDED);
     Step(3);
     EXPECT_EQ(late, 0);
+
+    // Nothing here listens to the outcome callbacks (the manager itself does not): raising them runs only
+    // the do-nothing handler, asks the services for nothing and changes nothing.
+    EXPECT_EQ(ThirdPartyManager::OnRewardedFinishedCallback.Count(), 1u);
+    EXPECT_EQ(ThirdPartyManager::OnHighScoreLoadedCallback.Count(), 1u);
+    Take();
     ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);
+    ThirdPartyManager::OnRewardedFinishedCallback.Raise(false);
     ThirdPartyManager::OnHighScoreLoadedCallback.Raise(100);
+    Step(3);
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    EXPECT_TRUE(manager->ThirdPartiesLoaded());
+    EXPECT_EQ(loadedAt.size(), 1u);
+    EXPECT_EQ(late, 0);
 }
 
 TEST_F(ThirdPartyManagerTest, EveryGameStartRequestsTheCurrentUnitOfEachKindAgain) {
