@@ -208,6 +208,35 @@ TEST_F(TweenerTest, TransformVariantsInterpolateUnclamped) {
     EXPECT_NEAR(object->GetTransform().GetLocalScale().y, 3.0f, 1e-5f);
 }
 
+// Angle triples a quarter turn apart as directions, of equal length: the rotation tweener turns along the
+// arc, so every point of the way keeps the length (a straight blend cuts the chord, (0, 30, 30) halfway),
+// and past the end it goes on turning.
+TEST_F(TweenerTest, RotationTurnsAlongTheArcBetweenTheAngleTriples) {
+    struct Case {
+        float factor;
+        Vector3 expected;  // degrees: length 60, turned from +z towards +y by factor times 90 degrees
+    };
+    const float side = 60.0f / std::sqrt(2.0f);
+    const Case cases[] = {{0.5f, {0.0f, side, side}}, {1.5f, {0.0f, side, -side}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        Platform::Engine::BuildScope scope;
+        GameObject* object = Make("turning");
+        auto* rotation = object->AddComponent<Velk::Utils::TweenerRotation>();
+        rotation->_tag = TweenerTags::CUSTOM_1;
+        rotation->_from = {0.0f, 0.0f, 60.0f};
+        rotation->_to = {0.0f, 60.0f, 0.0f};
+        rotation->_duration = 1.0f;
+        rotation->_animationCurve = AnimationCurve::Constant(0.0f, 1.0f, c.factor);
+        scope.Close();
+        rotation->Play();
+        EXPECT_LT(Platform::Math::Angle(object->GetTransform().GetLocalRotation(), Platform::Math::Euler(c.expected)),
+                  0.01f);
+        Platform::Destroy(object);
+        Step(1, kDt);
+    }
+}
+
 TEST_F(TweenerTest, UiVariantsDriveOpacityColourAndAnchoredPositionUnclamped) {
     Platform::Engine::BuildScope scope;
     GameObject* object = Make("element");
