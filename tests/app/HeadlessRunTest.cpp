@@ -111,6 +111,24 @@ TEST(HeadlessRun, MuteSilencesOneRunAndTheSummaryCountsEachSound) {
     std::filesystem::remove_all(dir);
 }
 
+// With no video to show (offline, or no ad ever filling) the bot leaves each game over by its menu button
+// instead of waiting for a video's outcome that never comes.
+TEST(HeadlessRun, WithoutVideosTheBotStillPlaysRunAfterRun) {
+    for (const char* network : {"--offline", "--ad-fill-rate 0"}) {
+        SCOPED_TRACE(network);
+        const std::string dir = TempDir("no-video");
+        const RunResult run = RunSkarn("--headless --autoplay --frames 7200 --seed 3 --bot-miss-rate 0.5 --summary " +
+                                       std::string(network) + " --data-dir " + dir);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto summary = LastSummary(run.output);
+        // Runs of a few seconds each in these two minutes (the bot misses often); a stall at the first
+        // game over offering a video would leave it at three.
+        EXPECT_GE(summary["runs"].get<int>(), 8) << summary;
+        EXPECT_EQ(summary["rewardedShown"], 0);
+        std::filesystem::remove_all(dir);
+    }
+}
+
 TEST(HeadlessRun, ExportSoundsWritesSixWaveFilesOrFailsWithOneMessage) {
     const std::string dir = TempDir("export");
     const RunResult run = RunSkarn("--export-sounds " + dir + "/sounds");
