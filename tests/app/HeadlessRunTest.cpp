@@ -195,6 +195,13 @@ TEST(InstalledGame, RunsFromAnotherDirectoryOnItsOwnContent) {
                               prefix + "/data";
     const RunResult installed = RunCommand(skarn);
     EXPECT_EQ(installed.exitCode, 0) << installed.output;
+    // The published remote settings are installed beside game.json and arrive: the menu is ready well
+    // within the second, not after the 3 seconds of waiting for settings that never come.
+    const RunResult summary = RunCommand(skarn + " --frames 90 --summary");
+    ASSERT_EQ(summary.exitCode, 0) << summary.output;
+    const auto startup = LastSummary(summary.output)["startupSeconds"];
+    ASSERT_TRUE(startup.is_number()) << summary.output;
+    EXPECT_LT(startup.get<double>(), 1.0);
 
     std::ofstream(prefix + "/share/skarn/game.json", std::ios::trunc) << "{";
     const RunResult broken = RunCommand(skarn);
@@ -217,7 +224,7 @@ TEST(InstalledGame, RunsFromAnotherDirectoryOnItsOwnContent) {
 TEST(HeadlessRun, ScreenshotShowsSkyAndWorld) {
     const std::string dir = TempDir("shot");
     const std::string file = dir + "/out.png";
-    // Past the title screen: start-up waits up to 3 seconds for the remote settings, then the main menu
+    // Past the title screen (start-up waits for the remote settings, at most 3 seconds): the main menu
     // lies over the world.
     const RunResult run = RunSkarn("--headless --screenshot " + file + " --screenshot-frame 300 --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
