@@ -85,8 +85,7 @@ std::unique_ptr<Values> ReadValues(const RemoteSettings::Settings& settings) {
     std::string path = settings.FilePath;
     std::string content;
     int error = path.empty() ? ENOENT : PosixFileSystem::Default().ReadFile(path, content);
-    if (error == ENOENT && !settings.FallbackPath.empty()) {
-        if (!path.empty()) Log::Info("RemoteSettings: no " + path + "; reading " + settings.FallbackPath);
+    if (error == ENOENT && !settings.FallbackPath.empty()) {  // the usual case, so nothing is logged
         path = settings.FallbackPath;
         error = PosixFileSystem::Default().ReadFile(path, content);
     }
