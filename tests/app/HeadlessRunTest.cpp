@@ -270,6 +270,8 @@ TEST(WindowRun, OpensTheWindowOnAnXServerAndQuitsCleanly) {
                                    "xvfb-run -a -s '-screen 0 800x1000x24'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("\"frames\":60"), std::string::npos) << run.output;
+    // Only the game's own lines: without a sound card the sound library's chatter stays out of the output.
+    EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
     std::filesystem::remove_all(dir);
 }
 
