@@ -43,6 +43,12 @@ std::string Described(const nlohmann::json& value) {
     }
 }
 
+// Text in JSON quotes, for a message: a line break stays on the message's line, and bytes that are not
+// UTF-8 (a damaged file, a cut inside a sequence) are shown as U+FFFD instead of throwing.
+std::string Quoted(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void WarnUnusable(const std::string& what) {
     Log::Write(LogType::Warning, "RemoteSettings: " + what + "; the settings will not arrive");
 }
@@ -51,7 +57,7 @@ void WarnUnusable(const std::string& what) {
 // they cannot be used.
 std::unique_ptr<Values> ParseValues(const std::string& path, const std::string& content) {
     if (const auto fault = JsonTextCheck::Find(content)) {
-        const std::string near = fault->near.empty() ? std::string("(end of file)") : nlohmann::json(fault->near).dump();
+        const std::string near = fault->near.empty() ? std::string("(end of file)") : Quoted(fault->near);
         WarnUnusable(path + ": " + JsonTextCheck::LineAndColumn(content, fault->offset) + ": " + near + ": " +
                      fault->problem);
         return nullptr;
@@ -70,7 +76,7 @@ std::unique_ptr<Values> ParseValues(const std::string& path, const std::string& 
     auto values = std::make_unique<Values>();
     for (const auto& [key, value] : document.items()) {
         if (!value.is_string()) {
-            WarnUnusable("the value under " + nlohmann::json(key).dump() + " in " + path + " is " + Described(value) +
+            WarnUnusable("the value under " + Quoted(key) + " in " + path + " is " + Described(value) +
                          ", not a string");
             return nullptr;
         }

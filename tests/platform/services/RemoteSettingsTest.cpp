@@ -102,6 +102,7 @@ TEST_F(RemoteSettingsThreadTest, WithoutUsableSettingsTheServiceNeverCompletesAn
         {"a syntax error on a later line", "{\"interstitial-0\": \"a\",\n \"banner-0\": }", false,
          ": line 2, column 14: \"}\": not valid JSON"},
         {"empty", "", false, ": line 1, column 1: (end of file): not valid JSON"},
+        {"a byte that is not UTF-8", "{\"a\": \xff}", false, ": line 1, column 7: \"\xef\xbf\xbd\": not valid JSON"},
         {"nested too deep", deep.c_str(), false, ": line 1, column 70: \"[\": nested deeper than 64 levels"},
         {"an array", "[\"unit-a\"]", false, " holds an array, not a JSON object of strings"},
         {"a string", "\"unit-a\"", false, " holds a string, not a JSON object of strings"},
