@@ -10,6 +10,7 @@ namespace Platform {
 
 class Backend;
 class FrameObserver;
+class SystemWindow;
 
 // The engine's frame: the stages of FrameStage in their fixed order, one game frame per Step.
 //
@@ -21,7 +22,8 @@ class FrameObserver;
 // While the app is suspended (paused: minimised, hidden, in the background; or it lost the focus it
 // had) no game frame runs: time stands still and scripts get nothing but OnApplicationPause and
 // OnApplicationFocus; the window is redrawn when exposed. The first game frame after coming back lasts a
-// nominal frame, not the time away.
+// nominal frame, not the time away. A system window that shows (SetSystemWindow) takes the focus the same
+// way, and its own frames run while it shows.
 class FrameLoop {
 public:
     static constexpr float NominalFrameTime = 1.0f / 60.0f;
@@ -34,6 +36,9 @@ public:
     // Only the stages owned by subsystems take work; the others are the backend's and the engine's.
     void SetStageWork(FrameStage stage, std::function<void()> work);
     void AddObserver(FrameObserver& observer);
+    // The system window asked in every pass (null: none). Not owned: it outlives the loop's last Step or
+    // is set back to null first.
+    void SetSystemWindow(SystemWindow* window) { _systemWindow = window; }
     void RemoveObserver(FrameObserver& observer);
 
     // Polls events, then runs one game frame unless the app is suspended or quitting. Returns false once
@@ -47,7 +52,7 @@ public:
     void Shutdown();
 
     long long GameFrames() const { return _gameFrames; }
-    bool IsSuspended() const { return _paused || _focusLost; }
+    bool IsSuspended() const { return _paused || _focusLost || _systemWindowShown; }
     Backend& GetBackend() { return _backend; }
 
 private:
@@ -56,15 +61,19 @@ private:
     void Notify(FrameStage stage);
     void RunGameFrame();
     void Redraw();
+    void FollowSystemWindow();
+    void RunSystemWindowFrame();
     void OnPause(bool paused);
     void OnFocus(bool focused);
 
     Backend& _backend;
     std::array<std::function<void()>, FrameStageCount> _work{};
     std::vector<FrameObserver*> _observers;
+    SystemWindow* _systemWindow = nullptr;
     long long _gameFrames = 0;
     bool _paused = false;
     bool _focusLost = false;
+    bool _systemWindowShown = false;  // it holds the focus whatever the app's window does
     bool _resumed = false;  // the next game frame lasts a nominal frame
     bool _shutDown = false;
 };

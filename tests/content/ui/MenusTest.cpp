@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,8 @@
 #include "content/ui/GameCanvasBuilder.h"
 #include "content/ui/UiParts.h"
 #include "framework/ui/VelkButton.h"
+#include "framework/utils/EncryptionHelper.h"
+#include "framework/utils/JsonSerialization.h"
 #include "framework/utils/Tweener.h"
 #include "framework/utils/TweenerAnimator.h"
 #include "game/config/Game.h"
@@ -15,6 +20,7 @@
 #include "game/player/InputManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerSelection.h"
+#include "game/progression/SaveData.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
 #include "game/ui/GameCanvas.h"
@@ -30,6 +36,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 #include "support/SoundRig.h"
 #include "support/GameCanvasTestWorld.h"
 
@@ -76,6 +83,28 @@ protected:
     void TearDown() override {
         GameCanvasTestWorld::TearDown();
         Platform::Application::SetUrlOpener({});
+        Platform::PreferencesStore::Shared().Close();
+        if (!dir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+
+    // The preferences store in a scratch directory, so that the game's own saves reach a file.
+    void OpenStore() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skarn-menus-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dir));
+    }
+    // The record as the file holds it (a fresh one, and a failure, when there is none).
+    SaveData StoredRecord() const {
+        Platform::PreferencesStore fromDisk;
+        EXPECT_TRUE(fromDisk.Open(dir));
+        const auto text = Velk::Utils::EncryptionHelper::Decrypt(fromDisk.GetString(Velk::Utils::JsonSerialization::StoreKey()));
+        const auto record = text ? Velk::Utils::JsonSerialization::FromJson<SaveData>(*text) : std::nullopt;
+        EXPECT_TRUE(record.has_value()) << "no record in the file";
+        return record.value_or(SaveData{});
     }
 
     // Frames until every open or close animation is over.
@@ -105,22 +134,31 @@ protected:
     bool CallToAction() const { return menu->CanBuyCallToAction->IsActiveSelf(); }
 
     // The buy button's face: "IN USE", "USE" or the price, with the look of the label and the button.
+    // dimmed: drawn with the disabled look, the button's state and the label's opacity both.
     struct Face {
         std::string label;
         bool interactable;
         bool red;
+        bool dimmed;
     };
-    Face BuyFace() const {
+    Face BuyFace() {
         const bool owned = shop->_buyButtonBoughtText->GetGameObject().IsActiveSelf();
         EXPECT_NE(owned, shop->_buyButtonPriceText->GetGameObject().IsActiveSelf());
         EXPECT_EQ(owned, !shop->_buyButtonGemImage->GetGameObject().IsActiveSelf());
         const Platform::Text* label = owned ? shop->_buyButtonBoughtText : shop->_buyButtonPriceText;
         const Platform::Color c = label->GetColor();
-        return {label->GetText(), shop->_buyButton->Button()->IsInteractable(),
-                c.r == 1.0f && c.g == 0.0f && c.b == 0.0f && c.a == 1.0f};
+        LayOut();
+        const Platform::Button* button = shop->_buyButton->Button();
+        const bool buttonDimmed = button->CurrentState() == Platform::Button::State::Disabled;
+        const bool labelDimmed = c.a == button->GetColors().Disabled.a;
+        EXPECT_FLOAT_EQ(c.a, labelDimmed ? button->GetColors().Disabled.a : button->GetColors().Normal.a);
+        EXPECT_EQ(buttonDimmed, labelDimmed) << "the label is dimmed exactly with the button";
+        return {label->GetText(), button->IsInteractable(), c.r == 1.0f && c.g == 0.0f && c.b == 0.0f && c.a == 1.0f,
+                buttonDimmed || labelDimmed};
     }
 
     std::vector<std::string> opened;
+    std::string dir;
     std::size_t soundsSeen = 0;
     PanelMainMenu* menu = nullptr;
     PanelSettings* settings = nullptr;
@@ -153,6 +191,17 @@ TEST_F(MenusTest, TheCallToActionShowsExactlyWhileAnUnownedHeroIsAffordable) {
     // It follows the balance while the menu is open.
     Record(0, "1000");
     EXPECT_FALSE(CallToAction());
+    save->SetGems(150);
+    EXPECT_TRUE(CallToAction());
+}
+
+TEST_F(MenusTest, AStoredListLongerThanTheHeroesIsWalkedOnlyAsFarAsTheHeroes) {
+    // Saved by a build with six heroes (or damaged): the two flags past this game's four are not heroes.
+    std::vector<bool>& bought = save->GetBoughtHeroes();
+    bought = {true, true, true, true, false, false};
+    save->SetGems(100000);
+    EXPECT_FALSE(CallToAction());
+    bought = {true, false, true, true, false, false};
     save->SetGems(150);
     EXPECT_TRUE(CallToAction());
 }
@@ -207,6 +256,20 @@ TEST_F(MenusTest, TheSoundSwitchMutesThenUnmutesWithItsIconAndTheSecondPressIsHe
     EXPECT_EQ(Sounds(), std::vector<std::string>{"ButtonClick"});
 }
 
+// A run muted from the command line pauses the sound without touching the record's switch.
+TEST_F(MenusTest, SoundPausedForTheRunShowsAsOffAndTheSwitchTurnsItOn) {
+    ASSERT_FALSE(save->GetAudioMuted());
+    Platform::AudioSystem::SetPaused(true);
+    Click(menu->_settingsButton);
+    Settle();
+    const std::string off = settings->_soundIcon->GetText();
+    EXPECT_EQ(off, Platform::Utf8::FromCodePoint(settings->_soundOffSprite));
+    Click(settings->_soundButton);
+    EXPECT_FALSE(Platform::AudioSystem::IsPaused());
+    EXPECT_FALSE(save->GetAudioMuted());
+    EXPECT_EQ(settings->_soundIcon->GetText(), Platform::Utf8::FromCodePoint(settings->_soundOnSprite));
+}
+
 TEST_F(MenusTest, TheShopFacesFollowTheRecord) {
     struct Case {
         const char* name;
@@ -217,12 +280,12 @@ TEST_F(MenusTest, TheShopFacesFollowTheRecord) {
         Face face;
     };
     const Case cases[] = {
-        {"opens on the hero in use", 0, "1000", 0, 0, {"IN USE", false, false}},
-        {"opens on another hero in use", 0, "1010", 2, 0, {"IN USE", false, false}},
-        {"owned, not in use", 0, "1010", 2, 2, {"USE", true, false}},
-        {"short of the price: pure red", 149, "1000", 0, 1, {"150", true, true}},
-        {"the price exactly: authored colour", 150, "1000", 0, 1, {"150", true, false}},
-        {"far short", 150, "1000", 0, 3, {"900", true, true}},
+        {"opens on the hero in use", 0, "1000", 0, 0, {"IN USE", false, false, true}},
+        {"opens on another hero in use", 0, "1010", 2, 0, {"IN USE", false, false, true}},
+        {"owned, not in use", 0, "1010", 2, 2, {"USE", true, false, false}},
+        {"short of the price: pure red", 149, "1000", 0, 1, {"150", true, true, false}},
+        {"the price exactly: authored colour", 150, "1000", 0, 1, {"150", true, false, false}},
+        {"far short", 150, "1000", 0, 3, {"900", true, true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,11 +296,9 @@ TEST_F(MenusTest, TheShopFacesFollowTheRecord) {
         EXPECT_EQ(face.label, c.face.label);
         EXPECT_EQ(face.interactable, c.face.interactable);
         EXPECT_EQ(face.red, c.face.red);
+        EXPECT_EQ(face.dimmed, c.face.dimmed);
         if (!c.face.red && c.face.label != "IN USE" && c.face.label != "USE") {
             EXPECT_EQ(shop->_buyButtonPriceText->GetColor(), Skarn::Content::UiParts::Palette::Ink);
-        }
-        if (c.face.label == "IN USE") {
-            EXPECT_FLOAT_EQ(shop->_buyButtonBoughtText->GetColor().a, shop->_buyButton->Button()->GetColors().Disabled.a);
         }
         Click(shop->_backButton);
         Settle();
@@ -277,6 +338,7 @@ TEST_F(MenusTest, BrowsingWrapsAndShowsNameSpeedAndModelTogether) {
 }
 
 TEST_F(MenusTest, BuyingPaysOnceSelectsSavesAndRefusalsChangeNothing) {
+    OpenStore();
     Record(150, "1000", 0);
     OpenShop();
     Click(shop->_rightButton);
@@ -285,6 +347,11 @@ TEST_F(MenusTest, BuyingPaysOnceSelectsSavesAndRefusalsChangeNothing) {
     EXPECT_EQ(save->GetGems(), 0);
     EXPECT_TRUE(save->GetBoughtHeroes()[1]);
     EXPECT_EQ(save->GetCurrentHero(), 1);
+    // The purchase is saved at once: the file holds the balance, the hero owned and in use.
+    SaveData stored = StoredRecord();
+    EXPECT_EQ(stored.Gems, 0);
+    EXPECT_EQ(stored.BoughtHeroes, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(stored.CurrentHero, 1);
     EXPECT_EQ(BuyFace().label, "IN USE");
     EXPECT_EQ(shop->_gemsText->GetText(), "0");
     EXPECT_EQ(Sounds(), std::vector<std::string>{"GemObtained"});  // the gem change's sound, no button sound
@@ -307,6 +374,7 @@ TEST_F(MenusTest, BuyingPaysOnceSelectsSavesAndRefusalsChangeNothing) {
     Sounds();
     Click(shop->_buyButton);
     EXPECT_EQ(save->GetCurrentHero(), 0);
+    EXPECT_EQ(StoredRecord().CurrentHero, 0) << "taking a hero into use is saved at once too";
     EXPECT_EQ(BuyFace().label, "IN USE");
     Click(shop->_buyButton);
     EXPECT_EQ(save->GetCurrentHero(), 0);
