@@ -224,13 +224,15 @@ void AutoplayBot::ActInShop() {
 void AutoplayBot::ActOnGameOver() {
     Velk::Games::Skarn::PanelGameOver* over = _canvas->PanelGameOver();
     _wait = MenuPause;
-    if (!_rewardAsked && IsShown(&over->_rewardButton->GetGameObject())) {
+    // With no video loaded (offline, no fill) the button would show nothing and no outcome would ever
+    // come: the bot takes the menu instead.
+    if (!_rewardAsked && IsShown(&over->_rewardButton->GetGameObject()) && Platform::AdNetwork::IsRewardedLoaded()) {
         _rewardAsked = true;
         Press(over->_rewardButton);
         return;
     }
     if (_rewardAsked && !_rewardAnswered && IsShown(&over->_rewardButton->GetGameObject())) {
-        // Waiting for the outcome (a video that never loads fails at once, so this does not last).
+        // Waiting for the outcome of the video that was loaded when it was asked for.
         _wait = 0.0f;
         return;
     }

@@ -21,7 +21,8 @@ struct AppOptions {
     double botMissRate = 0.05;
     std::string pathLogFile;
     // Outside services: where the remote settings come from (empty: remote-settings.json in the data
-    // directory), no network at all, and the share of ad loads that fill.
+    // directory, else the published settings beside game.json), no network at all, and the share of ad
+    // loads that fill.
     std::string remoteSettingsFile;
     bool offline = false;
     double adFillRate = 1.0;

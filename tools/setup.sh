@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libsdl2-mixer-dev libasound2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev

@@ -55,7 +55,9 @@ void PanelGameOver::ActivateRewardButton() {
 
 void PanelGameOver::UpdateRewardGemText() {
     // "+50": the sign directly followed by the digits.
-    _rewardGemText->SetText("+" + std::to_string(Game::Ads().GemsPerAd));
+    std::string text(1, '+');
+    text += std::to_string(Game::Ads().GemsPerAd);
+    _rewardGemText->SetText(text);
 }
 
 void PanelGameOver::OnGemsChangeHandler() { UpdateGems(); }

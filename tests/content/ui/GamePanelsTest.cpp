@@ -166,11 +166,13 @@ TEST_F(GamePanelsTest, TheRewardIsOfferedAtAboutHalfTheGameOversWithItsGemsAfter
     Platform::Random::InitState(99);
     int shown = 0;
     constexpr int kOpenings = 400;
+    std::string reward(1, '+');
+    reward += std::to_string(Game::Ads().GemsPerAd);
     for (int i = 0; i < kOpenings; ++i) {
         gameOver->Open();
         if (RewardShown()) {
             ++shown;
-            EXPECT_EQ(TextOf(gameOver->_rewardGemText), "+" + std::to_string(Game::Ads().GemsPerAd));
+            EXPECT_EQ(TextOf(gameOver->_rewardGemText), reward);
         }
         gameOver->Close();
         Step(30);
