@@ -10,6 +10,7 @@ namespace Platform {
 
 class Backend;
 class FrameObserver;
+class FrameSource;
 
 // The engine's frame: the stages of FrameStage in their fixed order, one game frame per Step.
 //
@@ -35,6 +36,9 @@ public:
     void SetStageWork(FrameStage stage, std::function<void()> work);
     void AddObserver(FrameObserver& observer);
     void RemoveObserver(FrameObserver& observer);
+    // The source of the game frames' time steps (null: the backend's, as measured). Not owned.
+    void SetSource(FrameSource* source) { _source = source; }
+    FrameSource* Source() const { return _source; }
 
     // Polls events, then runs one game frame unless the app is suspended or quitting. Returns false once
     // a quit was requested (nothing more runs then).
@@ -62,6 +66,7 @@ private:
     Backend& _backend;
     std::array<std::function<void()>, FrameStageCount> _work{};
     std::vector<FrameObserver*> _observers;
+    FrameSource* _source = nullptr;
     long long _gameFrames = 0;
     bool _paused = false;
     bool _focusLost = false;
