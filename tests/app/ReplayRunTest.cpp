@@ -320,4 +320,42 @@ TEST_F(ReplayRunTest, AFaultLeavesAReplayOfTheSessionUpToIt) {
     ExpectReplaysToItsState(path, Skarn::App::StateHash::Text(fault.StateHash));
 }
 
+// A person's session in a real window (on a display of its own, Xvfb), played with key presses sent
+// through the X server (xdotool), replays headless to the state the window reached.
+TEST_F(ReplayRunTest, AWindowSessionWithRealKeyPressesReplaysHeadlessToItsState) {
+    if (RunCommand("command -v Xvfb && command -v xdotool").exitCode != 0) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const std::string script = R"sh(
+set -u
+D=")sh" + dir + R"sh("
+exec 3> "$D/display"
+Xvfb -displayfd 3 -screen 0 720x1100x24 -nolisten tcp > "$D/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for i in $(seq 100); do [ -s "$D/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$D/display")"
+SDL_AUDIODRIVER=dummy ")sh" + std::string(SKARN_BINARY) + R"sh(" --frames 900 --seed 4 --summary --data-dir "$D/data"   --record "$D/window.skr" > "$D/window.out" 2>&1 &
+game=$!
+wid=$(xdotool search --sync --name '^Skarn$' | head -n 1)
+xdotool windowfocus --sync "$wid"
+# Enter starts a run from the menu once it shows; the arrows steer.
+for i in $(seq 16); do
+  kill -0 $game 2>/dev/null || break
+  xdotool key Return; sleep 0.25; xdotool key Left; sleep 0.25; xdotool key Right; sleep 0.25
+done
+wait $game
+status=$?
+kill $xvfb
+wait $xvfb 2>/dev/null
+exit $status
+)sh";
+    WriteFile(dir + "/window.sh", script);
+    const RunResult window = RunCommand("sh " + dir + "/window.sh");
+    const std::string output = ReadFile(dir + "/window.out");
+    ASSERT_EQ(window.exitCode, 0) << window.output << output;
+    const nlohmann::json summary = LastSummary(output);
+    ASSERT_TRUE(summary.is_object()) << output;
+    EXPECT_GE(summary["panelsOpened"]["PanelGame"].get<int>(), 1) << "Enter started a run: " << output;
+    ExpectReplaysToItsState(dir + "/window.skr", summary["stateHash"]);
+}
+
 } // namespace
