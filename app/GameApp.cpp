@@ -23,6 +23,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/replay/Recording.h"
@@ -227,7 +228,13 @@ int RunGame(const AppOptions& options) {
     // The taps go before the loop's shutdown resets the input and the clock.
     if (player) player->Detach();
     if (recorder) recorder->Detach();
-    if (keeper) loop.RemoveObserver(*keeper);
+    if (keeper) {
+        loop.RemoveObserver(*keeper);
+        if (keeper->BestRunsKept() > 0) {
+            Platform::Log::Info("Replays: this session's best run is kept in " + SessionFiles::DataDirectory(options) + "/" +
+                                SessionFiles::BestRunFileName + " (watch it with skarn --replay best)");
+        }
+    }
     boot.Shutdown();
     if (figures) std::printf("%s\n", figures->dump().c_str());
     return exitCode;

@@ -1,5 +1,6 @@
 #include "app/SessionKeeper.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "app/SessionFiles.h"
@@ -10,6 +11,8 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/replay/Recording.h"
 #include "platform/replay/SessionRecorder.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/PosixFileSystem.h"
 
 namespace Skarn::App {
 namespace {
@@ -30,6 +33,11 @@ std::string UtcStamp() {
 
 SessionKeeper::SessionKeeper(Platform::SessionRecorder& recorder, std::string dataDir)
     : _recorder(recorder), _dataDir(std::move(dataDir)) {
+    _bytes.reserve(Platform::SessionRecorder::ReservedBytes * 2);
+    if (!_dataDir.empty()) {
+        _bestPath = _dataDir + "/" + SessionFiles::BestRunFileName;
+        _bestTemporaryPath = _bestPath + std::string(Platform::AtomicFile::TemporarySuffix);
+    }
     using Velk::Games::Skarn::GameManager;
     using Velk::Games::Skarn::ScoreManager;
     GameManager::OnStartGame.Add(this, StartKey, [this] { _runStartFrame = _recorder.FrameCount(); });
@@ -61,18 +69,16 @@ void SessionKeeper::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& 
 
 void SessionKeeper::KeepBestRun() {
     if (_dataDir.empty()) return;
-    Platform::Recording recording = _recorder.Snapshot();
-    recording.Note = "best run";
-    recording.RunStartFrame = _runStartFrame;
-    recording.HasStateHash = true;
-    recording.StateHash = StateHash::Compute();
-    const std::string path = _dataDir + "/" + SessionFiles::BestRunFileName;
-    if (const std::string error = SessionFiles::Write(recording, path); !error.empty()) {
-        Platform::Log::Warning("Replays: the best run is not kept: " + error);
+    _recorder.WriteFile(_bytes, "best run", _runStartFrame, StateHash::Compute());
+    // Written as the store writes its file; a success says nothing (it happens during play).
+    const Platform::AtomicFile::Result result =
+        Platform::AtomicFile::Write(Platform::PosixFileSystem::Default(), _dataDir, _bestPath, _bestTemporaryPath, _bytes);
+    if (!result.replaced) {
+        Platform::Log::Warning("Replays: the best run is not kept in " + _bestPath + " (" + result.step + ": " +
+                               std::strerror(result.error) + ")");
         return;
     }
     ++_bestRunsKept;
-    Platform::Log::Info("Replays: the best run is kept in " + path + " (watch it with skarn --replay best)");
 }
 
 void SessionKeeper::KeepFault() {

@@ -39,6 +39,10 @@ private:
 
     Platform::SessionRecorder& _recorder;
     std::string _dataDir;
+    // Kept so that keeping a best run allocates nothing once warm: the file's bytes and its paths.
+    std::string _bytes;
+    std::string _bestPath;
+    std::string _bestTemporaryPath;
     std::uint64_t _runStartFrame = 0;
     bool _runEnded = false;       // this frame
     bool _bestRaised = false;     // this frame

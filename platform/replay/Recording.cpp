@@ -32,24 +32,34 @@ std::uint64_t Recording::Hash(std::string_view bytes, std::uint64_t seed) {
     return hash;
 }
 
+void Recording::WriteHead(const Recording& header, ReplayBuffer& out) {
+    out.PutBytes(std::string_view(Magic, sizeof Magic));
+    out.Put(Version);
+    out.PutFixed64(header.ContentHash);
+    out.PutVarint(header.Seed);
+    out.PutVarint((header.Offline ? OfflineFlag : 0) | (header.HasRemoteSettings ? RemoteSettingsFlag : 0) |
+                  (header.HasStateHash ? StateHashFlag : 0));
+    out.PutFixed64(std::bit_cast<std::uint64_t>(header.AdFillRate));
+    out.PutVarint(header.ScreenWidth);
+    out.PutVarint(header.ScreenHeight);
+    out.PutFixed32(std::bit_cast<std::uint32_t>(header.FirstDelta));
+    out.PutSigned(header.ClockStart);
+    out.PutVarint(header.RunStartFrame);
+    out.PutText(header.Note);
+    out.PutText(header.StoreText);
+    out.PutText(header.ServicesText);
+    if (header.HasRemoteSettings) out.PutText(header.RemoteSettingsText);
+}
+
+void Recording::Seal(std::string& bytes) {
+    const auto checksum = static_cast<std::uint32_t>(Hash(bytes));
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(checksum >> (8 * i)));
+}
+
 std::string Recording::Serialize() const {
     ReplayBuffer out(Frames.size() + ClockReadings.size() + StoreText.size() + ServicesText.size() +
                      RemoteSettingsText.size() + Note.size() + 128);
-    out.PutBytes(std::string_view(Magic, sizeof Magic));
-    out.Put(Version);
-    out.PutFixed64(ContentHash);
-    out.PutVarint(Seed);
-    out.PutVarint((Offline ? OfflineFlag : 0) | (HasRemoteSettings ? RemoteSettingsFlag : 0) | (HasStateHash ? StateHashFlag : 0));
-    out.PutFixed64(std::bit_cast<std::uint64_t>(AdFillRate));
-    out.PutVarint(ScreenWidth);
-    out.PutVarint(ScreenHeight);
-    out.PutFixed32(std::bit_cast<std::uint32_t>(FirstDelta));
-    out.PutSigned(ClockStart);
-    out.PutVarint(RunStartFrame);
-    out.PutText(Note);
-    out.PutText(StoreText);
-    out.PutText(ServicesText);
-    if (HasRemoteSettings) out.PutText(RemoteSettingsText);
+    WriteHead(*this, out);
     out.PutVarint(FrameCount);
     out.PutText(Frames);
     out.PutVarint(ClockReadCount);
@@ -57,8 +67,7 @@ std::string Recording::Serialize() const {
     if (HasStateHash) out.PutFixed64(StateHash);
     std::string bytes;
     out.AppendTo(bytes);
-    const auto checksum = static_cast<std::uint32_t>(Hash(bytes));
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(checksum >> (8 * i)));
+    Seal(bytes);
     return bytes;
 }
 

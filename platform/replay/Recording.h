@@ -5,6 +5,8 @@
 
 namespace Platform {
 
+class ReplayBuffer;
+
 // A recorded session: what a run cannot derive from its seed, in memory. The streams are in the frame
 // stream's and the clock stream's encoding (ReplayFormat, FrameEncoder); Serialize and Parse turn the
 // whole into the file's bytes and back. The file's layout is described in the README ("Replays").
@@ -42,6 +44,10 @@ public:
     std::uint64_t StateHash = 0;
 
     std::string Serialize() const;
+    // The pieces of Serialize, for writers that keep the streams elsewhere (the recorder): the file's
+    // start up to the streams, taken from header; and the checksum appended to a file's bytes.
+    static void WriteHead(const Recording& header, ReplayBuffer& out);
+    static void Seal(std::string& bytes);
     // Reads bytes into out, checking the whole file (frame stream included). Empty on success, else one
     // sentence saying what is wrong with it.
     static std::string Parse(std::string_view bytes, Recording& out);

@@ -35,6 +35,15 @@ void ReplayBuffer::PutText(std::string_view text) {
     PutBytes(text);
 }
 
+void ReplayBuffer::PutBuffer(const ReplayBuffer& other) {
+    std::size_t left = other._size;
+    for (std::size_t i = 0; i < other._chunks.size() && left > 0; ++i) {
+        const std::size_t n = std::min(left, ChunkSize);
+        for (std::size_t k = 0; k < n; ++k) Put(other._chunks[i][k]);
+        left -= n;
+    }
+}
+
 void ReplayBuffer::AppendTo(std::string& out) const {
     out.reserve(out.size() + _size);
     std::size_t left = _size;

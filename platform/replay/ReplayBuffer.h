@@ -35,6 +35,8 @@ public:
     void PutBytes(std::string_view bytes);
     // A varint length, then the bytes.
     void PutText(std::string_view text);
+    // The bytes of other, after these.
+    void PutBuffer(const ReplayBuffer& other);
 
     std::size_t Size() const { return _size; }
     void AppendTo(std::string& out) const;

@@ -22,8 +22,10 @@ void CopyEvents(const ReplayFrame& from, ReplayFrame& to) {
 }
 } // namespace
 
-SessionRecorder::SessionRecorder() : _frames(ReservedBytes), _clock(ReservedBytes / 8) {
+SessionRecorder::SessionRecorder()
+    : _frames(ReservedBytes), _clock(ReservedBytes / 8), _file(ReservedBytes + ReservedBytes / 4), _tail(4096) {
     _header.ClockStart = 0;
+    _header.Note.reserve(NoteRoom);
 }
 
 SessionRecorder::~SessionRecorder() { Detach(); }
@@ -151,6 +153,35 @@ Recording SessionRecorder::Snapshot() const {
     recording.ClockReadCount = _readings;
     recording.HasStateHash = false;
     return recording;
+}
+
+} // namespace Platform
+
+namespace Platform {
+
+void SessionRecorder::WriteFile(std::string& out, std::string_view note, std::uint64_t runStartFrame,
+                                std::uint64_t stateHash) {
+    _header.Note.assign(note.substr(0, NoteRoom));
+    _header.RunStartFrame = std::min(runStartFrame, _frameCount);
+    _header.HasStateHash = true;
+    _header.StateHash = stateHash;
+    _tail.Clear();
+    FrameEncoder encoder = _encoder;
+    if (_hasCurrent) encoder.Put(_current, _tail);
+    encoder.Flush(_tail);
+    _file.Clear();
+    Recording::WriteHead(_header, _file);
+    _file.PutVarint(_frameCount);
+    _file.PutVarint(_frames.Size() + _tail.Size());
+    _file.PutBuffer(_frames);
+    _file.PutBuffer(_tail);
+    _file.PutVarint(_readings);
+    _file.PutVarint(_clock.Size());
+    _file.PutBuffer(_clock);
+    _file.PutFixed64(stateHash);
+    out.clear();
+    _file.AppendTo(out);
+    Recording::Seal(out);
 }
 
 } // namespace Platform

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/core/ClockTap.h"
 #include "platform/core/InputTap.h"
@@ -56,6 +58,11 @@ public:
     // The session so far as a recording: every game frame begun (the current one with its clock readings
     // so far). No state hash: the caller adds it. Allocates.
     Recording Snapshot() const;
+    // The same as the file's bytes, into out, with note, the run's first frame and the state hash: for
+    // recordings kept during play (the best run), it allocates nothing while the bytes fit out's capacity
+    // and the recorder's reserve (note must fit the room reserved for it, NoteRoom).
+    static constexpr std::size_t NoteRoom = 64;
+    void WriteFile(std::string& out, std::string_view note, std::uint64_t runStartFrame, std::uint64_t stateHash);
 
     float BeginGameFrame(float measured, FrameLoop& loop) override;
     bool OnInput(Event& event) override;
@@ -70,6 +77,8 @@ private:
     FrameEncoder _encoder;
     ReplayBuffer _frames;
     ReplayBuffer _clock;
+    ReplayBuffer _file;  // WriteFile's scratch
+    ReplayBuffer _tail;  // the frames a snapshot adds to the stream
     ReplayFrame _current;  // the frame being played (its clock readings still coming)
     ReplayFrame _pending;  // the input and app events since the last game frame began
     bool _hasCurrent = false;
