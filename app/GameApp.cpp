@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/replay/Recording.h"
@@ -48,6 +50,18 @@ public:
 
 private:
     bool _done = false;
+};
+
+// A replay in a window shows its frames at the pace they were played: the pause after each frame is the
+// one the recorded frame lasted (the next frame's own step is not known yet; over a run the pace is the
+// recorded one).
+class RecordedPace final : public Platform::FrameObserver {
+public:
+    void AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) override {
+        if (stage != Platform::FrameStage::Audio || loop.IsSuspended()) return;
+        const float step = Platform::Time::UnscaledDeltaTime();
+        Platform::Application::SetTargetFrameRate(step > 0.0f ? std::clamp(static_cast<int>(std::lround(1.0f / step)), 1, 240) : 240);
+    }
 };
 
 BootOptions BootOptionsFrom(const AppOptions& options, unsigned seed) {
@@ -174,6 +188,8 @@ int RunGame(const AppOptions& options) {
             botSeed, options.botMissRate, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>(), loop);
     }
 
+    RecordedPace pace;
+    if (replaying && !options.headless) loop.AddObserver(pace);
     MuteForRun mute;
     if (options.mute) loop.AddObserver(mute);
     RunSummary summary(options.frames);
