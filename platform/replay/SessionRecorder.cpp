@@ -64,6 +64,8 @@ void SessionRecorder::NoteAppEvent(bool focus, bool value) {
 }
 
 bool SessionRecorder::OnInput(Event& event) {
+    // A move of a pointer not held (the mouse passing over the window) changes nothing: not kept.
+    if (event.kind == Kind::PointerMove && !Input::IsPointerHeld(event.id)) return true;
     if (_pending.InputCount > 0 && event.kind == Kind::PointerMove) {
         // A move right after a move of the same pointer replaces it: only the latest position lasts.
         ReplayInput& last = _pending.Inputs[_pending.InputCount - 1];
