@@ -38,7 +38,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 const char* UsageText() {
     return "Usage: skarn [options]\n"
            "  --headless             run without a window or sound (fixed 1/60 s frames, no pacing)\n"
-           "  --autoplay             a bot starts runs and steers towards the free lane\n"
+           "  --autoplay             a bot plays through the screens: it presses their buttons as a finger would\n"
            "  --frames N             stop after N frames\n"
            "  --seed N               seed of the random generator (a seed reproduces a run)\n"
            "  --data-dir DIR         where the preferences store lives\n"

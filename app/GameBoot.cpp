@@ -148,8 +148,9 @@ std::string GameBoot::Start(const BootOptions& options) {
         Shutdown();
         return error;
     }
-    // Drawn above every scene, and kept across scene loads.
-    Platform::ServicesOverlay::Create(Platform::LocalGameServices::Shared());
+    // Drawn above every scene, and kept across scene loads. Its native dialog holds the app's focus while
+    // it shows, as on a phone: the game stands still under the question.
+    _loop->SetSystemWindow(Platform::ServicesOverlay::Create(Platform::LocalGameServices::Shared()));
     const std::string scene = options.FirstScene.empty() ? Content::SplashScene::Name : options.FirstScene;
     if (Platform::SceneManager::LoadScene(scene) == nullptr) {
         Shutdown();
@@ -160,6 +161,7 @@ std::string GameBoot::Start(const BootOptions& options) {
 
 void GameBoot::Shutdown() {
     if (_loop) {
+        _loop->SetSystemWindow(nullptr);  // the overlay goes with the engine's objects
         _loop->Shutdown();
         _loop.reset();
     } else {

@@ -4,6 +4,7 @@
 #include "framework/ui/VelkButton.h"
 #include "game/ui/PanelGameOver.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CollapsingColumn.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
 
@@ -58,6 +59,9 @@ Velk::Games::Skarn::PanelGameOver* PanelGameOverBuilder::Build(GameObject& canva
     GameObject& menu = panel->_goToMainMenuButton->GetGameObject();
     UiParts::AddIcon(menu, "HomeIcon", Platform::Icons::Home, 84.0f, Palette::White, {0.0f, 0.5f}, {50.0f, 0.0f});
     UiParts::AddText(menu, "Label", "MENU", 72.0f, Palette::White, {0.5f, 0.5f}, {20.0f, 0.0f}, {400.0f, 120.0f});
+
+    // Without the offer the menu button moves up into its place and the card ends below it.
+    card->AddComponent<Platform::CollapsingColumn>();
     return panel;
 }
 

@@ -3,7 +3,7 @@
 #include "framework/ui/VelkButton.h"
 #include "game/audio/AudioController.h"
 #include "game/config/Game.h"
-#include "game/progression/SaveDataManager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/ui/Text.h"
 
@@ -30,7 +30,9 @@ void PanelSettings::DeactivateControls() {
 void PanelSettings::DeactivatePanel() {}
 
 void PanelSettings::UpdateSoundIcon() {
-    const bool muted = SaveDataManager::Instance()->GetAudioMuted();
+    // The sound as it is: the audio pause, which the record's switch sets at start and the sound button
+    // flips together with it, and which a run muted from the command line sets alone.
+    const bool muted = Platform::AudioSystem::IsPaused();
     _soundIcon->SetCodePoint(muted ? _soundOffSprite : _soundOnSprite);
 }
 

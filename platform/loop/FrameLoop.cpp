@@ -10,6 +10,7 @@
 #include "platform/core/WorkerThreads.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/loop/FrameSource.h"
+#include "platform/loop/SystemWindow.h"
 #include "platform/scene/Engine.h"
 
 namespace Platform {
@@ -45,7 +46,8 @@ FrameLoop::FrameLoop(Backend& backend) : _backend(backend) {
     });
     Application::OnFocus().Add(this, 2, [this, &engine](bool focused) {
         OnFocus(focused);
-        if (_source == nullptr || _source->ForwardsAppEvents()) engine.SendApplicationFocus(focused);
+        // Under a system window the scripts already know the focus is gone; it comes back with the window.
+        if (!_systemWindowShown && (_source == nullptr || _source->ForwardsAppEvents())) engine.SendApplicationFocus(focused);
     });
     Application::SetPlaying(true);
 }
@@ -126,10 +128,39 @@ void FrameLoop::Redraw() {
     RunStage(FrameStage::Present);
 }
 
+void FrameLoop::FollowSystemWindow() {
+    const bool shown = _systemWindow != nullptr && _systemWindow->IsShown();
+    if (shown == _systemWindowShown) return;
+    _systemWindowShown = shown;
+    if (!shown) _resumed = true;
+    // The window's own focus is not the app's while the system window holds it.
+    if (!_focusLost) Engine::Get().SendApplicationFocus(!shown);
+}
+
+void FrameLoop::RunSystemWindowFrame() {
+    if (_source != nullptr) _source->BeginSystemFrame(*this);
+    RunStage(FrameStage::UiPointerEvents);
+    try {
+        _systemWindow->SystemFrame();
+    } catch (...) {
+        Log::CurrentException("The system window's frame");
+    }
+    RunStage(FrameStage::UiLayout);
+    RunStage(FrameStage::DrawWorld);
+    RunStage(FrameStage::DrawUi);
+    RunStage(FrameStage::Present);
+}
+
 bool FrameLoop::Step() {
     if (_shutDown) return false;
     RunStage(FrameStage::PollEvents);
     if (Application::IsQuitRequested()) return false;
+    FollowSystemWindow();
+    // Drawn while it shows, unless the app is in the background.
+    if (_systemWindowShown && !_paused) {
+        RunSystemWindowFrame();
+        return !Application::IsQuitRequested();
+    }
     if (IsSuspended()) {
         if (_backend.TakeRedrawRequest()) {
             Redraw();

@@ -11,6 +11,7 @@ namespace Platform {
 class Backend;
 class FrameObserver;
 class FrameSource;
+class SystemWindow;
 
 // The engine's frame: the stages of FrameStage in their fixed order, one game frame per Step.
 //
@@ -22,7 +23,8 @@ class FrameSource;
 // While the app is suspended (paused: minimised, hidden, in the background; or it lost the focus it
 // had) no game frame runs: time stands still and scripts get nothing but OnApplicationPause and
 // OnApplicationFocus; the window is redrawn when exposed. The first game frame after coming back lasts a
-// nominal frame, not the time away.
+// nominal frame, not the time away. A system window that shows (SetSystemWindow) takes the focus the same
+// way, and its own frames run while it shows.
 class FrameLoop {
 public:
     static constexpr float NominalFrameTime = 1.0f / 60.0f;
@@ -35,6 +37,9 @@ public:
     // Only the stages owned by subsystems take work; the others are the backend's and the engine's.
     void SetStageWork(FrameStage stage, std::function<void()> work);
     void AddObserver(FrameObserver& observer);
+    // The system window asked in every pass (null: none). Not owned: it outlives the loop's last Step or
+    // is set back to null first.
+    void SetSystemWindow(SystemWindow* window) { _systemWindow = window; }
     void RemoveObserver(FrameObserver& observer);
     // The source of the game frames' time steps (null: the backend's, as measured). Not owned.
     void SetSource(FrameSource* source) { _source = source; }
@@ -51,7 +56,8 @@ public:
     void Shutdown();
 
     long long GameFrames() const { return _gameFrames; }
-    bool IsSuspended() const { return _paused || _focusLost; }
+    bool IsSuspended() const { return _paused || _focusLost || _systemWindowShown; }
+    bool IsSystemWindowShown() const { return _systemWindowShown; }
     Backend& GetBackend() { return _backend; }
 
 private:
@@ -60,6 +66,8 @@ private:
     void Notify(FrameStage stage);
     void RunGameFrame();
     void Redraw();
+    void FollowSystemWindow();
+    void RunSystemWindowFrame();
     void OnPause(bool paused);
     void OnFocus(bool focused);
 
@@ -67,9 +75,11 @@ private:
     std::array<std::function<void()>, FrameStageCount> _work{};
     std::vector<FrameObserver*> _observers;
     FrameSource* _source = nullptr;
+    SystemWindow* _systemWindow = nullptr;
     long long _gameFrames = 0;
     bool _paused = false;
     bool _focusLost = false;
+    bool _systemWindowShown = false;  // it holds the focus whatever the app's window does
     bool _resumed = false;  // the next game frame lasts a nominal frame
     bool _shutDown = false;
 };

@@ -10,8 +10,9 @@ class FrameLoop;
 class FrameObserver {
 public:
     virtual ~FrameObserver() = default;
-    // After every stage of a game frame (and after DrawWorld, DrawUi and Present of a redraw while
-    // suspended, with loop.IsSuspended() true).
+    // After every stage of a game frame (and, with loop.IsSuspended() true, after DrawWorld, DrawUi and
+    // Present of a redraw while suspended and after the UI, drawing and Present stages of a system
+    // window's frame).
     virtual void AfterStage(FrameStage /*stage*/, FrameLoop& /*loop*/) {}
 };
 

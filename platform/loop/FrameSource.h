@@ -13,6 +13,9 @@ public:
     // the autoplay bot, pushed their input), before the frame's time begins. measured: the backend's time
     // step, or a nominal frame after a suspension. Returns the time step the frame uses.
     virtual float BeginGameFrame(float measured, FrameLoop& loop) = 0;
+    // At the start of every frame of a shown system window (SystemWindow), after the poll: no game time
+    // passes, but the window takes the frame's input.
+    virtual void BeginSystemFrame(FrameLoop& /*loop*/) {}
     // Whether the machine's pause and focus changes reach the scripts. They always suspend the loop; a
     // replay tells the scripts the recorded changes instead.
     virtual bool ForwardsAppEvents() const { return true; }

@@ -43,8 +43,10 @@ bool FrameDecoder::Next(ReplayFrame& frame) {
         return true;
     }
     const std::uint8_t sections = code & SectionMask;
-    if ((code & FrameWithSections) != FrameWithSections || sections == 0 || (sections & Reserved) != 0) {
-        return Fail("a frame starts with an unknown code");
+    if ((code & FrameWithSections) != FrameWithSections || sections == 0) return Fail("a frame starts with an unknown code");
+    if ((sections & SystemFrame) != 0) {
+        if ((sections & (DeltaChange | Check)) != 0) return Fail("a system window's frame has a time step or a check");
+        frame.System = true;
     }
     return ReadSections(sections, frame);
 }

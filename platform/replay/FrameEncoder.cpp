@@ -41,6 +41,12 @@ void FrameEncoder::Flush(ReplayBuffer& out) {
 }
 
 void FrameEncoder::Put(const ReplayFrame& frame, ReplayBuffer& out) {
+    if (frame.System) {
+        // No time step of its own: the game frames' steps go on from the one before it.
+        Flush(out);
+        PutSections(frame, static_cast<std::uint8_t>(SystemFrame), 0, out);
+        return;
+    }
     const bool sameDelta = std::bit_cast<std::uint32_t>(frame.Delta) == std::bit_cast<std::uint32_t>(_previous);
     const std::int64_t change = sameDelta ? 0 : ToQuanta(frame.Delta) - ToQuanta(_previous);
     _previous = frame.Delta;
@@ -57,14 +63,16 @@ void FrameEncoder::Put(const ReplayFrame& frame, ReplayBuffer& out) {
         }
     }
     Flush(out);
-    std::uint8_t sections = 0;
-    if (!sameDelta) sections |= DeltaChange;
+    PutSections(frame, sameDelta ? 0 : static_cast<std::uint8_t>(DeltaChange), change, out);
+}
+
+void FrameEncoder::PutSections(const ReplayFrame& frame, std::uint8_t sections, std::int64_t change, ReplayBuffer& out) {
     if (frame.InputCount > 0) sections |= InputEvents;
     if (frame.AppEventCount > 0) sections |= AppEvents;
     if (frame.ClockReads > 0) sections |= ClockReads;
     if (frame.HasCheck) sections |= Check;
     out.Put(static_cast<std::uint8_t>(FrameWithSections | sections));
-    if (!sameDelta) out.PutSigned(change);
+    if ((sections & DeltaChange) != 0) out.PutSigned(change);
     if (frame.InputCount > 0) {
         out.PutVarint(frame.InputCount);
         for (std::size_t i = 0; i < frame.InputCount; ++i) {

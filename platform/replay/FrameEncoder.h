@@ -27,6 +27,8 @@ public:
     static std::int64_t ToQuanta(float delta);
 
 private:
+    void PutSections(const ReplayFrame& frame, std::uint8_t sections, std::int64_t change, ReplayBuffer& out);
+
     float _previous = 0.0f;
     std::int32_t _x = 0;
     std::int32_t _y = 0;

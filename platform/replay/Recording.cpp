@@ -133,7 +133,7 @@ std::string Recording::Parse(std::string_view bytes, Recording& out) {
     ReplayFrame frame;
     std::uint64_t decoded = 0, reads = 0;
     while (decoded <= frameCount && decoder.Next(frame)) {
-        decoded += 1 + decoder.TakeLikeFrames();
+        if (!frame.System) decoded += 1 + decoder.TakeLikeFrames();
         reads += frame.ClockReads;
     }
     if (decoder.Error() != nullptr) return std::string("its frames are damaged: ") + decoder.Error();

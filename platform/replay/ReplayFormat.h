@@ -22,7 +22,8 @@ inline constexpr std::uint64_t CheckInterval = 60;
 //   0x00        one frame like the previous one: the same time step, no events
 //   0x01..0x7f  one frame without events whose time step is the previous one's plus zigzag(byte) quanta
 //   0x80 n      n + 2 frames like the previous one (n a varint)
-//   0xc0|flags  one frame with the sections the six flag bits name, in bit order (flags never 0)
+//   0xc0|flags  one frame with the sections the six flag bits name, in bit order (flags never 0);
+//               with SystemFrame, a frame of a system window (SystemWindow) instead of a game frame
 inline constexpr std::uint8_t IdleRun = 0x80;
 inline constexpr std::uint8_t FrameWithSections = 0xc0;
 inline constexpr std::uint8_t SectionMask = 0x3f;
@@ -32,7 +33,7 @@ enum Section : std::uint8_t {
     AppEvents = 4,     // varint count, then one byte each: bit 0 focus (else pause), bit 1 the new value
     ClockReads = 8,    // varint count of readings made during the frame (the readings are in their own stream)
     Check = 16,        // varint: random draws since the previous check
-    Reserved = 32,     // not written by version 1
+    SystemFrame = 32,  // not a game frame but one of a shown system window (no time step, no check)
 };
 
 // An input event: one byte kind | (small << 3), small being the key, or the pointer id when it is 0..30

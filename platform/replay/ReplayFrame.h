@@ -22,7 +22,8 @@ struct ReplayFrame {
     static constexpr std::uint8_t FocusEvent = 1;  // app event bits: focus (else pause) ...
     static constexpr std::uint8_t EventValue = 2;  // ... and its new value
 
-    float Delta = 0.0f;  // the frame's time step, in seconds
+    float Delta = 0.0f;   // the frame's time step, in seconds (a system frame keeps the previous one's)
+    bool System = false;  // a frame of a shown system window, not a game frame
     std::array<ReplayInput, ReplayFormat::MaxInputsPerFrame> Inputs{};
     std::size_t InputCount = 0;
     std::array<std::uint8_t, ReplayFormat::MaxAppEventsPerFrame> AppEvents{};
@@ -33,12 +34,13 @@ struct ReplayFrame {
 
     // Everything but the time step.
     void ClearEvents() {
+        System = false;
         InputCount = AppEventCount = 0;
         ClockReads = 0;
         HasCheck = false;
         CheckDraws = 0;
     }
-    bool HasEvents() const { return InputCount > 0 || AppEventCount > 0 || ClockReads > 0 || HasCheck; }
+    bool HasEvents() const { return System || InputCount > 0 || AppEventCount > 0 || ClockReads > 0 || HasCheck; }
 };
 
 } // namespace Platform

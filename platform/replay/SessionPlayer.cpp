@@ -52,7 +52,7 @@ void SessionPlayer::CheckPlayedFrame() {
         Diverged("frame " + std::to_string(_played) + " read the clock " + std::to_string(_readsThisFrame) +
                  " times, the recorded one " + std::to_string(_frame.ClockReads));
     }
-    if (_played % ReplayFormat::CheckInterval == 0 && _frame.HasCheck) {
+    if (!_frame.System && _played % ReplayFormat::CheckInterval == 0 && _frame.HasCheck) {
         const std::uint64_t draws = Random::DrawCount();
         if (draws - _drawsAtCheck != _frame.CheckDraws) {
             Diverged("by frame " + std::to_string(_played) + " the game drew " + std::to_string(draws - _drawsAtCheck) +
@@ -95,13 +95,43 @@ void SessionPlayer::Inject(const ReplayFrame& frame) {
     }
 }
 
+bool SessionPlayer::NextEntry() {
+    if (_hasAhead) {
+        _hasAhead = false;
+        _frame = _ahead;
+        return true;
+    }
+    return _decoder.Next(_frame);
+}
+
 float SessionPlayer::BeginGameFrame(float measured, FrameLoop& /*loop*/) {
     CheckPlayedFrame();
-    if (Finished() || !_decoder.Next(_frame)) return measured;
+    if (Finished()) return measured;
+    // Frames of a system window the replay does not show are passed over.
+    bool entry = NextEntry();
+    if (entry && _frame.System) {
+        Diverged("frame " + std::to_string(_played + 1) + " is a game frame, the recorded session showed a system window there");
+        while (entry && _frame.System) entry = NextEntry();
+    }
+    if (!entry) return measured;
     _hasFrame = true;
     ++_played;
     Inject(_frame);
     return _frame.Delta;
+}
+
+void SessionPlayer::BeginSystemFrame(FrameLoop& /*loop*/) {
+    CheckPlayedFrame();
+    if (!NextEntry()) return;
+    if (!_frame.System) {
+        // The recorded session played a game frame here: keep it for the next game frame.
+        Diverged("after frame " + std::to_string(_played) + " a system window shows, the recorded session played on");
+        _ahead = _frame;
+        _hasAhead = true;
+        return;
+    }
+    _hasFrame = true;
+    Inject(_frame);
 }
 
 bool SessionPlayer::OnInput(Event& /*event*/) { return _injecting; }

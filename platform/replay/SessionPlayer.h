@@ -41,6 +41,7 @@ public:
     const std::string& Divergence() const { return _divergence; }
 
     float BeginGameFrame(float measured, FrameLoop& loop) override;
+    void BeginSystemFrame(FrameLoop& loop) override;
     bool ForwardsAppEvents() const override { return false; }
     bool OnInput(Event& event) override;
     std::int64_t OnRead(std::int64_t ticks) override;
@@ -49,12 +50,16 @@ private:
     void CheckPlayedFrame();
     void Diverged(std::string what);
     void Inject(const ReplayFrame& frame);
+    // The next recorded entry into _frame (a game frame or a system window's); false at the end.
+    bool NextEntry();
 
     const Recording& _recording;
     FrameDecoder _decoder;
     ByteReader _readings;
     ReplayFrame _frame;
     bool _hasFrame = false;
+    ReplayFrame _ahead;  // an entry read but not yet played: the replay's frames took another turn
+    bool _hasAhead = false;
     std::uint64_t _played = 0;
     std::int64_t _lastReading = 0;
     std::uint64_t _readingsServed = 0;

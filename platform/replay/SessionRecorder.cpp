@@ -58,6 +58,8 @@ void SessionRecorder::Detach() {
 }
 
 void SessionRecorder::NoteAppEvent(bool focus, bool value) {
+    // Under a system window the loop keeps the machine's focus changes from the scripts.
+    if (focus && _loop != nullptr && _loop->IsSystemWindowShown()) return;
     if (_pending.AppEventCount == _pending.AppEvents.size()) return;
     _pending.AppEvents[_pending.AppEventCount++] =
         static_cast<std::uint8_t>((focus ? ReplayFrame::FocusEvent : 0) | (value ? ReplayFrame::EventValue : 0));
@@ -113,7 +115,7 @@ std::int64_t SessionRecorder::OnRead(std::int64_t ticks) {
 
 void SessionRecorder::FinishCurrentFrame() {
     if (!_hasCurrent) return;
-    if (_frameCount % ReplayFormat::CheckInterval == 0) {
+    if (!_current.System && _frameCount % ReplayFormat::CheckInterval == 0) {
         const std::uint64_t draws = Random::DrawCount();
         _current.HasCheck = true;
         _current.CheckDraws = draws - _drawsAtCheck;
@@ -130,14 +132,25 @@ float SessionRecorder::BeginGameFrame(float measured, FrameLoop& /*loop*/) {
         _header.ScreenHeight = static_cast<std::uint32_t>(std::max(1.0f, Input::ScreenHeight()));
         _encoder.Reset(measured);
     }
+    const float delta = _encoder.Round(measured);
+    TakePending();
+    _current.Delta = delta;
+    ++_frameCount;
+    return delta;
+}
+
+void SessionRecorder::BeginSystemFrame(FrameLoop& /*loop*/) {
+    FinishCurrentFrame();
+    TakePending();
+    _current.System = true;
+}
+
+void SessionRecorder::TakePending() {
     _current.ClearEvents();
-    _current.Delta = _encoder.Round(measured);
     CopyEvents(_pending, _current);
     _pending.ClearEvents();
     _hasCurrent = true;
     _pollRanFrame = true;
-    ++_frameCount;
-    return _current.Delta;
 }
 
 Recording SessionRecorder::Snapshot() const {

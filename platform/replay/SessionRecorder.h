@@ -19,7 +19,8 @@ class FrameLoop;
 // Records a session as it is played: each game frame's time step, the input events of the frame (keys,
 // and pointer ids and positions on the reference canvas), the pause and focus changes, the readings of the
 // UTC clock, and a check of the run's course (the random draws) every ReplayFormat::CheckInterval frames.
-// What the seed, the content and the record at the start decide is not recorded again: the service
+// The frames of a shown system window (the exit question) are recorded too, with their input, between
+// the game frames. What the seed, the content and the record at the start decide is not recorded again: the service
 // stand-ins answer on the frame at which their latency of the frames' real time has passed (ServiceThread),
 // and their fills come from seeded generators, so the time steps and the settings in the header decide
 // them.
@@ -65,12 +66,14 @@ public:
     void WriteFile(std::string& out, std::string_view note, std::uint64_t runStartFrame, std::uint64_t stateHash);
 
     float BeginGameFrame(float measured, FrameLoop& loop) override;
+    void BeginSystemFrame(FrameLoop& loop) override;
     bool OnInput(Event& event) override;
     void OnBeginFrame() override;
     std::int64_t OnRead(std::int64_t ticks) override;
 
 private:
     void FinishCurrentFrame();
+    void TakePending();
     void NoteAppEvent(bool focus, bool value);
 
     Recording _header;

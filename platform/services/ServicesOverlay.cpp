@@ -1,10 +1,14 @@
 #include "platform/services/ServicesOverlay.h"
 
+#include <algorithm>
+
+#include "platform/core/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/NativeDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -19,6 +23,27 @@ constexpr Color Decide{0.17f, 0.62f, 0.38f, 1.0f};
 constexpr Color Cancel{0.42f, 0.45f, 0.55f, 1.0f};
 constexpr Color ToastBack{0.12f, 0.13f, 0.2f, 0.92f};
 constexpr Color White{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color Muted{0.47f, 0.49f, 0.56f, 1.0f};
+constexpr Color Track{0.86f, 0.86f, 0.89f, 1.0f};
+// Rows: a plain one, the player's (gold), an unlocked achievement's (green) and a locked one's (grey).
+constexpr Color RowPlain{0.92f, 0.92f, 0.95f, 1.0f};
+constexpr Color RowPlayer{1.0f, 0.88f, 0.55f, 1.0f};
+constexpr Color RowUnlocked{0.84f, 0.95f, 0.87f, 1.0f};
+constexpr Color RowLocked{0.90f, 0.90f, 0.91f, 1.0f};
+constexpr Color LockedInk{0.55f, 0.57f, 0.62f, 1.0f};
+constexpr Color LockedBadge{0.72f, 0.74f, 0.78f, 1.0f};
+// Rank medals: gold, silver, bronze, then plain.
+constexpr Color RankColors[] = {{0.93f, 0.68f, 0.13f, 1.0f}, {0.62f, 0.66f, 0.74f, 1.0f}, {0.78f, 0.49f, 0.27f, 1.0f},
+                                {0.42f, 0.45f, 0.55f, 1.0f}};
+
+// The card (960 x 1500) and the rows' area in it.
+constexpr float CardWidth = 960.0f;
+constexpr float CardHeight = 1500.0f;
+constexpr float RowsTop = 290.0f;
+constexpr float RowsBottom = CardHeight - 230.0f;
+constexpr float RowWidth = CardWidth - 100.0f;
+constexpr float RowGap = 18.0f;
+constexpr float RowMaxPitch = 168.0f;
 
 GameObject* Box(GameObject* parent, const char* name) {
     GameObject* object = GameObject::Create(name, &parent->GetTransform());
@@ -78,18 +103,24 @@ void ServicesOverlay::Build() {
     _screenLayer->GetComponent<RectTransform>()->Stretch();
     Fill(_screenLayer, Backdrop, 0.0f);
     GameObject* card = Box(_screenLayer, "Card");
-    card->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 1500.0f});
+    _screenCard = card->GetComponent<RectTransform>();
+    _screenCard->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {CardWidth, CardHeight});
     Fill(card, Panel, 56.0f);
     _screenTitle = Label(card, "Title", 80.0f, Ink);
-    _screenTitle->GetGameObject().GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 60.0f}, {880.0f, 120.0f});
-    _screenBody = Label(card, "Rows", 48.0f, Ink);
-    _screenBody->SetAlignment(Text::Horizontal::Left, Text::Vertical::Top);
-    _screenBody->SetWrap(true);
-    _screenBody->GetGameObject().GetComponent<RectTransform>()->Stretch(70.0f, 220.0f, 70.0f, 240.0f);
+    _screenTitle->GetGameObject().GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 50.0f}, {880.0f, 110.0f});
+    _screenProgress = Label(card, "Progress", 44.0f, Muted);
+    _screenProgress->GetGameObject().GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 160.0f}, {880.0f, 60.0f});
+    _progressTrack = Box(card, "ProgressTrack");
+    _progressTrack->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 232.0f}, {640.0f, 22.0f});
+    Fill(_progressTrack, Track, 11.0f)->RaycastTarget = false;
+    GameObject* fill = Box(_progressTrack, "Fill");
+    _progressFill = fill->GetComponent<RectTransform>();
+    _progressFill->Place({0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 22.0f});
+    Fill(fill, Decide, 11.0f)->RaycastTarget = false;
+    BuildRows(*card);
     GameObject* closeHolder = Box(card, "CloseArea");
     closeHolder->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.0f, -50.0f}, {520.0f, 150.0f});
     MakeButton(closeHolder, "Close", Cancel, this, &ServicesOverlay::PressClose)->SetText("Close");
-    _screenLines.reserve(16);
 
     // The native dialog: above the screen, as a system dialog is.
     _dialogLayer = Box(root, "NativeDialog");
@@ -128,6 +159,15 @@ void ServicesOverlay::LateUpdate() {
     if (!toast.empty() && _toastText->GetText() != toast) _toastText->SetText(toast);
 }
 
+bool ServicesOverlay::IsShown() const { return !NativeDialog::OpenDialogs().empty(); }
+
+void ServicesOverlay::SystemFrame() {
+    RefreshDialog();
+    // The back key goes to the dialog that has the focus, and dismisses it.
+    if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Back)) PressCancel();
+    RefreshDialog();
+}
+
 void ServicesOverlay::RefreshDialog() {
     const auto& open = NativeDialog::OpenDialogs();
     const int top = open.empty() ? 0 : open.back().Id;
@@ -140,33 +180,115 @@ void ServicesOverlay::RefreshDialog() {
     _cancelLabel->SetText(open.back().CancelLabel);
 }
 
+void ServicesOverlay::BuildRows(GameObject& card) {
+    for (std::size_t i = 0; i < MaxRows; ++i) {
+        Row& row = _rows[i];
+        row.Object = Box(&card, "Row");
+        row.Background = Fill(row.Object, RowPlain, 36.0f);
+        row.Background->RaycastTarget = false;
+        GameObject* badge = Box(row.Object, "Badge");
+        badge->GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {24.0f, 0.0f}, {96.0f, 96.0f});
+        row.Badge = Fill(badge, RankColors[3], 48.0f);
+        row.Badge->RaycastTarget = false;
+        row.BadgeText = Label(badge, "BadgeText", 52.0f, White);
+        row.BadgeText->GetGameObject().GetComponent<RectTransform>()->Stretch();
+        row.Title = Label(row.Object, "Title", 50.0f, Ink);
+        row.Title->SetAlignment(Text::Horizontal::Left, Text::Vertical::Middle);
+        row.Detail = Label(row.Object, "Detail", 34.0f, Muted);
+        row.Detail->SetAlignment(Text::Horizontal::Left, Text::Vertical::Middle);
+        row.Detail->GetGameObject().GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {148.0f, 28.0f}, {680.0f, 46.0f});
+        row.Value = Label(row.Object, "Value", 50.0f, Ink);
+        row.Value->SetAlignment(Text::Horizontal::Right, Text::Vertical::Middle);
+        row.Object->SetActive(false);
+    }
+}
+
+void ServicesOverlay::ShowRows(std::size_t count, bool valueBesideTitle) {
+    _rowsShown = count < MaxRows ? count : MaxRows;
+    const float pitch = _rowsShown == 0 ? RowMaxPitch
+                                        : std::min(RowMaxPitch, (RowsBottom - RowsTop) / static_cast<float>(_rowsShown));
+    for (std::size_t i = 0; i < MaxRows; ++i) {
+        Row& row = _rows[i];
+        row.Object->SetActive(i < _rowsShown);
+        if (i >= _rowsShown) continue;
+        row.Object->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, RowsTop + pitch * static_cast<float>(i)},
+                                                         {RowWidth, pitch - RowGap});
+        // Without a detail line the title sits in the middle of the row; with one it goes up, and the
+        // detail has the row's width below it (a value beside the title goes up with it, smaller).
+        const bool detail = !row.Detail->GetText().empty();
+        const float line = detail ? -22.0f : 0.0f;
+        const bool beside = detail && valueBesideTitle;
+        row.Title->GetGameObject().GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {148.0f, line}, {440.0f, 64.0f});
+        row.Value->GetGameObject().GetComponent<RectTransform>()->Place({1.0f, 0.5f}, {-32.0f, beside ? line : 0.0f},
+                                                                        {260.0f, 64.0f});
+        row.Value->SetFontSize(beside ? 38.0f : 50.0f);
+    }
+    // The card ends below the last row, the close button under it at its authored distance.
+    _screenCard->SizeDelta.y = std::min(CardHeight, RowsTop + pitch * static_cast<float>(_rowsShown) + (CardHeight - RowsBottom));
+}
+
+void ServicesOverlay::SetProgress(const std::string& figure, float fraction) {
+    _screenProgress->SetText(figure);
+    _progressTrack->SetActive(fraction >= 0.0f);
+    if (fraction >= 0.0f) _progressFill->SizeDelta.x = 640.0f * std::min(fraction, 1.0f);
+}
+
 void ServicesOverlay::RefreshScreen() {
     if (_services->Revision() == _shownRevision) return;
     _shownRevision = _services->Revision();
     const LocalGameServices::Screen screen = _services->OpenScreen();
     _screenLayer->SetActive(screen != LocalGameServices::Screen::None);
-    _screenLines.clear();
+    std::size_t count = 0;
+    const bool achievements = screen == LocalGameServices::Screen::Achievements;
     if (screen == LocalGameServices::Screen::Leaderboard) {
         _screenTitle->SetText("Leaderboard");
-        for (const auto& row : _services->Leaderboard(_services->OpenLeaderboardId())) {
-            _screenLines.push_back(std::to_string(row.Rank) + ".  " + row.PlayerName + "   " + row.FormattedValue +
-                                   (row.IsLocalPlayer ? "   (you)" : ""));
+        const auto entries = _services->Leaderboard(_services->OpenLeaderboardId());
+        std::string figure = "You have no score here yet";
+        for (const auto& entry : entries) {
+            if (count == MaxRows) break;
+            Row& row = _rows[count++];
+            const std::size_t medal = static_cast<std::size_t>(std::clamp(entry.Rank, 1, 4) - 1);
+            row.Marked = entry.IsLocalPlayer;
+            row.Background->SetColor(entry.IsLocalPlayer ? RowPlayer : RowPlain);
+            row.Badge->SetColor(RankColors[medal]);
+            row.BadgeText->SetText(std::to_string(entry.Rank));
+            row.Title->SetText(entry.PlayerName);
+            row.Title->SetColor(Ink);
+            row.Detail->SetText(entry.IsLocalPlayer ? "YOUR BEST" : "");
+            row.Value->SetText(entry.FormattedValue);
+            row.Value->SetColor(Ink);
+            if (entry.IsLocalPlayer) figure = "Your rank: " + std::to_string(entry.Rank) + " of " + std::to_string(entries.size());
         }
-        if (!_services->BestScore(_services->OpenLeaderboardId())) _screenLines.push_back("You have no score here yet.");
+        if (!_services->BestScore(_services->OpenLeaderboardId())) figure = "You have no score here yet";
+        SetProgress(figure, -1.0f);
     } else if (screen == LocalGameServices::Screen::Achievements) {
         _screenTitle->SetText("Achievements");
-        for (const auto& entry : _services->Achievements()) {
-            _screenLines.push_back(entry.Info.Name + (entry.Unlocked ? "   unlocked " + LocalGameServices::FormatUtc(entry.UnlockedAtUtc).substr(0, 10)
-                                                                    : "   locked"));
-            _screenLines.push_back("    " + entry.Info.Description);
+        const auto entries = _services->Achievements();
+        std::size_t unlocked = 0;
+        for (const auto& entry : entries) {
+            unlocked += entry.Unlocked ? 1 : 0;
+            if (count == MaxRows) continue;
+            Row& row = _rows[count++];
+            row.Marked = entry.Unlocked;
+            row.Background->SetColor(entry.Unlocked ? RowUnlocked : RowLocked);
+            row.Badge->SetColor(entry.Unlocked ? Decide : LockedBadge);
+            row.BadgeText->SetCodePoint(entry.Unlocked ? Icons::Check : Icons::Lock);
+            row.Title->SetText(entry.Info.Name);
+            row.Title->SetColor(entry.Unlocked ? Ink : LockedInk);
+            row.Detail->SetText(entry.Info.Description);
+            row.Value->SetText(entry.Unlocked ? LocalGameServices::FormatUtc(entry.UnlockedAtUtc).substr(0, 10) : "LOCKED");
+            row.Value->SetColor(entry.Unlocked ? Decide : LockedInk);
         }
+        SetProgress(std::to_string(unlocked) + " of " + std::to_string(entries.size()) + " unlocked",
+                    entries.empty() ? 0.0f : static_cast<float>(unlocked) / static_cast<float>(entries.size()));
     }
-    _body.clear();
-    for (const std::string& line : _screenLines) _body += line + "\n";
-    _screenBody->SetText(_body);
+    ShowRows(count, achievements);
 }
 
 bool ServicesOverlay::IsScreenShown() const { return _screenLayer->IsActiveSelf(); }
+
+const std::string& ServicesOverlay::ScreenTitle() const { return _screenTitle->GetText(); }
+const std::string& ServicesOverlay::ScreenProgress() const { return _screenProgress->GetText(); }
 
 const std::string& ServicesOverlay::ToastShown() const {
     static const std::string none;

@@ -1,24 +1,33 @@
 #pragma once
+#include <cstddef>
 #include <string>
-#include <vector>
 
+#include "platform/loop/SystemWindow.h"
 #include "platform/scene/Script.h"
 
 namespace Platform {
 
 class GameObject;
+class Image;
 class LocalGameServices;
+class RectTransform;
 class Text;
 
 // What the desktop stand-ins show on screen, drawn with the UI toolkit above the game's canvases: the
 // newest open native dialog (message, decide and cancel buttons), the game-services screen that is open
-// (the leaderboard with the player among seeded rivals, or the achievements with their names, locked or
-// unlocked, and dates; a close button), and the toast of a new unlock. A dialog or a screen covers the
+// (a card of rows under a title and a progress figure: the leaderboard with the player among seeded
+// rivals, the player's row marked; or the achievements with their names and descriptions, the unlocked
+// ones green with a check and their date, the locked ones grey with a lock; a close button), and the
+// toast of a new unlock. A dialog or a screen covers the
 // game with a backdrop that takes the pointer, so taps do not reach the game behind it.
 //
 // Create makes it on its own object in the persistent scene; it follows the stand-ins' state every frame
 // and rebuilds its texts only when that state changed.
-class ServicesOverlay : public Script {
+//
+// An open native dialog is a system window, as on a phone: handed to the frame loop (SetSystemWindow), it
+// holds the app's focus while it shows, so the game stands still under the question and goes on where
+// it was after the answer. Its buttons answer it, and so does the back key (Escape), as a cancel.
+class ServicesOverlay : public Script, public SystemWindow {
 public:
     static constexpr const char* ObjectName = "ServicesOverlay";
     static constexpr int SortOrder = 1000;
@@ -28,12 +37,32 @@ public:
 
     void LateUpdate() override;
 
+    // SystemWindow: shown while a native dialog is open.
+    bool IsShown() const override;
+    void SystemFrame() override;
+
+    // The screen's rows, made once; the open screen shows the first ScreenRowCount of them.
+    static constexpr std::size_t MaxRows = 8;
+    struct Row {
+        GameObject* Object = nullptr;
+        Image* Background = nullptr;
+        Image* Badge = nullptr;   // rank medal, or the achievement's lock or check
+        Text* BadgeText = nullptr;
+        Text* Title = nullptr;    // player name, or achievement name
+        Text* Detail = nullptr;   // "YOU" on the player's row; the achievement's description
+        Text* Value = nullptr;    // the score; the unlock date or "LOCKED"
+        bool Marked = false;      // the player's row, or an unlocked achievement
+    };
+
     // For tests and the bot: the dialog on top (0 when none), the visible texts.
     int ShownDialogId() const { return _shownDialog; }
     bool IsScreenShown() const;
     const std::string& ToastShown() const;
-    // The rows of the open screen, one text each, top to bottom.
-    const std::vector<std::string>& ScreenLines() const { return _screenLines; }
+    const std::string& ScreenTitle() const;
+    // The progress figure under the title: the player's rank, or the achievements unlocked.
+    const std::string& ScreenProgress() const;
+    std::size_t ScreenRowCount() const { return _rowsShown; }
+    const Row& ScreenRow(std::size_t index) const { return _rows[index]; }
 
     // The buttons' actions (also what a click on them does).
     void PressDecide();
@@ -44,6 +73,10 @@ private:
     void Build();
     void RefreshDialog();
     void RefreshScreen();
+    void BuildRows(GameObject& card);
+    // Shows count rows, spread over the rows' area; valueBesideTitle: the value on the title's line.
+    void ShowRows(std::size_t count, bool valueBesideTitle);
+    void SetProgress(const std::string& figure, float fraction);
 
     LocalGameServices* _services = nullptr;
     GameObject* _dialogLayer = nullptr;
@@ -51,14 +84,17 @@ private:
     Text* _decideLabel = nullptr;
     Text* _cancelLabel = nullptr;
     GameObject* _screenLayer = nullptr;
+    RectTransform* _screenCard = nullptr;
     Text* _screenTitle = nullptr;
-    Text* _screenBody = nullptr;
+    Text* _screenProgress = nullptr;
+    GameObject* _progressTrack = nullptr;
+    RectTransform* _progressFill = nullptr;
+    Row _rows[MaxRows];
+    std::size_t _rowsShown = 0;
     GameObject* _toast = nullptr;
     Text* _toastText = nullptr;
     int _shownDialog = 0;
     unsigned _shownRevision = ~0u;
-    std::vector<std::string> _screenLines;
-    std::string _body;
 };
 
 } // namespace Platform

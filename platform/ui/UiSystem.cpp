@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Time.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 
 namespace Platform {
@@ -61,6 +62,10 @@ void UiSystem::Layout(int screenWidth, int screenHeight, bool drawList) {
     if (++_layoutStamp == 0) _layoutStamp = 1;
     const float realDelta = Time::UnscaledDeltaTime();
     for (Canvas* canvas : _canvases) {
+        // A scene still being built holds its scripts back, and its screens are set up when they wake (a
+        // panel or an overlay hides itself then): until the scene has loaded its canvases are neither
+        // laid out nor drawn, so nothing shows or takes a touch in a state its scripts have not set up.
+        if (const Scene* scene = canvas->GetGameObject().GetScene(); scene != nullptr && !scene->IsLoaded()) continue;
         canvas->Layout(static_cast<float>(screenWidth), static_cast<float>(screenHeight), realDelta, _layoutStamp,
                        drawList ? &_drawList : nullptr);
     }

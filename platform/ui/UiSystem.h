@@ -29,7 +29,8 @@ public:
 
     void DispatchPointerEvents() { _events.Dispatch(); }
     // drawList false: only the layout (for hit testing, with nothing drawing the screens); the draw list
-    // is then left empty.
+    // is then left empty. Canvases of a scene that is still loading (its scripts not yet awake) are left
+    // out: not laid out, not drawn, not hit.
     void Layout(int screenWidth, int screenHeight, bool drawList = true);
     const UiDrawList& DrawList() const { return _drawList; }
 

@@ -107,23 +107,28 @@ TEST_F(GameServicesRunThreadTest, OfflineTheSignInFailsStartUpStillCompletesAndN
         << "a signed-out account that never changed is not written";
 }
 
-TEST_F(GameServicesRunThreadTest, EveryEscapeAsksAgainAndOnlyAYesQuits) {
+TEST_F(GameServicesRunThreadTest, EscapeAsksEscapeOnTheQuestionAnswersNoAndOnlyAYesQuits) {
     Boot(false);
     StepUntilReady();
-    escape.pending = 2;
-    ASSERT_TRUE(boot.Loop().Step());
-    ASSERT_TRUE(boot.Loop().Step());
-    const auto dialogs = NativeDialog::OpenDialogs();
-    ASSERT_EQ(dialogs.size(), 2u);
-    for (const auto& dialog : dialogs) {
-        EXPECT_EQ(dialog.Message, "Are you sure you want to exit the game?");
-        EXPECT_EQ(dialog.DecideLabel, "yes");
-        EXPECT_EQ(dialog.CancelLabel, "NO!");
+    for (int ask = 0; ask < 2; ++ask) {
+        SCOPED_TRACE(ask);
+        escape.pending = 1;
+        ASSERT_TRUE(boot.Loop().Step());
+        const auto dialogs = NativeDialog::OpenDialogs();
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].Message, "Are you sure you want to exit the game?");
+        EXPECT_EQ(dialogs[0].DecideLabel, "yes");
+        EXPECT_EQ(dialogs[0].CancelLabel, "NO!");
+        if (ask == 1) {
+            ASSERT_TRUE(NativeDialog::Answer(dialogs[0].Id, true));
+            break;
+        }
+        escape.pending = 1;  // the back key goes to the question, which has the focus
+        ASSERT_TRUE(boot.Loop().Step());
+        EXPECT_TRUE(NativeDialog::OpenDialogs().empty());
+        for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(boot.Loop().Step()) << "a no leaves the game running";
+        EXPECT_FALSE(Platform::Application::IsQuitRequested());
     }
-    ASSERT_TRUE(NativeDialog::Answer(dialogs[1].Id, false));
-    for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(boot.Loop().Step()) << "a no leaves the game running";
-    EXPECT_FALSE(Platform::Application::IsQuitRequested());
-    ASSERT_TRUE(NativeDialog::Answer(dialogs[0].Id, true));
     boot.Loop().Step();  // the answer arrives and quits
     EXPECT_TRUE(Platform::Application::IsQuitRequested());
     EXPECT_FALSE(boot.Loop().Step());

@@ -337,10 +337,12 @@ SDL_AUDIODRIVER=dummy ")sh" + std::string(SKARN_BINARY) + R"sh(" --frames 900 --
 game=$!
 wid=$(xdotool search --sync --name '^Skarn$' | head -n 1)
 xdotool windowfocus --sync "$wid"
-# Enter starts a run from the menu once it shows; the arrows steer.
+# Enter starts a run from the menu once it shows; the arrows steer; Escape asks the exit question (a
+# system window over the game) and Escape again answers it with "no".
 for i in $(seq 16); do
   kill -0 $game 2>/dev/null || break
   xdotool key Return; sleep 0.25; xdotool key Left; sleep 0.25; xdotool key Right; sleep 0.25
+  if [ $((i % 4)) -eq 0 ]; then xdotool key Escape; sleep 0.4; xdotool key Escape; sleep 0.2; fi
 done
 wait $game
 status=$?

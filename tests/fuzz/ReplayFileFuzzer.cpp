@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder.Reset(recording.Frames, recording.FirstDelta);
     static Platform::ReplayFrame frame;
     std::uint64_t frames = 0;
-    while (frames <= recording.FrameCount && decoder.Next(frame)) frames += 1 + decoder.TakeLikeFrames();
+    while (frames <= recording.FrameCount && decoder.Next(frame)) {
+        if (!frame.System) frames += 1 + decoder.TakeLikeFrames();
+    }
     Require(decoder.Error() == nullptr);
     Require(frames == recording.FrameCount);
     const std::string again = recording.Serialize();

@@ -20,6 +20,7 @@
 #include "game/ui/PanelGameOver.h"
 #include "platform/core/Random.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/SoundRig.h"
 #include "support/GameCanvasTestWorld.h"
@@ -204,6 +205,50 @@ TEST_F(GamePanelsTest, ASuccessfulVideoPaysOnceAndHidesTheOfferAFailedOneLeavesI
     PanelGameOver::OnRewardedFinishedCallback.Raise(true);
     EXPECT_EQ(save->GetGems(), 57);
     s_offer = false;
+}
+
+// The card as laid out: its height, the bottom of the best-score row and the menu button's top.
+TEST_F(GamePanelsTest, WithoutTheOfferTheCardHasNoGapAndAPaidVideoClosesItsRoom) {
+    struct Card {
+        float height;
+        float menuBelowStats;  // from the bottom of the best score to the menu button's top
+        float belowMenu;       // from the menu button's bottom to the card's bottom
+    };
+    auto cardAsLaidOut = [this] {
+        Step();
+        LayOut();
+        const auto rect = [](const Platform::Component* c) { return c->GetGameObject().GetComponent<Platform::RectTransform>()->ScreenRect(); };
+        const Platform::UiRect card = gameOver->_scoreText->GetGameObject().GetTransform().GetParent()->GetGameObject()
+                                          .GetComponent<Platform::RectTransform>()->ScreenRect();
+        const Platform::UiRect best = rect(gameOver->_bestScoreText);
+        const Platform::UiRect menu = rect(gameOver->_goToMainMenuButton);
+        return Card{card.Height, menu.Y - (best.Y + best.Height), card.Y + card.Height - (menu.Y + menu.Height)};
+    };
+    s_offer = true;
+    StartRun();
+    EndRun();
+    ASSERT_TRUE(RewardShown());
+    const Card offered = cardAsLaidOut();
+    const Platform::UiRect reward = gameOver->_rewardButton->GetGameObject().GetComponent<Platform::RectTransform>()->ScreenRect();
+    EXPECT_GT(offered.menuBelowStats, reward.Height) << "the offer sits between them";
+
+    PanelGameOver::OnRewardedFinishedCallback.Raise(true);  // paid: the offer goes
+    ASSERT_FALSE(RewardShown());
+    const Card paid = cardAsLaidOut();
+    EXPECT_LT(paid.menuBelowStats, reward.Height) << "no gap where the offer was";
+    EXPECT_GT(paid.menuBelowStats, 0.0f);
+    EXPECT_NEAR(paid.height, offered.height - (offered.menuBelowStats - paid.menuBelowStats), 0.5f);
+    EXPECT_NEAR(paid.belowMenu, offered.belowMenu, 0.5f) << "the card still ends just below the menu button";
+
+    Click(gameOver->_goToMainMenuButton->GetGameObject());
+    Step(30);
+    s_offer = false;
+    StartRun();
+    EndRun();
+    ASSERT_FALSE(RewardShown());
+    const Card none = cardAsLaidOut();
+    EXPECT_NEAR(none.height, paid.height, 0.5f);
+    EXPECT_NEAR(none.menuBelowStats, paid.menuBelowStats, 0.5f);
 }
 
 TEST_F(GamePanelsTest, TheMenuButtonResetsTheGameBeforeTheMenuOpensPlaysTheSoundAndIsDeafWhileClosing) {

@@ -30,6 +30,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 #include "support/SoundRig.h"
 #include "support/GameCanvasTestWorld.h"
 
@@ -105,19 +106,27 @@ protected:
     bool CallToAction() const { return menu->CanBuyCallToAction->IsActiveSelf(); }
 
     // The buy button's face: "IN USE", "USE" or the price, with the look of the label and the button.
+    // dimmed: drawn with the disabled look, the button's state and the label's opacity both.
     struct Face {
         std::string label;
         bool interactable;
         bool red;
+        bool dimmed;
     };
-    Face BuyFace() const {
+    Face BuyFace() {
         const bool owned = shop->_buyButtonBoughtText->GetGameObject().IsActiveSelf();
         EXPECT_NE(owned, shop->_buyButtonPriceText->GetGameObject().IsActiveSelf());
         EXPECT_EQ(owned, !shop->_buyButtonGemImage->GetGameObject().IsActiveSelf());
         const Platform::Text* label = owned ? shop->_buyButtonBoughtText : shop->_buyButtonPriceText;
         const Platform::Color c = label->GetColor();
-        return {label->GetText(), shop->_buyButton->Button()->IsInteractable(),
-                c.r == 1.0f && c.g == 0.0f && c.b == 0.0f && c.a == 1.0f};
+        LayOut();
+        const Platform::Button* button = shop->_buyButton->Button();
+        const bool buttonDimmed = button->CurrentState() == Platform::Button::State::Disabled;
+        const bool labelDimmed = c.a == button->GetColors().Disabled.a;
+        EXPECT_FLOAT_EQ(c.a, labelDimmed ? button->GetColors().Disabled.a : button->GetColors().Normal.a);
+        EXPECT_EQ(buttonDimmed, labelDimmed) << "the label is dimmed exactly with the button";
+        return {label->GetText(), button->IsInteractable(), c.r == 1.0f && c.g == 0.0f && c.b == 0.0f && c.a == 1.0f,
+                buttonDimmed || labelDimmed};
     }
 
     std::vector<std::string> opened;
@@ -207,6 +216,20 @@ TEST_F(MenusTest, TheSoundSwitchMutesThenUnmutesWithItsIconAndTheSecondPressIsHe
     EXPECT_EQ(Sounds(), std::vector<std::string>{"ButtonClick"});
 }
 
+// A run muted from the command line pauses the sound without touching the record's switch.
+TEST_F(MenusTest, SoundPausedForTheRunShowsAsOffAndTheSwitchTurnsItOn) {
+    ASSERT_FALSE(save->GetAudioMuted());
+    Platform::AudioSystem::SetPaused(true);
+    Click(menu->_settingsButton);
+    Settle();
+    const std::string off = settings->_soundIcon->GetText();
+    EXPECT_EQ(off, Platform::Utf8::FromCodePoint(settings->_soundOffSprite));
+    Click(settings->_soundButton);
+    EXPECT_FALSE(Platform::AudioSystem::IsPaused());
+    EXPECT_FALSE(save->GetAudioMuted());
+    EXPECT_EQ(settings->_soundIcon->GetText(), Platform::Utf8::FromCodePoint(settings->_soundOnSprite));
+}
+
 TEST_F(MenusTest, TheShopFacesFollowTheRecord) {
     struct Case {
         const char* name;
@@ -217,12 +240,12 @@ TEST_F(MenusTest, TheShopFacesFollowTheRecord) {
         Face face;
     };
     const Case cases[] = {
-        {"opens on the hero in use", 0, "1000", 0, 0, {"IN USE", false, false}},
-        {"opens on another hero in use", 0, "1010", 2, 0, {"IN USE", false, false}},
-        {"owned, not in use", 0, "1010", 2, 2, {"USE", true, false}},
-        {"short of the price: pure red", 149, "1000", 0, 1, {"150", true, true}},
-        {"the price exactly: authored colour", 150, "1000", 0, 1, {"150", true, false}},
-        {"far short", 150, "1000", 0, 3, {"900", true, true}},
+        {"opens on the hero in use", 0, "1000", 0, 0, {"IN USE", false, false, true}},
+        {"opens on another hero in use", 0, "1010", 2, 0, {"IN USE", false, false, true}},
+        {"owned, not in use", 0, "1010", 2, 2, {"USE", true, false, false}},
+        {"short of the price: pure red", 149, "1000", 0, 1, {"150", true, true, false}},
+        {"the price exactly: authored colour", 150, "1000", 0, 1, {"150", true, false, false}},
+        {"far short", 150, "1000", 0, 3, {"900", true, true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,11 +256,9 @@ TEST_F(MenusTest, TheShopFacesFollowTheRecord) {
         EXPECT_EQ(face.label, c.face.label);
         EXPECT_EQ(face.interactable, c.face.interactable);
         EXPECT_EQ(face.red, c.face.red);
+        EXPECT_EQ(face.dimmed, c.face.dimmed);
         if (!c.face.red && c.face.label != "IN USE" && c.face.label != "USE") {
             EXPECT_EQ(shop->_buyButtonPriceText->GetColor(), Skarn::Content::UiParts::Palette::Ink);
-        }
-        if (c.face.label == "IN USE") {
-            EXPECT_FLOAT_EQ(shop->_buyButtonBoughtText->GetColor().a, shop->_buyButton->Button()->GetColors().Disabled.a);
         }
         Click(shop->_backButton);
         Settle();

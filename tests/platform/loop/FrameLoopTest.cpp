@@ -18,6 +18,7 @@
 #include "platform/core/WorkerThreads.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
+#include "platform/loop/SystemWindow.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Script.h"
@@ -200,6 +201,49 @@ TEST_F(FrameLoopTest, WhileSuspendedNoGameFrameRunsAndTheFirstFrameBackIsNominal
         framesBefore = Platform::Time::FrameCount();
         timeBefore = Platform::Time::GameTime();
     }
+}
+
+TEST_F(FrameLoopTest, ASystemWindowHoldsTheFocusAndRunsItsOwnFramesWhileTheGameStandsStill) {
+    struct Window final : Platform::SystemWindow {
+        bool shown = false;
+        bool IsShown() const override { return shown; }
+        void SystemFrame() override { g_trace.push_back("window.Frame"); }
+    } window;
+    Make("Recorder")->AddComponent<RecordingScript>();
+    loop->SetSystemWindow(&window);
+    ASSERT_TRUE(loop->Step());
+    const int framesBefore = Platform::Time::FrameCount();
+    const double timeBefore = Platform::Time::GameTime();
+
+    window.shown = true;
+    g_trace.clear();
+    backend.delta = 30.0f;
+    ASSERT_TRUE(loop->Step());
+    // The app's own window losing and regaining its focus meanwhile gives the scripts no focus back.
+    Platform::Application::OnFocus().Raise(false);
+    Platform::Application::OnFocus().Raise(true);
+    ASSERT_TRUE(loop->Step());
+    const std::vector<std::string> windowFrame = {"work.UiPointerEvents", "window.Frame", "work.UiLayout",
+                                                  "work.DrawWorld", "work.DrawUi", "backend.Present"};
+    std::vector<std::string> expected = {"backend.PollEvents", "script.Blur"};
+    expected.insert(expected.end(), windowFrame.begin(), windowFrame.end());
+    expected.push_back("backend.PollEvents");
+    expected.insert(expected.end(), windowFrame.begin(), windowFrame.end());
+    EXPECT_EQ(WorkOnly(), expected);
+    EXPECT_TRUE(loop->IsSuspended());
+    EXPECT_EQ(Platform::Time::FrameCount(), framesBefore);
+    EXPECT_DOUBLE_EQ(Platform::Time::GameTime(), timeBefore);
+
+    window.shown = false;
+    g_trace.clear();
+    ASSERT_TRUE(loop->Step());
+    ASSERT_GE(g_trace.size(), 3u);
+    EXPECT_EQ(g_trace[1], "script.Focus");
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "script.Update"), 1);
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "window.Frame"), 0);
+    EXPECT_FLOAT_EQ(Platform::Time::DeltaTime(), FrameLoop::NominalFrameTime) << "the time under the window is not game time";
+    EXPECT_EQ(Platform::Time::FrameCount(), framesBefore + 1);
+    loop->SetSystemWindow(nullptr);
 }
 
 TEST_F(FrameLoopTest, AnExceptionOutOfAScriptIsLoggedAndTheFrameGoesOn) {

@@ -50,6 +50,12 @@ std::vector<ReplayFrame> EveryShape(FrameEncoder& rounding) {
     tap.Inputs[tap.InputCount++] = {Kind::ReleaseAll, 0, 0, 0, 0};
     tap.AppEvents[tap.AppEventCount++] = ReplayFrame::FocusEvent;
     tap.AppEvents[tap.AppEventCount++] = ReplayFrame::EventValue;
+    // A frame of a system window: the step of the frame before it, input of its own.
+    ReplayFrame question = frames.back();
+    question.ClearEvents();
+    question.System = true;
+    question.Inputs[question.InputCount++] = {Kind::PointerUp, 0, 2, 100, 100};
+    frames.push_back(question);
     ReplayFrame& clock = add(0.0164f);
     clock.ClockReads = 3;
     clock.HasCheck = true;
@@ -77,6 +83,7 @@ TEST(RecordingFile, FramesOfEveryShapeComeBackAsTheyWent) {
         ASSERT_TRUE(decoder.Next(got)) << "frame " << i << ": " << (decoder.Error() ? decoder.Error() : "");
         const ReplayFrame& want = frames[i];
         EXPECT_EQ(std::bit_cast<std::uint32_t>(got.Delta), std::bit_cast<std::uint32_t>(want.Delta)) << "frame " << i;
+        EXPECT_EQ(got.System, want.System) << "frame " << i;
         ASSERT_EQ(got.InputCount, want.InputCount) << "frame " << i;
         for (std::size_t k = 0; k < got.InputCount; ++k) {
             EXPECT_EQ(got.Inputs[k].Kind, want.Inputs[k].Kind);

@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/UtcClock.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/loop/SystemWindow.h"
 #include "platform/replay/Recording.h"
 #include "platform/replay/SessionPlayer.h"
 #include "platform/replay/SessionRecorder.h"
@@ -85,6 +86,22 @@ private:
     void Print(const char* what, Input::Pointer p) { *out << " " << what << p.id << "@" << p.x << "," << p.y; }
 };
 
+// A system window (as the exit question is) that shows for five of its own frames after game frame 25
+// and writes down the pointer downs and keys each of its frames saw.
+class QuestionWindow final : public Platform::SystemWindow {
+public:
+    std::ostringstream* out = nullptr;
+    int frames = 0;
+    bool IsShown() const override { return Platform::Time::FrameCount() == 25 && frames < 5; }
+    void SystemFrame() override {
+        ++frames;
+        *out << "system" << frames;
+        for (std::size_t i = 0; i < Input::PointerDownCount(); ++i) *out << " down@" << Input::PointerDown(i).x;
+        if (Input::GetKeyDown(Key::Enter)) *out << " enter";
+        *out << "\n";
+    }
+};
+
 class SessionReplayTest : public Testing::TestWorld {
 protected:
     void TearDown() override {
@@ -99,6 +116,8 @@ protected:
         Platform::Engine::Get().Reset();
         Platform::Random::InitState(99);
         std::ostringstream seen;
+        QuestionWindow question;
+        question.out = &seen;
         long long clock = 133'000'000'000'000'000LL;
         Platform::UtcClock::SetSource([&clock] { return clock += 123'457; });
         if (recorder != nullptr) recorder->AttachClock();
@@ -108,7 +127,9 @@ protected:
             if (recorder != nullptr) recorder->Attach(loop);
             if (player != nullptr) player->Attach(loop);
             Make("witness")->AddComponent<Witness>()->out = &seen;
+            loop.SetSystemWindow(&question);
             loop.Run(frames);
+            loop.SetSystemWindow(nullptr);
             if (recorder != nullptr) recorder->Detach();
             if (player != nullptr) player->Detach();
         }
@@ -122,6 +143,12 @@ protected:
 void PersonsSession(ScriptedBackend& backend) {
     backend.step = [](int frame) { return 0.0150f + 0.0007f * static_cast<float>(frame % 5) + (frame == 20 ? 0.4f : 0.0f); };
     backend.script = [](int poll) {
+        // Taps and a key while the system window shows.
+        if (Platform::Time::FrameCount() == 25) {
+            Input::PushPointerDown(200.0f + static_cast<float>(poll), 300.0f, 5);
+            Input::PushPointerUp(200.0f + static_cast<float>(poll), 300.0f, 5);
+            if (poll % 2 == 0) Input::PushKeyDown(Key::Enter);
+        }
         switch (poll) {
             case 2: Input::PushPointerDown(100.5f, 200.25f, Input::MouseId); break;
             case 3:
@@ -159,6 +186,7 @@ TEST_F(SessionReplayTest, APlayedSessionIsSeenAgainExactlyAndLiveInputIsIgnored)
     const std::string recorded = Play(live, 40, &recorder, nullptr);
     ASSERT_NE(recorded.find("pause1 pause0"), std::string::npos) << recorded;
     ASSERT_NE(recorded.find("held1234"), std::string::npos) << recorded;
+    ASSERT_NE(recorded.find("system5 down@"), std::string::npos) << recorded;
 
     Platform::Recording written = recorder.Snapshot();
     Platform::Recording read;
@@ -193,17 +221,21 @@ TEST_F(SessionReplayTest, AReplayThatLeavesTheRecordingSaysWhere) {
     Platform::Engine::Get().Reset();
     Platform::Random::InitState(99);
     std::ostringstream ignored;
+    QuestionWindow question;
+    question.out = &ignored;
     Platform::UtcClock::SetSource([] { return 0LL; });
     player.AttachClock();
     {
         Platform::FrameLoop loop(machine);
         player.Attach(loop);
+        loop.SetSystemWindow(&question);
         auto* witness = Make("witness")->AddComponent<Witness>();
         witness->out = &ignored;
         witness->extraDrawAt = 30;
         loop.Run(130);
         player.Finish();
         player.Detach();
+        loop.SetSystemWindow(nullptr);
     }
     EXPECT_NE(player.Divergence().find("by frame 60 the game drew 9 random numbers since frame 0, the recorded session 8"),
               std::string::npos)

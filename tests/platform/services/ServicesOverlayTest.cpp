@@ -7,7 +7,10 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/NativeDialog.h"
 #include "platform/services/ServicesOverlay.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 #include "support/UiTestWorld.h"
 
 namespace {
@@ -78,7 +81,8 @@ TEST_F(ServicesOverlayTest, TheNewestDialogShowsWithTheLabelsSetLastAndItsButton
     EXPECT_EQ(overlay->ShownDialogId(), 0);
 }
 
-TEST_F(ServicesOverlayTest, ScreensListThePlayerAmongRivalsAndTheAchievementsWithDates) {
+TEST_F(ServicesOverlayTest, ScreensShowRowsWithThePlayerMarkedAndLockedAchievementsToldApart) {
+    using Row = Platform::ServicesOverlay::Row;
     services.ShowLeaderboard("board");
     Step();
     EXPECT_FALSE(overlay->IsScreenShown()) << "signed out: no screen";
@@ -87,18 +91,47 @@ TEST_F(ServicesOverlayTest, ScreensListThePlayerAmongRivalsAndTheAchievementsWit
     services.ShowLeaderboard("board");
     Step();
     ASSERT_TRUE(overlay->IsScreenShown());
-    ASSERT_EQ(overlay->ScreenLines().size(), static_cast<std::size_t>(LocalGameServices::RivalCount) + 1);
-    int players = 0;
-    for (const std::string& line : overlay->ScreenLines()) players += line.find("You   640   (you)") != std::string::npos;
-    EXPECT_EQ(players, 1);
+    EXPECT_EQ(overlay->ScreenTitle(), "Leaderboard");
+    ASSERT_EQ(overlay->ScreenRowCount(), static_cast<std::size_t>(LocalGameServices::RivalCount) + 1);
+    const Row* player = nullptr;
+    for (std::size_t i = 0; i < overlay->ScreenRowCount(); ++i) {
+        const Row& row = overlay->ScreenRow(i);
+        EXPECT_TRUE(row.Object->IsActiveInHierarchy());
+        EXPECT_EQ(row.BadgeText->GetText(), std::to_string(i + 1)) << "ranked top down";
+        if (!row.Marked) continue;
+        EXPECT_EQ(player, nullptr) << "one row is the player's";
+        player = &row;
+    }
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Title->GetText(), "You");
+    EXPECT_EQ(player->Value->GetText(), "640");
+    const std::size_t rank = std::stoul(player->BadgeText->GetText());
+    EXPECT_EQ(overlay->ScreenProgress(), "Your rank: " + std::to_string(rank) + " of 5");
+    const Row& rival = overlay->ScreenRow(rank == 1 ? 1 : 0);
+    EXPECT_NE(player->Background->GetColor(), rival.Background->GetColor()) << "the player's row stands out";
 
     services.UnlockAchievement("b");
     services.ShowAchievements();
     Step();
     EXPECT_EQ(overlay->ToastShown(), "Achievement unlocked: Full roster");
-    const std::vector<std::string> expected{"First steps   locked", "    Best score above 200",
-                                            "Full roster   unlocked 2025-12-23", "    Own every hero"};
-    EXPECT_EQ(overlay->ScreenLines(), expected);
+    EXPECT_EQ(overlay->ScreenProgress(), "1 of 2 unlocked");
+    ASSERT_EQ(overlay->ScreenRowCount(), 2u);
+    const Row& locked = overlay->ScreenRow(0);
+    const Row& unlocked = overlay->ScreenRow(1);
+    EXPECT_FALSE(overlay->ScreenRow(2).Object->IsActiveSelf()) << "rows of the longer screen are hidden";
+    EXPECT_EQ(locked.Title->GetText(), "First steps");
+    EXPECT_EQ(locked.Detail->GetText(), "Best score above 200");
+    EXPECT_EQ(locked.Value->GetText(), "LOCKED");
+    EXPECT_EQ(unlocked.Title->GetText(), "Full roster");
+    EXPECT_EQ(unlocked.Value->GetText(), "2025-12-23");
+    EXPECT_FALSE(locked.Marked);
+    EXPECT_TRUE(unlocked.Marked);
+    // Told apart at a glance: the badge's icon and the colours of the row, its badge and its name.
+    EXPECT_EQ(locked.BadgeText->GetText(), Platform::Utf8::FromCodePoint(Platform::Icons::Lock));
+    EXPECT_EQ(unlocked.BadgeText->GetText(), Platform::Utf8::FromCodePoint(Platform::Icons::Check));
+    EXPECT_NE(locked.Background->GetColor(), unlocked.Background->GetColor());
+    EXPECT_NE(locked.Badge->GetColor(), unlocked.Badge->GetColor());
+    EXPECT_NE(locked.Title->GetColor(), unlocked.Title->GetColor());
 
     LayOut();
     const Platform::Transform* closeLabel = Platform::GameObject::Find("Close")->GetTransform().Find("Label");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Script.h"
 #include "platform/ui/Canvas.h"
 #include "support/UiTestWorld.h"
 
@@ -89,6 +91,40 @@ TEST_F(LayoutTest, InactiveElementsAreNotLaidOutAndLaterChangesAreSeen) {
     LayOut();
     ExpectRect(child->GetComponent<RectTransform>()->ScreenRect(), {0, 0, 100, 100});
     ExpectRect(late->GetComponent<RectTransform>()->ScreenRect(), {90, 90, 10, 10});
+}
+
+// A scene built over two frames: the first stage makes a screen whose script hides its overlay when it
+// wakes, as the game's panels and overlays do; the scene's scripts wake after the last stage.
+TEST_F(LayoutTest, AScreenOfASceneStillLoadingIsNeitherDrawnNorTouchedUntilItsScriptsWake) {
+    struct HideOnWake final : Script {
+        GameObject* overlay = nullptr;
+        void Awake() override { overlay->SetActive(false); }
+    };
+    GameObject* overlay = nullptr;
+    GameObject* content = nullptr;
+    SceneManager::RegisterStaged("Loading", {[&](Scene&) {
+                                                 GameObject* canvas = MakeCanvas("LoadingCanvas", 10);
+                                                 content = MakeBox(canvas, "content", {0, 0}, {0, 0}, {300, 300});
+                                                 overlay = MakeBox(canvas, "overlay", {0, 0}, {0, 0}, {1080, 1920});
+                                                 Listen(overlay);
+                                                 canvas->AddComponent<HideOnWake>()->overlay = overlay;
+                                             },
+                                             [](Scene&) {}});
+    SceneManager::LoadSceneAdditiveAsync("Loading");
+    SceneManager::RunPendingOperations();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->IsActiveSelf()) << "its script has not woken yet";
+    LayOut();
+    EXPECT_FALSE(overlay->GetComponent<RectTransform>()->WasLaidOut());
+    EXPECT_TRUE(UiSystem::Get().DrawList().Empty());
+    Tap(500, 500);
+    EXPECT_TRUE(events.empty());
+
+    SceneManager::RunPendingOperations();  // the last stage: the scene loads and its scripts wake
+    LayOut();
+    EXPECT_FALSE(overlay->IsActiveSelf());
+    EXPECT_TRUE(content->GetComponent<RectTransform>()->WasLaidOut());
+    EXPECT_FALSE(UiSystem::Get().DrawList().Empty());
 }
 
 TEST_F(LayoutTest, SmallTouchTargetsAreFound) {
