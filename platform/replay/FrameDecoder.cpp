@@ -85,11 +85,13 @@ bool FrameDecoder::ReadSections(std::uint8_t sections, ReplayFrame& frame) {
             if (id < -(1ll << 30) || id > (1ll << 30)) return Fail("a pointer id is out of range");
             std::int64_t dx = 0, dy = 0;
             if (!_reader.Signed(dx) || !_reader.Signed(dy)) return Fail("a frame's input is cut short");
+            if (dx < -2 * MaxPositionQuanta || dx > 2 * MaxPositionQuanta || dy < -2 * MaxPositionQuanta ||
+                dy > 2 * MaxPositionQuanta) {
+                return Fail("a pointer position is out of range");
+            }
             const std::int64_t x = static_cast<std::int64_t>(_x) + dx;
             const std::int64_t y = static_cast<std::int64_t>(_y) + dy;
-            if (dx < -2 * MaxPositionQuanta || dx > 2 * MaxPositionQuanta || dy < -2 * MaxPositionQuanta ||
-                dy > 2 * MaxPositionQuanta || x < -MaxPositionQuanta || x > MaxPositionQuanta || y < -MaxPositionQuanta ||
-                y > MaxPositionQuanta) {
+            if (x < -MaxPositionQuanta || x > MaxPositionQuanta || y < -MaxPositionQuanta || y > MaxPositionQuanta) {
                 return Fail("a pointer position is out of range");
             }
             input.Id = static_cast<int>(id);

@@ -140,7 +140,8 @@ std::int64_t SessionPlayer::OnRead(std::int64_t /*ticks*/) {
     if (_readingsServed < _recording.ClockReadCount) {
         std::int64_t change = 0;
         _readings.Signed(change);
-        _lastReading += change;
+        // Wrapping arithmetic: the readings of a damaged file are nonsense, never undefined.
+        _lastReading = static_cast<std::int64_t>(static_cast<std::uint64_t>(_lastReading) + static_cast<std::uint64_t>(change));
         ++_readingsServed;
     } else {
         Diverged("the game read the clock more often than the recorded session (frame " + std::to_string(_played) + ")");

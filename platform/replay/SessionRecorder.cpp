@@ -106,7 +106,7 @@ void SessionRecorder::OnBeginFrame() {
 }
 
 std::int64_t SessionRecorder::OnRead(std::int64_t ticks) {
-    _clock.PutSigned(ticks - _lastReading);
+    _clock.PutSigned(static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) - static_cast<std::uint64_t>(_lastReading)));
     _lastReading = ticks;
     ++_readings;
     if (_hasCurrent) ++_current.ClockReads;
