@@ -166,7 +166,11 @@ Recording SessionRecorder::Snapshot() const {
     recording.ClockReadings.clear();
     _clock.AppendTo(recording.ClockReadings);
     recording.ClockReadCount = _readings;
+    // What WriteFile put in the header belongs to the file it wrote.
+    recording.Note.clear();
+    recording.RunStartFrame = 0;
     recording.HasStateHash = false;
+    recording.StateHash = 0;
     return recording;
 }
 
