@@ -269,8 +269,13 @@ TEST_F(ReplayRunTest, TheBestRunIsKeptAndReplaysWithoutTouchingTheRecord) {
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.output.find("no best run is kept yet"), std::string::npos) << none.output;
 
-    const RunResult played = RunSkarn("--headless --autoplay --frames 3600 --seed 7 --summary --data-dir " + data);
+    const RunResult played =
+        RunSkarn("--headless --autoplay --frames 3600 --seed 7 --summary --data-dir " + data + " --record " + dir + "/all.skr");
     ASSERT_EQ(played.exitCode, 0) << played.output;
+    Platform::Recording session;
+    ASSERT_EQ(Skarn::App::SessionFiles::Read(dir + "/all.skr", session), "");
+    EXPECT_EQ(session.Note, "") << "the whole session is no best run";
+    EXPECT_EQ(session.RunStartFrame, 0u);
     const int best = LastSummary(played.output)["bestScore"];
     ASSERT_GT(best, 0);
     Platform::Recording kept;
