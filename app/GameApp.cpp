@@ -115,6 +115,10 @@ std::string LoadReplay(const AppOptions& options, Platform::Recording& recording
     if (recording.ContentHash != SessionFiles::ContentHash(options)) {
         return "the recording " + path + " was made with other content (game.json differs): it cannot play the same";
     }
+    std::string what = "Replays: playing " + path + ", " + std::to_string(recording.FrameCount) + " frames";
+    if (!recording.Note.empty()) what += " (" + recording.Note + ")";
+    if (recording.RunStartFrame > 0) what += "; the run begins at frame " + std::to_string(recording.RunStartFrame);
+    Platform::Log::Info(what);
     return workspace.Prepare(recording);
 }
 
