@@ -60,8 +60,7 @@ void PanelGameOver::OnGemsChangeHandler() { UpdateGems(); }
 
 void PanelGameOver::OnRewardedCallback(bool isSuccess) {
     if (!isSuccess) return;
-    SaveDataManager* save = SaveDataManager::Instance();
-    save->SetGems(save->GetGems() + Game::Ads().GemsPerAd);
+    SaveDataManager::Instance()->AddGems(Game::Ads().GemsPerAd);  // a full balance stays full
     _rewardButton->GetGameObject().SetActive(false);
 }
 

@@ -1,5 +1,7 @@
 #include "game/ui/PanelMainMenu.h"
 
+#include <algorithm>
+
 #include "framework/ui/VelkButton.h"
 #include "game/audio/AudioController.h"
 #include "game/flow/GameManager.h"
@@ -59,7 +61,10 @@ void PanelMainMenu::RefreshCanBuyCallToAction() {
     SaveDataManager* save = SaveDataManager::Instance();
     const PlayerSelection* heroes = PlayerSelection::Instance();
     const std::vector<bool>& bought = save->GetBoughtHeroes();
-    for (std::size_t i = 0; i < bought.size(); ++i) {
+    // The stored list may be longer than this game's heroes (saved by a build with more, or damaged):
+    // only the heroes that exist can be bought.
+    const std::size_t existing = std::min(bought.size(), static_cast<std::size_t>(SaveDataManager::HeroCount()));
+    for (std::size_t i = 0; i < existing; ++i) {
         if (!bought[i] && heroes->GetPriceForHero(static_cast<int>(i)) <= save->GetGems()) {
             CanBuyCallToAction->SetActive(true);
             return;

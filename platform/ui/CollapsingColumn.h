@@ -1,6 +1,7 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/scene/Script.h"
 
@@ -18,8 +19,13 @@ class RectTransform;
 // row takes its room back.
 //
 // Follows the children's active flags before every layout (LateUpdate), and at once when asked (Arrange).
+// Its room is fixed (MaxChildren children, MaxRows rows), so a card first shown in the middle of play
+// allocates nothing when it wakes; a column with more is left as authored, with a warning.
 class CollapsingColumn final : public Script {
 public:
+    static constexpr std::size_t MaxChildren = 64;
+    static constexpr std::size_t MaxRows = 64;  // one bit each in the hidden mask
+
     void Awake() override;
     void OnEnable() override { Arrange(); }
     void LateUpdate() override { Arrange(); }
@@ -43,8 +49,10 @@ private:
 
     RectTransform* _rect = nullptr;
     float _authoredHeight = 0.0f;
-    std::vector<Child> _children;
-    std::vector<Row> _rows;
+    std::array<Child, MaxChildren> _children{};
+    std::array<Row, MaxRows> _rows{};
+    std::size_t _childCount = 0;
+    std::size_t _rowCount = 0;
     std::uint64_t _arrangedHidden = 0;  // bit r: row r was hidden at the last arrangement
     bool _arranged = false;
 };

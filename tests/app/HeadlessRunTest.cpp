@@ -13,6 +13,11 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <vector>
+
+#include "framework/utils/JsonSerialization.h"
+#include "game/progression/SaveData.h"
+#include "platform/storage/PreferencesStore.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -81,6 +86,43 @@ TEST(HeadlessRun, SomeHundredFramesPrintTheSummaryLine) {
     EXPECT_NEAR(summary["simulatedSeconds"].get<double>(), 5.0, 1e-3);
     EXPECT_TRUE(summary.contains("wallSeconds"));
     EXPECT_TRUE(summary.contains("heapAllocationsAfterWarmup"));
+    std::filesystem::remove_all(dir);
+}
+
+// A record owning all heroes but the last, a few runs short of its price: the bot buys it through the
+// shop after the warm-up. That run allocates nothing, the purchase reaches the record, and the
+// all-heroes achievement reaches the game-services account.
+TEST(HeadlessRun, TheRunThatBuysTheLastHeroAllocatesNothingAndUnlocksItsAchievement) {
+    const std::string dir = TempDir("last-hero");
+    {
+        Velk::Games::Skarn::SaveData record;
+        record.Gems = 700;  // Bolt costs 900
+        record.BoughtHeroes = {true, true, true, false};
+        Platform::PreferencesStore store;
+        ASSERT_TRUE(store.Open(dir));
+        Velk::Utils::JsonSerialization::SetStore(&store);
+        const bool saved = Velk::Utils::JsonSerialization::SaveJSON(record);
+        Velk::Utils::JsonSerialization::SetStore(nullptr);
+        ASSERT_TRUE(saved);
+    }
+    const RunResult run = RunSkarn("--headless --autoplay --frames 20000 --seed 7 --summary --data-dir " + dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto summary = LastSummary(run.output);
+    ASSERT_EQ(summary["heroesBought"], 1) << summary;
+    EXPECT_GT(summary["runs"].get<int>(), 2) << "bought after some runs, not in the warm-up";
+    EXPECT_EQ(summary["heapAllocationsAfterWarmup"], 0);
+
+    const auto account = nlohmann::json::parse(ReadFile(dir + "/gameservices.json"), nullptr, false);
+    ASSERT_TRUE(account.is_object());
+    EXPECT_TRUE(account["achievements"].contains("all-heroes")) << account;
+
+    Platform::PreferencesStore store;
+    ASSERT_TRUE(store.Open(dir));
+    Velk::Utils::JsonSerialization::SetStore(&store);
+    const auto stored = Velk::Utils::JsonSerialization::LoadJSON<Velk::Games::Skarn::SaveData>();
+    Velk::Utils::JsonSerialization::SetStore(nullptr);
+    EXPECT_EQ(stored.BoughtHeroes, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(stored.CurrentHero, 3);
     std::filesystem::remove_all(dir);
 }
 

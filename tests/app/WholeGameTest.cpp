@@ -9,6 +9,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/GameBoot.h"
+#include "framework/utils/EncryptionHelper.h"
 #include "framework/utils/JsonSerialization.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
@@ -124,7 +125,23 @@ TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShow
     EXPECT_EQ(save->GetGems(), gemsAtStart + bot->StarsCollected() + 20 + gemsPerVideo * watch.videosWatched - 150);
     EXPECT_GT(bot->StarsCollected(), 0);
 
-    // The best score is the highest run score; the stored record holds it, the hero and the claim.
+    // The game's own saves (the claim's, then the purchase's; nothing else saves in a headless run until
+    // it quits) put the hero and the claim in the file, as the file holds them now.
+    {
+        Platform::PreferencesStore fromDisk;
+        ASSERT_TRUE(fromDisk.Open(dataDir));
+        const auto text =
+            Velk::Utils::EncryptionHelper::Decrypt(fromDisk.GetString(Velk::Utils::JsonSerialization::StoreKey()));
+        ASSERT_TRUE(text.has_value()) << "no record in the file";
+        const auto stored = Velk::Utils::JsonSerialization::FromJson<SaveData>(*text);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->CurrentHero, 1);
+        EXPECT_TRUE(stored->BoughtHeroes.at(1));
+        EXPECT_EQ(stored->DailyGemsCurrentTier, 1);
+        EXPECT_GT(stored->DailyGemsLastClaimDate, 0);
+    }
+
+    // The best score is the highest run score; it reaches the file at the next save.
     const int best = *std::max_element(watch.scores.begin(), watch.scores.end());
     EXPECT_GT(best, 0);
     EXPECT_EQ(bot->BestScore(), best);
@@ -134,10 +151,6 @@ TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShow
     ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dataDir));
     const SaveData stored = Velk::Utils::JsonSerialization::LoadJSON<SaveData>();
     EXPECT_EQ(stored.HighestScore, best);
-    EXPECT_EQ(stored.CurrentHero, 1);
-    EXPECT_TRUE(stored.BoughtHeroes.at(1));
-    EXPECT_EQ(stored.DailyGemsCurrentTier, 1);
-    EXPECT_GT(stored.DailyGemsLastClaimDate, 0);
 
     runner->OnCrashing.Remove(&watch, &Watch::Crash);
     GameManager::OnEndGame.Remove(&watch, &Watch::End);

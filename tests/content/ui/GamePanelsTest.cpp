@@ -251,6 +251,27 @@ TEST_F(GamePanelsTest, WithoutTheOfferTheCardHasNoGapAndAPaidVideoClosesItsRoom)
     EXPECT_NEAR(none.menuBelowStats, paid.menuBelowStats, 0.5f);
 }
 
+TEST_F(GamePanelsTest, TheVideosGemsKeepTheBalanceInItsRange) {
+    struct Case {
+        int before;
+        int after;
+    };
+    constexpr int Full = 2147483647;
+    s_offer = true;
+    for (const Case c : {Case{0, 50}, Case{-20, 30}, Case{Full - 50, Full}, Case{Full - 10, Full}, Case{Full, Full}}) {
+        SCOPED_TRACE(c.before);
+        save->SetGems(c.before);
+        StartRun();
+        EndRun();
+        ASSERT_TRUE(RewardShown());
+        PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+        EXPECT_EQ(save->GetGems(), c.after);
+        Click(gameOver->_goToMainMenuButton->GetGameObject());
+        Step(30);
+    }
+    s_offer = false;
+}
+
 TEST_F(GamePanelsTest, TheMenuButtonResetsTheGameBeforeTheMenuOpensPlaysTheSoundAndIsDeafWhileClosing) {
     StartRun();
     EndRun();
