@@ -59,6 +59,10 @@ const char* UsageText() {
            "  --export-sounds DIR    write the game's six sounds to DIR as WAV files and exit\n"
            "  --clock-offset SECONDS shift the clock the game sees (the daily gems' countdown and claims)\n"
            "  --size WxH             window or headless screenshot size in pixels (default 540x960)\n"
+           "  --record FILE          write this session's recording to FILE when it ends\n"
+           "  --replay FILE          play a recording instead of live input and check that it ends in the\n"
+           "                         same state (exit code 1 if not); \"best\" plays the best run kept in\n"
+           "                         the data directory. With --headless it runs as fast as it can\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -138,6 +142,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--path-log") {
             if (!value(o.pathLogFile)) break;
             if (o.pathLogFile.empty()) result.error = "--path-log needs a file name";
+        } else if (arg == "--record") {
+            if (!value(o.recordFile)) break;
+            if (o.recordFile.empty()) result.error = "--record needs a file name";
+        } else if (arg == "--replay") {
+            if (!value(o.replayFile)) break;
+            if (o.replayFile.empty()) result.error = "--replay needs a file name, or best";
         } else if (arg == "--export-sounds") {
             if (!value(o.exportSoundsDir)) break;
             if (o.exportSoundsDir.empty()) result.error = "--export-sounds needs a directory";
@@ -145,6 +155,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             result.error = "unknown option \"" + arg + "\" (see --help)";
         }
         if (!result.error.empty()) break;
+    }
+    if (result.error.empty() && !o.replayFile.empty()) {
+        // A replay's input, seed and settings are the recording's.
+        if (o.autoplay) result.error = "--replay plays a recording; it cannot be combined with --autoplay";
+        else if (!o.recordFile.empty()) result.error = "--replay cannot be combined with --record";
+        else if (o.seed) result.error = "--replay takes the seed from the recording; leave out --seed";
     }
     return result;
 }

@@ -29,6 +29,10 @@ struct AppOptions {
     bool mute = false;            // the audio pause set for this run; the stored switch is left alone
     std::string exportSoundsDir;  // non-empty: write the six sounds there as WAV files and exit
     long long clockOffsetSeconds = 0;  // added to the UTC clock the game reads
+    // Sessions: write this session's recording to recordFile at the end; play recordFile back instead of
+    // live input ("best": the best run kept in the data directory).
+    std::string recordFile;
+    std::string replayFile;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
 };

@@ -58,6 +58,10 @@ void ConfigureGameServices(const BootOptions& options) {
     Platform::LocalGameServices& services = Platform::LocalGameServices::Shared();
     services.SetOffline(options.Offline);
     services.SetRivalSeed(options.Seed ^ 0x6a3e5u);
+    // Unlock times come from the one clock the game reads, so a session's recording holds them too.
+    services.SetUtcClock([] {
+        return (Platform::UtcClock::NowTicks() - Platform::UtcClock::UnixEpochTicks) / Platform::UtcClock::TicksPerSecond;
+    });
     const Velk::Games::Skarn::GameServicesDef& definitions = Content::Definitions().gameServices;
     const std::vector<std::string>& ids = definitions.AchievementsHashes();
     std::vector<Platform::LocalGameServices::AchievementInfo> achievements;
