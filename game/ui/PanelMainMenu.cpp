@@ -27,7 +27,7 @@ void PlayButtonSound() {
 void PanelMainMenu::ActivatePanel() {
     if (_gemsText == nullptr) return;
     UpdateGems();
-    SaveDataManager::OnGemsChange.Add(this, &PanelMainMenu::UpdateGems);
+    _gemsConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelMainMenu::UpdateGems);
 }
 
 void PanelMainMenu::UpdateGems() { _gemsText->SetNumber(SaveDataManager::Instance()->GetGems()); }
@@ -40,8 +40,7 @@ void PanelMainMenu::ActivateControls() {
     _leaderboardButton->OnClick.Add(this, &PanelMainMenu::OnLeaderboardButtonClick);
     _achievementButton->OnClick.Add(this, &PanelMainMenu::OnAchievementsButtonClick);
     RefreshCanBuyCallToAction();
-    SaveDataManager::OnGemsChange.Remove(this, &PanelMainMenu::RefreshCanBuyCallToAction);
-    SaveDataManager::OnGemsChange.Add(this, &PanelMainMenu::RefreshCanBuyCallToAction);
+    _callToActionConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelMainMenu::RefreshCanBuyCallToAction);
 }
 
 void PanelMainMenu::DeactivateControls() {
@@ -53,8 +52,8 @@ void PanelMainMenu::DeactivateControls() {
 }
 
 void PanelMainMenu::DeactivatePanel() {
-    SaveDataManager::OnGemsChange.Remove(this, &PanelMainMenu::RefreshCanBuyCallToAction);
-    SaveDataManager::OnGemsChange.Remove(this, &PanelMainMenu::UpdateGems);
+    _callToActionConnection.Disconnect();
+    _gemsConnection.Disconnect();
 }
 
 void PanelMainMenu::RefreshCanBuyCallToAction() {

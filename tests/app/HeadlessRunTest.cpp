@@ -153,6 +153,24 @@ TEST(HeadlessRun, MuteSilencesOneRunAndTheSummaryCountsEachSound) {
     std::filesystem::remove_all(dir);
 }
 
+// With no video to show (offline, or no ad ever filling) the bot leaves each game over by its menu button
+// instead of waiting for a video's outcome that never comes.
+TEST(HeadlessRun, WithoutVideosTheBotStillPlaysRunAfterRun) {
+    for (const char* network : {"--offline", "--ad-fill-rate 0"}) {
+        SCOPED_TRACE(network);
+        const std::string dir = TempDir("no-video");
+        const RunResult run = RunSkarn("--headless --autoplay --frames 7200 --seed 3 --bot-miss-rate 0.5 --summary " +
+                                       std::string(network) + " --data-dir " + dir);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto summary = LastSummary(run.output);
+        // Runs of a few seconds each in these two minutes (the bot misses often); a stall at the first
+        // game over offering a video would leave it at three.
+        EXPECT_GE(summary["runs"].get<int>(), 8) << summary;
+        EXPECT_EQ(summary["rewardedShown"], 0);
+        std::filesystem::remove_all(dir);
+    }
+}
+
 TEST(HeadlessRun, ExportSoundsWritesSixWaveFilesOrFailsWithOneMessage) {
     const std::string dir = TempDir("export");
     const RunResult run = RunSkarn("--export-sounds " + dir + "/sounds");
@@ -219,6 +237,13 @@ TEST(InstalledGame, RunsFromAnotherDirectoryOnItsOwnContent) {
                               prefix + "/data";
     const RunResult installed = RunCommand(skarn);
     EXPECT_EQ(installed.exitCode, 0) << installed.output;
+    // The published remote settings are installed beside game.json and arrive: the menu is ready well
+    // within the second, not after the 3 seconds of waiting for settings that never come.
+    const RunResult summary = RunCommand(skarn + " --frames 90 --summary");
+    ASSERT_EQ(summary.exitCode, 0) << summary.output;
+    const auto startup = LastSummary(summary.output)["startupSeconds"];
+    ASSERT_TRUE(startup.is_number()) << summary.output;
+    EXPECT_LT(startup.get<double>(), 1.0);
 
     std::ofstream(prefix + "/share/skarn/game.json", std::ios::trunc) << "{";
     const RunResult broken = RunCommand(skarn);
@@ -241,7 +266,7 @@ TEST(InstalledGame, RunsFromAnotherDirectoryOnItsOwnContent) {
 TEST(HeadlessRun, ScreenshotShowsSkyAndWorld) {
     const std::string dir = TempDir("shot");
     const std::string file = dir + "/out.png";
-    // Past the title screen: start-up waits up to 3 seconds for the remote settings, then the main menu
+    // Past the title screen (start-up waits for the remote settings, at most 3 seconds): the main menu
     // lies over the world.
     const RunResult run = RunSkarn("--headless --screenshot " + file + " --screenshot-frame 300 --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -287,6 +312,8 @@ TEST(WindowRun, OpensTheWindowOnAnXServerAndQuitsCleanly) {
                                    "xvfb-run -a -s '-screen 0 800x1000x24'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("\"frames\":60"), std::string::npos) << run.output;
+    // Only the game's own lines: without a sound card the sound library's chatter stays out of the output.
+    EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
     std::filesystem::remove_all(dir);
 }
 

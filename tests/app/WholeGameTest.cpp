@@ -91,9 +91,11 @@ TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShow
             crashesAtEnd.push_back(crashes);
         }
     } watch;
-    runner->OnCrashing.Add(&watch, &Watch::Crash);
-    GameManager::OnEndGame.Add(&watch, &Watch::End);
-    Velk::Games::Skarn::ThirdPartyManager::OnRewardedFinishedCallback.Add(&watch, &Watch::Video);
+    // Connections: the watch leaves the events at the end of the test however the test ends.
+    const Platform::Connection crashes = runner->OnCrashing.Connect(&watch, &Watch::Crash);
+    const Platform::Connection ends = GameManager::OnEndGame.Connect(&watch, &Watch::End);
+    const Platform::Connection videos =
+        Velk::Games::Skarn::ThirdPartyManager::OnRewardedFinishedCallback.Connect(&watch, &Watch::Video);
 
     long long frames = 0;
     while (bot->RunsEnded() < RunsWanted && frames < FrameCap) {
@@ -151,10 +153,6 @@ TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShow
     ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dataDir));
     const SaveData stored = Velk::Utils::JsonSerialization::LoadJSON<SaveData>();
     EXPECT_EQ(stored.HighestScore, best);
-
-    runner->OnCrashing.Remove(&watch, &Watch::Crash);
-    GameManager::OnEndGame.Remove(&watch, &Watch::End);
-    Velk::Games::Skarn::ThirdPartyManager::OnRewardedFinishedCallback.Remove(&watch, &Watch::Video);
 }
 
 } // namespace

@@ -236,6 +236,19 @@ TEST_F(DailyGemsTest, AVideoTierPaysOnlyForAWatchedVideoAndOnlyOnce) {
     EXPECT_EQ(daily->ClaimsPaid(), 1);
 }
 
+TEST_F(DailyGemsTest, AClaimAfterTheWidgetWasHiddenAndShownAgainPaysOnce) {
+    Build({{25, 24.0f, false}}, Mode::LOOP);
+    for (int i = 0; i < 2; ++i) {  // the main menu closed and opened again: the widget is enabled anew
+        daily->GetGameObject().SetActive(false);
+        daily->GetGameObject().SetActive(true);
+    }
+    ASSERT_TRUE(Claimable());
+    Claim();
+    EXPECT_EQ(save->GetGems(), 25);
+    EXPECT_EQ(daily->ClaimsPaid(), 1);
+    EXPECT_FALSE(Claimable());
+}
+
 TEST_F(DailyGemsTest, StoredStatesOutsideTheRulesArePutRight) {
     const std::vector<Tier> three = {{1, 24.0f, false}, {2, 24.0f, false}, {3, 48.0f, false}};
     struct Case {
