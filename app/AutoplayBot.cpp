@@ -80,25 +80,19 @@ void AutoplayBot::Awake() {
 void AutoplayBot::Start() {
     using Velk::Games::Skarn::GameManager;
     using Velk::Games::Skarn::ThirdPartyManager;
-    GameManager::OnStartGame.Add(this, 0, [this] {
-        ++_runs;
-        _givenUp = false;
-    });
-    GameManager::OnEndGame.Add(this, &AutoplayBot::OnEndGame);
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, &AutoplayBot::OnRewardedOutcome);
-    _subscribed = true;
+    _gameConnections = {GameManager::OnStartGame.Connect([this] {
+                            ++_runs;
+                            _givenUp = false;
+                        }),
+                        GameManager::OnEndGame.Connect(this, &AutoplayBot::OnEndGame),
+                        ThirdPartyManager::OnRewardedFinishedCallback.Connect(this, &AutoplayBot::OnRewardedOutcome)};
     if (_runner != nullptr) _starsAtStart = _runner->StarsCollected();
 }
 
 void AutoplayBot::OnDestroy() {
-    using Velk::Games::Skarn::GameManager;
-    using Velk::Games::Skarn::ThirdPartyManager;
     if (_observing) _loop->RemoveObserver(*this);
     _observing = false;
-    if (!_subscribed) return;
-    GameManager::OnStartGame.Remove(this, 0);
-    GameManager::OnEndGame.Remove(this, &AutoplayBot::OnEndGame);
-    ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, &AutoplayBot::OnRewardedOutcome);
+    for (Platform::Connection& connection : _gameConnections) connection.Disconnect();
 }
 
 // The game's objects come with the main scene, which loads in the background behind the splash.
@@ -230,13 +224,15 @@ void AutoplayBot::ActInShop() {
 void AutoplayBot::ActOnGameOver() {
     Velk::Games::Skarn::PanelGameOver* over = _canvas->PanelGameOver();
     _wait = MenuPause;
-    if (!_rewardAsked && IsShown(&over->_rewardButton->GetGameObject())) {
+    // With no video loaded (offline, no fill) the button would show nothing and no outcome would ever
+    // come: the bot takes the menu instead.
+    if (!_rewardAsked && IsShown(&over->_rewardButton->GetGameObject()) && Platform::AdNetwork::IsRewardedLoaded()) {
         _rewardAsked = true;
         Press(over->_rewardButton);
         return;
     }
     if (_rewardAsked && !_rewardAnswered && IsShown(&over->_rewardButton->GetGameObject())) {
-        // Waiting for the outcome (a video that never loads fails at once, so this does not last).
+        // Waiting for the outcome of the video that was loaded when it was asked for.
         _wait = 0.0f;
         return;
     }

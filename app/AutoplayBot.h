@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/core/Connection.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Script.h"
@@ -34,8 +35,8 @@ namespace Skarn::App {
 // once a session (and goes back), goes to the shop while
 // the call-to-action shows (it buys the cheapest hero it can afford, which takes it into use, and comes
 // back), else presses start. During a run it steers with the tap areas; after a crash it waits for the
-// throw, presses the reward button when it is offered (once per game over, watching the video), then
-// the menu button.
+// throw, presses the reward button when it is offered and a video is loaded (once per game over, watching
+// the video), then the menu button.
 //
 // Steering: the runner can only change lanes while a piece is under it whose two lanes (old and new) are
 // both clear, since pieces follow one another without a gap. Each frame the bot plans, over the pieces
@@ -124,7 +125,8 @@ private:
     Velk::Games::Skarn::PathGenerator* _path = nullptr;
     Velk::Games::Skarn::PlayerController* _runner = nullptr;
     Velk::Games::Skarn::ScoreManager* _score = nullptr;
-    bool _subscribed = false;
+    // The game's class-wide events: they end with the bot.
+    std::array<Platform::Connection, 3> _gameConnections;
     bool _observing = false;
 
     int _runs = 0;

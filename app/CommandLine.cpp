@@ -52,13 +52,18 @@ const char* UsageText() {
            "  --screenshot-frame N   the frame to capture (default 30)\n"
            "  --bot-miss-rate R      how often the bot misses on purpose, 0 to 1 (default 0.05)\n"
            "  --path-log FILE        write one JSON line per dressed path piece\n"
-           "  --remote-settings FILE the remote settings (default: remote-settings.json in the data directory)\n"
+           "  --remote-settings FILE the remote settings (default: remote-settings.json in the data directory,\n"
+           "                         else the published settings beside game.json)\n"
            "  --offline              no network: remote settings never arrive, ad loads and sign-in fail\n"
            "  --ad-fill-rate R       the share of ad loads that fill, 0 to 1 (default 1)\n"
            "  --mute                 start with sound paused for this run (the stored switch is unchanged)\n"
            "  --export-sounds DIR    write the game's six sounds to DIR as WAV files and exit\n"
            "  --clock-offset SECONDS shift the clock the game sees (the daily gems' countdown and claims)\n"
            "  --size WxH             window or headless screenshot size in pixels (default 540x960)\n"
+           "  --record FILE          write this session's recording to FILE when it ends\n"
+           "  --replay FILE          play a recording instead of live input and check that it ends in the\n"
+           "                         same state (exit code 1 if not); \"best\" plays the best run kept in\n"
+           "                         the data directory. With --headless it runs as fast as it can\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -140,6 +145,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--path-log") {
             if (!value(o.pathLogFile)) break;
             if (o.pathLogFile.empty()) result.error = "--path-log needs a file name";
+        } else if (arg == "--record") {
+            if (!value(o.recordFile)) break;
+            if (o.recordFile.empty()) result.error = "--record needs a file name";
+        } else if (arg == "--replay") {
+            if (!value(o.replayFile)) break;
+            if (o.replayFile.empty()) result.error = "--replay needs a file name, or best";
         } else if (arg == "--export-sounds") {
             if (!value(o.exportSoundsDir)) break;
             if (o.exportSoundsDir.empty()) result.error = "--export-sounds needs a directory";
@@ -147,6 +158,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             result.error = "unknown option \"" + arg + "\" (see --help)";
         }
         if (!result.error.empty()) break;
+    }
+    if (result.error.empty() && !o.replayFile.empty()) {
+        // A replay's input, seed and settings are the recording's.
+        if (o.autoplay) result.error = "--replay plays a recording; it cannot be combined with --autoplay";
+        else if (!o.recordFile.empty()) result.error = "--replay cannot be combined with --record";
+        else if (o.seed) result.error = "--replay takes the seed from the recording; leave out --seed";
     }
     return result;
 }

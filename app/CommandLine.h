@@ -22,13 +22,18 @@ struct AppOptions {
     double botMissRate = 0.05;
     std::string pathLogFile;
     // Outside services: where the remote settings come from (empty: remote-settings.json in the data
-    // directory), no network at all, and the share of ad loads that fill.
+    // directory, else the published settings beside game.json), no network at all, and the share of ad
+    // loads that fill.
     std::string remoteSettingsFile;
     bool offline = false;
     double adFillRate = 1.0;
     bool mute = false;            // the audio pause set for this run; the stored switch is left alone
     std::string exportSoundsDir;  // non-empty: write the six sounds there as WAV files and exit
     long long clockOffsetSeconds = 0;  // added to the UTC clock the game reads
+    // Sessions: write this session's recording to recordFile at the end; play recordFile back instead of
+    // live input ("best": the best run kept in the data directory).
+    std::string recordFile;
+    std::string replayFile;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
 };

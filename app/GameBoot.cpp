@@ -30,8 +30,10 @@
 namespace Skarn::App {
 namespace {
 // The desktop stand-ins of the ad network and the remote settings, fresh for every boot (the boot's
-// Shutdown has reset them).
-void ConfigureAdServices(const BootOptions& options) {
+// Shutdown has reset them). The remote settings come from the named file alone when one is named (a
+// missing one never arrives), else from remote-settings.json in the data directory when it exists,
+// else from the published settings shipped beside game.json.
+void ConfigureAdServices(const BootOptions& options, const std::string& contentDir) {
     Platform::AdNetwork::Settings network;
     network.FillRate = options.AdFillRate;
     network.Offline = options.Offline;
@@ -44,6 +46,7 @@ void ConfigureAdServices(const BootOptions& options) {
     } else if (!dataDir.empty()) {
         remote.FilePath = dataDir + "/" + std::string(Platform::RemoteSettings::FileName);
     }
+    if (options.RemoteSettingsFile.empty()) remote.FallbackPath = contentDir + "/" + std::string(Platform::RemoteSettings::FileName);
     remote.Offline = options.Offline;
     Platform::RemoteSettings::Configure(remote);
 }
@@ -55,6 +58,10 @@ void ConfigureGameServices(const BootOptions& options) {
     Platform::LocalGameServices& services = Platform::LocalGameServices::Shared();
     services.SetOffline(options.Offline);
     services.SetRivalSeed(options.Seed ^ 0x6a3e5u);
+    // Unlock times come from the one clock the game reads, so a session's recording holds them too.
+    services.SetUtcClock([] {
+        return (Platform::UtcClock::NowTicks() - Platform::UtcClock::UnixEpochTicks) / Platform::UtcClock::TicksPerSecond;
+    });
     const Velk::Games::Skarn::GameServicesDef& definitions = Content::Definitions().gameServices;
     const std::vector<std::string>& ids = definitions.AchievementsHashes();
     std::vector<Platform::LocalGameServices::AchievementInfo> achievements;
@@ -94,13 +101,14 @@ std::string GameBoot::Start(const BootOptions& options) {
     Platform::Random::InitState(options.Seed);
 
     if (auto error = Velk::Utils::EncryptionHelper::ConfigureFromEnvironment()) return *error;
-    if (std::string error = Content::LoadContent(Content::ContentDirectory(options.ContentDir) + "/game.json"); !error.empty()) {
+    const std::string contentDir = Content::ContentDirectory(options.ContentDir);
+    if (std::string error = Content::LoadContent(contentDir + "/game.json"); !error.empty()) {
         return error;
     }
     // A store that cannot be opened is logged and the game goes on with an empty record in memory.
     Platform::PreferencesStore::Shared().Open(options.DataDir);
     _storeOpen = true;
-    ConfigureAdServices(options);
+    ConfigureAdServices(options, contentDir);
     ConfigureGameServices(options);
     Content::RegisterScenes();
     Platform::UtcClock::Reset();

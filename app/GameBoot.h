@@ -23,7 +23,8 @@ struct BootOptions {
     std::string PathLogFile;   // empty: no path log
     std::string FirstScene;    // empty: the game's first scene
     // Outside services (the desktop stand-ins).
-    std::string RemoteSettingsFile;  // empty: remote-settings.json in the data directory
+    // Empty: remote-settings.json in the data directory, else the published one beside game.json.
+    std::string RemoteSettingsFile;
     bool Offline = false;            // remote settings never arrive, ad loads and sign-in fail
     double AdFillRate = 1.0;         // the share of ad loads that fill
     long long ClockOffsetSeconds = 0;  // added to the UTC clock the game reads

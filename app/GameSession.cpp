@@ -1,6 +1,8 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -10,6 +12,10 @@
 #include "app/AutoplayBot.h"
 #include "app/GameBoot.h"
 #include "app/ProgressPrinter.h"
+#include "app/ReplayWorkspace.h"
+#include "app/SessionFiles.h"
+#include "app/SessionKeeper.h"
+#include "app/StateHash.h"
 #include "app/RunSummary.h"
 #include "app/ScreenshotTaker.h"
 #include "content/audio/GameSounds.h"
@@ -19,9 +25,14 @@
 #include "platform/backend/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/loop/MainLoop.h"
+#include "platform/replay/Recording.h"
+#include "platform/replay/SessionPlayer.h"
+#include "platform/replay/SessionRecorder.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
@@ -43,14 +54,26 @@ private:
     bool _done = false;
 };
 
-BootOptions BootOptionsFrom(const AppOptions& options) {
+// A replay in a window shows its frames at the pace they were played: the pause after each frame is the
+// one the recorded frame lasted (the next frame's own step is not known yet; over a run the pace is the
+// recorded one).
+class RecordedPace final : public Platform::FrameObserver {
+public:
+    void AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) override {
+        if (stage != Platform::FrameStage::Audio || loop.IsSuspended()) return;
+        const float step = Platform::Time::UnscaledDeltaTime();
+        Platform::Application::SetTargetFrameRate(step > 0.0f ? std::clamp(static_cast<int>(std::lround(1.0f / step)), 1, 240) : 240);
+    }
+};
+
+BootOptions BootOptionsFrom(const AppOptions& options, unsigned seed) {
     BootOptions boot;
     boot.Headless = options.headless;
     boot.FixedFrames = options.fixed;
     boot.Rendering = options.headless && !options.screenshotFile.empty();
     boot.Width = options.width;
     boot.Height = options.height;
-    boot.Seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
+    boot.Seed = seed;
     boot.DataDir = options.dataDir;
     boot.ContentDir = options.contentDir;
     boot.PathLogFile = options.pathLogFile;
@@ -61,15 +84,83 @@ BootOptions BootOptionsFrom(const AppOptions& options) {
     return boot;
 }
 
+// A replay boots as the recorded session did, on the record it started from (in workspace), with the
+// recorded seed and service settings; a headless replay opens at the recorded screen size.
+BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recording& recording,
+                              const ReplayWorkspace& workspace) {
+    BootOptions boot = BootOptionsFrom(options, recording.Seed);
+    boot.DataDir = workspace.Directory();
+    boot.RemoteSettingsFile = workspace.RemoteSettingsPath();
+    boot.Offline = recording.Offline;
+    boot.AdFillRate = recording.AdFillRate;
+    boot.ClockOffsetSeconds = 0;  // the recorded readings are what the game is told
+    if (options.headless) {
+        boot.Width = static_cast<int>(recording.ScreenWidth);
+        boot.Height = static_cast<int>(recording.ScreenHeight);
+    }
+    return boot;
+}
+
+// --replay: the recording, checked, and the directory it plays in. Empty on success, else the message.
+std::string LoadReplay(const AppOptions& options, Platform::Recording& recording, ReplayWorkspace& workspace) {
+    std::string path = options.replayFile;
+    if (path == "best") {
+        const std::string dataDir = SessionFiles::DataDirectory(options);
+        if (dataDir.empty()) return "there is no data directory to find the best run in";
+        path = dataDir + "/" + SessionFiles::BestRunFileName;
+    }
+    if (std::string error = SessionFiles::Read(path, recording); !error.empty()) {
+        if (options.replayFile == "best" && error.find("No such file") != std::string::npos) {
+            return "no best run is kept yet (" + path + "): play a run that beats the best score first";
+        }
+        return error;
+    }
+    if (recording.ContentHash != SessionFiles::ContentHash(options)) {
+        return "the recording " + path + " was made with other content (game.json differs): it cannot play the same";
+    }
+    std::string what = "Replays: playing " + path + ", " + std::to_string(recording.FrameCount) + " frames";
+    if (!recording.Note.empty()) what += " (" + recording.Note + ")";
+    if (recording.RunStartFrame > 0) what += "; the run begins at frame " + std::to_string(recording.RunStartFrame);
+    Platform::Log::Info(what);
+    return workspace.Prepare(recording);
+}
+
+// Empty when the replay reached the recorded state; else what differs, and where it first left the
+// recording when that was seen. A window replay stopped early by its watcher is no mismatch.
+std::string ReplayVerdict(const Platform::Recording& recording, const Platform::SessionPlayer& player,
+                          std::uint64_t stateHash, const Platform::FrameLoop& loop) {
+    if (!player.Finished()) {
+        if (!player.Divergence().empty()) return "the replay left the recording where " + player.Divergence();
+        std::fprintf(stderr, "skarn: the replay stopped at frame %lld of %llu; its final state is not checked\n",
+                     loop.GameFrames(), static_cast<unsigned long long>(recording.FrameCount));
+        return {};
+    }
+    if (!recording.HasStateHash || recording.StateHash == stateHash) return {};
+    std::string verdict = "the replay ended in another state than the recorded session (stateHash " +
+                          StateHash::Text(stateHash) + ", recorded " + StateHash::Text(recording.StateHash) + ")";
+    if (!player.Divergence().empty()) verdict += "; it first left the recording where " + player.Divergence();
+    return verdict;
+}
+
 } // namespace
 
 struct GameSession::Parts {
+    // A replay plays a recording back in place of the live input, clock and time steps; every other
+    // session is recorded in memory (for the best run, a fault, and --record).
+    bool replaying = false;
+    Platform::Recording recording;
+    ReplayWorkspace workspace;
+    std::optional<Platform::SessionPlayer> player;
+    std::optional<Platform::SessionRecorder> recorder;
     GameBoot boot;
+    std::optional<SessionKeeper> keeper;
     AutoplayBot* bot = nullptr;  // the bot presses the screens' buttons as a finger would
+    RecordedPace pace;
     MuteForRun mute;
     std::optional<RunSummary> summary;
     std::optional<ProgressPrinter> progress;
     std::optional<ScreenshotTaker> screenshot;
+    long long frames = -1;
 };
 
 GameSession::GameSession(AppOptions options) : _options(std::move(options)) {}
@@ -78,33 +169,63 @@ GameSession::~GameSession() = default;
 
 std::optional<int> GameSession::Start() {
     _wallStart = std::chrono::steady_clock::now();
-    if (!_options.exportSoundsDir.empty()) {
-        if (const std::string error = Content::GameSounds::Export(_options.exportSoundsDir); !error.empty()) {
+    const AppOptions& options = _options;
+    if (!options.exportSoundsDir.empty()) {
+        if (const std::string error = Content::GameSounds::Export(options.exportSoundsDir); !error.empty()) {
             std::fprintf(stderr, "skarn: %s\n", error.c_str());
             return 1;
         }
         return 0;
     }
     _parts = std::make_unique<Parts>();
-    if (const std::string error = _parts->boot.Start(BootOptionsFrom(_options)); !error.empty()) {
+    Parts& p = *_parts;
+    p.replaying = !options.replayFile.empty();
+    if (p.replaying) {
+        if (const std::string error = LoadReplay(options, p.recording, p.workspace); !error.empty()) {
+            std::fprintf(stderr, "skarn: %s\n", error.c_str());
+            _parts.reset();
+            return 1;
+        }
+    }
+    const unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
+    if (p.replaying) {
+        p.player.emplace(p.recording).AttachClock();
+    } else {
+        SessionFiles::FillHeader(options, seed, p.recorder.emplace().Header());
+        p.recorder->AttachClock();
+    }
+
+    if (const std::string error = p.boot.Start(p.replaying ? ReplayBootOptions(options, p.recording, p.workspace)
+                                                           : BootOptionsFrom(options, seed));
+        !error.empty()) {
         std::fprintf(stderr, "skarn: %s\n", error.c_str());
         _parts.reset();
         return 1;
     }
-    Platform::FrameLoop& loop = _parts->boot.Loop();
+    Platform::FrameLoop& loop = p.boot.Loop();
+    if (p.player) p.player->Attach(loop);
+    if (p.recorder) p.recorder->Attach(loop);
+    if (p.recorder) loop.AddObserver(p.keeper.emplace(*p.recorder, SessionFiles::DataDirectory(options)));
 
     // Without the bot, play is through the panels.
-    if (_options.autoplay) {
-        const unsigned botSeed = (_options.seed ? *_options.seed : 0u) ^ 0x5eed0b07u;
-        _parts->bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>(
-            botSeed, _options.botMissRate, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>(), loop);
+    if (options.autoplay) {
+        const unsigned botSeed = (options.seed ? *options.seed : 0u) ^ 0x5eed0b07u;
+        p.bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>(
+            botSeed, options.botMissRate, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>(), loop);
     }
-    if (_options.mute) loop.AddObserver(_parts->mute);
-    loop.AddObserver(_parts->summary.emplace(_options.frames));
-    if (_options.progress) loop.AddObserver(_parts->progress.emplace(_parts->bot));
-    if (!_options.screenshotFile.empty()) {
-        loop.AddObserver(
-            _parts->screenshot.emplace(_options.screenshotFile, _options.screenshotFrame, _options.frames < 0));
+
+    if (p.replaying && !options.headless) loop.AddObserver(p.pace);
+    if (options.mute) loop.AddObserver(p.mute);
+    loop.AddObserver(p.summary.emplace(options.frames));
+    if (options.progress) loop.AddObserver(p.progress.emplace(p.bot));
+    if (!options.screenshotFile.empty()) {
+        loop.AddObserver(p.screenshot.emplace(options.screenshotFile, options.screenshotFrame, options.frames < 0));
+    }
+
+    p.frames = options.frames;
+    if (p.replaying) {
+        const auto recorded = static_cast<long long>(p.recording.FrameCount);
+        p.frames = p.frames < 0 ? recorded : std::min(p.frames, recorded);
     }
     return std::nullopt;
 }
@@ -112,10 +233,11 @@ std::optional<int> GameSession::Start() {
 bool GameSession::Step() {
     if (!_parts) return false;
     Platform::FrameLoop& loop = _parts->boot.Loop();
-    if (_options.frames >= 0 && loop.GameFrames() >= _options.frames) return false;
+    const long long frames = _parts->frames;
+    if (frames >= 0 && loop.GameFrames() >= frames) return false;
     // The frame a run ends on, and a screenshot's, are shown whatever the backend skips.
     const long long next = loop.GameFrames() + 1;
-    if (next == _options.frames || (!_options.screenshotFile.empty() && next == _options.screenshotFrame)) {
+    if (next == frames || (!_options.screenshotFile.empty() && next == _options.screenshotFrame)) {
         loop.GetBackend().DrawNextFrame();
     }
     return loop.Step();
@@ -123,21 +245,53 @@ bool GameSession::Step() {
 
 int GameSession::Finish() {
     if (!_parts) return 1;
+    Parts& p = *_parts;
+    const AppOptions& options = _options;
+    Platform::FrameLoop& loop = p.boot.Loop();
     int exitCode = 0;
-    const std::optional<ScreenshotTaker>& screenshot = _parts->screenshot;
-    if (screenshot && screenshot->Failed()) {
-        std::fprintf(stderr, "skarn: could not write the screenshot %s\n", _options.screenshotFile.c_str());
+    // The state the session reached, before the game's objects go.
+    const std::uint64_t stateHash = StateHash::Compute();
+    if (p.player) {
+        p.player->Finish();
+        if (const std::string verdict = ReplayVerdict(p.recording, *p.player, stateHash, loop); !verdict.empty()) {
+            std::fprintf(stderr, "skarn: %s\n", verdict.c_str());
+            exitCode = 1;
+        }
+    }
+    if (p.recorder && !options.recordFile.empty()) {
+        Platform::Recording made = p.recorder->Snapshot();
+        made.HasStateHash = true;
+        made.StateHash = stateHash;
+        if (const std::string error = SessionFiles::Write(made, options.recordFile); !error.empty()) {
+            std::fprintf(stderr, "skarn: %s\n", error.c_str());
+            exitCode = 1;
+        }
+    }
+    if (p.screenshot && p.screenshot->Failed()) {
+        std::fprintf(stderr, "skarn: could not write the screenshot %s\n", options.screenshotFile.c_str());
         exitCode = 1;
-    } else if (screenshot && !screenshot->Taken()) {
-        std::fprintf(stderr, "skarn: the run ended before screenshot frame %lld\n", _options.screenshotFrame);
+    } else if (p.screenshot && !p.screenshot->Taken()) {
+        std::fprintf(stderr, "skarn: the run ended before screenshot frame %lld\n", options.screenshotFrame);
     }
     // Gathered before the quit: the game's objects are gone after it, and saving is not part of a frame.
     std::optional<nlohmann::ordered_json> figures;
-    if (_options.summary) {
+    if (options.summary) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
-        figures = _parts->summary->Collect(_parts->boot.Loop(), _parts->bot, wall);
+        figures = p.summary->Collect(loop, p.bot, wall);
+        (*figures)["stateHash"] = StateHash::Text(stateHash);
+        if (p.recorder) (*figures)["recordingBytes"] = p.recorder->BytesUsed();
     }
-    _parts->boot.Shutdown();
+    // The taps go before the loop's shutdown resets the input and the clock.
+    if (p.player) p.player->Detach();
+    if (p.recorder) p.recorder->Detach();
+    if (p.keeper) {
+        loop.RemoveObserver(*p.keeper);
+        if (p.keeper->BestRunsKept() > 0) {
+            Platform::Log::Info("Replays: this session's best run is kept in " + SessionFiles::DataDirectory(options) + "/" +
+                                SessionFiles::BestRunFileName + " (watch it with skarn --replay best)");
+        }
+    }
+    p.boot.Shutdown();
     _parts.reset();
     if (figures) std::printf("%s\n", figures->dump().c_str());
     std::fflush(stdout);

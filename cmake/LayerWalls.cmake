@@ -5,10 +5,10 @@
 # layer and, through its links to the layers below, theirs; nothing puts the repository root on the
 # path, so a file in game/ that includes "content/..." is not found.
 #
-# SDL, OpenGL and OpenSSL headers sit in /usr/include, where every compiler looks. Above the platform
-# layer a directory of stand-ins is searched ahead of the system directories: one header per installed
-# header of those libraries, each an #error that names the wall. The framework layer carries it to
-# everything that links it (game, content, app, their tests, the benchmarks).
+# SDL, ALSA, OpenGL and OpenSSL headers sit in /usr/include, where every compiler looks. Above the
+# platform layer a directory of stand-ins is searched ahead of the system directories: one header per
+# installed header of those libraries, each an #error that names the wall. The framework layer carries it
+# to everything that links it (game, content, app, their tests, the benchmarks).
 
 set(SKARN_WALLS_DIR ${PROJECT_BINARY_DIR}/walls)
 
@@ -36,6 +36,7 @@ endfunction()
 set(SKARN_PLATFORM_ONLY_HEADERS
   "OpenGL:epoxy,GL,GLES,GLES2,GLES3,EGL,KHR"
   "SDL2:SDL2"
+  "ALSA:alsa"
   "OpenSSL:openssl")
 
 # Writes the stand-in headers once per configure; unchanged files keep their time stamps.

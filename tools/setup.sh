@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libsdl2-mixer-dev libasound2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev
@@ -38,6 +38,16 @@ build() {  # build <dir> [cmake options...] [-- build options...]
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKARN_WERROR="${SKARN_WERROR:-OFF}" \
     "${configure[@]}" >/dev/null
   cmake --build "$dir" -j"$(nproc)" "$@"
+}
+
+# ctest runs each test case in a process of its own, which hides state that one boot leaves to the next:
+# every test program also runs whole, in one process.
+run_whole() {  # run_whole <build dir>
+  local program
+  for program in "$1"/tests/*_tests; do
+    echo "Running $program whole"
+    "$program" --gtest_brief=1
+  done
 }
 
 # Each fuzz target for a short fixed time on a scratch copy of its seed corpus (the seeds stay as they
@@ -75,10 +85,10 @@ fuzz() {
     return 0
   fi
   build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS" \
-    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer
+    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer skarn_replay_fuzzer
   mkdir -p build-fuzz/findings
   local target
-  for target in save content; do
+  for target in save content replay; do
     local work log status=0
     work=$(mktemp -d)
     log=build-fuzz/findings/${target}.log
@@ -124,12 +134,14 @@ case "${1:-}" in
     export LIBGL_ALWAYS_SOFTWARE=1
     build build
     ctest --test-dir build -j"$(nproc)" --output-on-failure
+    run_whole build
     build_web
     web_tests
     # The checking builds compile lighter (-O1, line tables only): the checks do not need more, and it
     # keeps the whole command short on a two-core machine.
     build build-asan -DSKARN_SANITIZE=ON -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS"
     ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
+    run_whole build-asan
     # ThreadSanitizer: only the platform tests are built, and only the thread tests (names with "Thread") run.
     build build-tsan -DSKARN_SANITIZE_THREAD=ON -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS" \
       -- --target platform_tests

@@ -5,7 +5,11 @@
 #include "framework/debug/iOSLogger.h"
 #include "platform/core/Application.h"
 
-void LogManager::Init() { Platform::Log::MessageReceived().Add(&LogManager::Log); }
+// Once per process however often it is called: a second boot must not print every message twice.
+void LogManager::Init() {
+    Platform::Log::MessageReceived().Remove(&LogManager::Log);
+    Platform::Log::MessageReceived().Add(&LogManager::Log);
+}
 
 std::string LogManager::Format(const std::string& condition, const std::string& stackTrace, Platform::LogType type) {
     std::string text;

@@ -13,7 +13,10 @@ namespace Velk::UI {
 // The base of every screen. It owns the life cycle (states, open and close animations, the order of the
 // hooks) so that a concrete panel only fills in four hooks:
 // - ActivatePanel: inside Show, before the open animation starts: refresh what the panel shows and
-//   subscribe to the model events it follows.
+//   subscribe to the model events it follows. ActivatePanel can run again without a DeactivatePanel
+//   between (Open during the close animation drops its hide), and a panel can be destroyed while shown:
+//   keep those subscriptions in Platform::Connection members, assigned here, so that they are replaced
+//   rather than doubled and end with the panel.
 // - ActivateControls: last step of Open: attach the button handlers (call DeactivateControls first so no
 //   handler is ever attached twice).
 // - DeactivateControls: second step of Close: detach them, so a closing panel ignores its buttons.

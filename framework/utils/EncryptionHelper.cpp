@@ -9,6 +9,7 @@
 
 #include "platform/serialization/Aes256Cbc.h"
 #include "platform/serialization/Base64.h"
+#include "platform/serialization/HmacSha256.h"
 #include "platform/serialization/Pbkdf2.h"
 #include "platform/serialization/Utf16.h"
 
@@ -37,6 +38,27 @@ bool DeriveKeyAndIv(Platform::Aes256Cbc::Key& key, Platform::Aes256Cbc::Iv& iv) 
     std::copy_n(stream.begin(), key.size(), key.begin());
     std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(key.size()), iv.size(), iv.begin());
     return true;
+}
+
+// The check key: from the same password, over the salt followed by the label (see the class comment).
+bool DeriveCheckKey(std::array<std::uint8_t, 32>& key) {
+    const Settings& settings = Current();
+    constexpr std::size_t MaxSalt = EncryptionHelper::SaltLength + EncryptionHelper::CheckKeyLabel.size();
+    std::array<std::uint8_t, MaxSalt> salt{};
+    if (settings.salt.size() > EncryptionHelper::SaltLength) return false;  // Configure keeps it at 13
+    std::copy(settings.salt.begin(), settings.salt.end(), salt.begin());
+    std::copy(EncryptionHelper::CheckKeyLabel.begin(), EncryptionHelper::CheckKeyLabel.end(),
+              salt.begin() + static_cast<std::ptrdiff_t>(settings.salt.size()));
+    const std::size_t saltLength = settings.salt.size() + EncryptionHelper::CheckKeyLabel.size();
+    return Platform::Pbkdf2::DeriveHmacSha1(settings.password, {salt.data(), saltLength}, EncryptionHelper::Iterations,
+                                            key);
+}
+
+bool CheckDigest(std::string_view storedValue, Platform::HmacSha256::Digest& digest) {
+    std::array<std::uint8_t, 32> key{};
+    if (!DeriveCheckKey(key)) return false;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(storedValue.data());
+    return Platform::HmacSha256::Compute(key, {bytes, storedValue.size()}, digest);
 }
 
 // The UTF-16 bytes and the cipher bytes of the text being enciphered, kept between calls.
@@ -101,6 +123,27 @@ std::optional<std::string> EncryptionHelper::Decrypt(std::string_view cipherText
     auto clear = Platform::Utf16::DecodeLE(*plain);
     if (!clear) return failed("decrypts to bytes that are not UTF-16LE text");
     return clear;
+}
+
+bool EncryptionHelper::Check(std::string_view storedValue, std::string& checkText) {
+    Platform::HmacSha256::Digest digest{};
+    if (!CheckDigest(storedValue, digest)) return false;
+    Platform::Base64::Encode(digest, checkText);
+    return true;
+}
+
+bool EncryptionHelper::CheckMatches(std::string_view storedValue, std::string_view checkText) {
+    std::string value(storedValue);
+    std::replace(value.begin(), value.end(), ' ', '+');
+    std::string check(checkText);
+    std::replace(check.begin(), check.end(), ' ', '+');
+    const auto given = Platform::Base64::Decode(check);
+    if (!given || given->size() != Platform::HmacSha256::Length) return false;
+    Platform::HmacSha256::Digest expected{};
+    if (!CheckDigest(value, expected)) return false;
+    Platform::HmacSha256::Digest read{};
+    std::copy(given->begin(), given->end(), read.begin());
+    return Platform::HmacSha256::Equal(read, expected);
 }
 
 std::optional<std::string> EncryptionHelper::CheckPassword(std::string_view password, std::string_view name) {

@@ -12,6 +12,13 @@ namespace Velk::Utils {
 // the first 32 bytes of the derived stream are the key, the next 16 the IV. They are derived anew on every
 // call; nothing is cached. The password and salt are settings (defaults below, or SKARN_SAVE_PASSWORD and
 // SKARN_SAVE_SALT through ConfigureFromEnvironment) and are never logged.
+//
+// The cipher has no integrity check of its own: a changed bit can still decrypt to valid text with other
+// values. So a stored value gets a check beside it (Check): the Base64 text (44 characters) of
+// HMAC-SHA256 over the stored value's bytes, keyed with 32 bytes of PBKDF2-HMAC-SHA1, 1000 iterations, over
+// the same password and the salt followed by CheckKeyLabel. The label makes the check key independent of
+// the cipher's key and IV, which are the first 48 bytes derived from the bare salt: no key serves two
+// algorithms, and neither says anything about the other.
 class EncryptionHelper {
 public:
     static constexpr int Iterations = 1000;
@@ -21,6 +28,10 @@ public:
     static constexpr std::string_view DefaultSalt = "Sk4rn-S4lt#13";
     static constexpr const char* PasswordVariable = "SKARN_SAVE_PASSWORD";
     static constexpr const char* SaltVariable = "SKARN_SAVE_SALT";
+    // Appended to the salt's bytes for the derivation of the check key.
+    static constexpr std::string_view CheckKeyLabel = "|record-check";
+    // The length of a check's text: Base64 of 32 bytes.
+    static constexpr std::size_t CheckTextLength = 44;
 
     // The Base64 text of the enciphered clearText (UTF-8), or nothing if the cipher library fails.
     static std::optional<std::string> Encrypt(std::string_view clearText);
@@ -34,6 +45,13 @@ public:
     // The clear text (UTF-8), or nothing when cipherText is not Base64, does not decrypt with valid
     // padding, or does not decode as UTF-16LE text; whyNot (if given) then names the step that failed.
     static std::optional<std::string> Decrypt(std::string_view cipherText, std::string* whyNot = nullptr);
+
+    // The check of storedValue (its bytes exactly as given) into checkText (replaced); false if the
+    // cipher library fails. Allocates nothing when checkText has room for CheckTextLength + 1 bytes.
+    static bool Check(std::string_view storedValue, std::string& checkText);
+    // Whether checkText is the check of storedValue (compared in constant time). Read as Decrypt reads
+    // a stored value: spaces in either text stand for "+".
+    static bool CheckMatches(std::string_view storedValue, std::string_view checkText);
 
     // Reads SKARN_SAVE_PASSWORD and SKARN_SAVE_SALT (each optional; unset means the default). Returns an
     // error message (naming the variable, never its value) when a set value has the wrong length or

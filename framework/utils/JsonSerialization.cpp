@@ -89,6 +89,12 @@ Platform::PreferencesStore& JsonSerialization::Store() {
 
 const std::string& JsonSerialization::StoreKey() { return Platform::Application::Identifier(); }
 
+const std::string& JsonSerialization::CheckKey() {
+    // Built once (the identifier is a constant), so that a save reads it without allocating.
+    static const std::string key = StoreKey() + ".check";
+    return key;
+}
+
 std::string JsonSerialization::UnreadableKey(int n) { return StoreKey() + ".unreadable-" + std::to_string(n); }
 
 bool JsonSerialization::IsRecordKey(std::string_view key) {
@@ -106,7 +112,7 @@ void JsonSerialization::WarnAboutUnknownStoreKeys() {
     const Platform::PreferencesStore& store = Store();
     std::vector<std::string> unknown;
     for (std::string& key : store.Keys()) {
-        if (!IsRecordKey(key)) unknown.push_back(std::move(key));
+        if (!IsRecordKey(key) && key != CheckKey()) unknown.push_back(std::move(key));
     }
     if (unknown.empty()) return;
     const std::string where = store.FilePath().empty() ? std::string("the preferences store") : store.FilePath();
@@ -118,8 +124,12 @@ void JsonSerialization::WarnAboutUnknownStoreKeys() {
 }
 
 namespace {
-// The enciphered text of the record being saved, kept between saves.
+// The enciphered text of the record being saved, and its check, kept between saves.
 std::string& CipherBuffer() {
+    thread_local std::string buffer;
+    return buffer;
+}
+std::string& CheckBuffer() {
     thread_local std::string buffer;
     return buffer;
 }
@@ -135,8 +145,10 @@ void JsonSerialization::ReserveSaveRoom(std::size_t jsonLength) {
     const std::size_t cipherRoom = EncryptionHelper::CipherTextLength(room);
     SaveBuffer().reserve(room);
     CipherBuffer().reserve(cipherRoom + 1);  // Base64 writes a NUL after the text
+    CheckBuffer().reserve(EncryptionHelper::CheckTextLength + 1);
     EncryptionHelper::ReserveRoom(room);
     Store().ReserveValue(StoreKey(), cipherRoom);
+    Store().ReserveValue(CheckKey(), EncryptionHelper::CheckTextLength);
 }
 
 bool JsonSerialization::StoreText(const std::string& json) {
@@ -146,8 +158,16 @@ bool JsonSerialization::StoreText(const std::string& json) {
                              "the stored record is unchanged");
         return false;
     }
+    std::string& check = CheckBuffer();
+    if (!EncryptionHelper::Check(cipherText, check)) {
+        Platform::Log::Error("JsonSerialization: the record's integrity check could not be computed (cipher "
+                             "library failure); the stored record is unchanged");
+        return false;
+    }
+    // One save of the store writes both, so the file never holds a record with another record's check.
     Platform::PreferencesStore& store = Store();
     store.SetString(StoreKey(), cipherText);
+    store.SetString(CheckKey(), check);
     return store.Save();
 }
 
@@ -156,6 +176,14 @@ bool JsonSerialization::ReadStoredValue(std::string& stored) {
     if (!store.HasKey(StoreKey())) return false;
     stored = store.GetString(StoreKey());
     return true;
+}
+
+bool JsonSerialization::CheckHolds(const std::string& stored, std::string& why) {
+    const Platform::PreferencesStore& store = Store();
+    if (!store.HasKey(CheckKey())) return true;
+    if (EncryptionHelper::CheckMatches(stored, store.GetString(CheckKey()))) return true;
+    why = "its integrity check \"" + CheckKey() + "\" does not match: the value or its check was changed";
+    return false;
 }
 
 std::optional<std::string> JsonSerialization::DecryptStored(const std::string& stored, std::string& why) {

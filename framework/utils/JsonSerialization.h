@@ -54,14 +54,17 @@ struct JsonReadReport {
 // not a JSON object is not a record. Nothing here throws.
 //
 // SaveJSON / LoadJSON keep one record in the preferences store under the bundle identifier
-// (Platform::Application::Identifier()), enciphered by EncryptionHelper. A stored value that cannot be
-// read (not Base64, bad padding, not UTF-16 text, not a JSON object), or that was not read whole (a field
-// missing, a key that is not a field, a value that could not be used, a key given twice), is kept byte for
-// byte under "<identifier>.unreadable-N" (first free N, and not again if an earlier key holds the same
-// value) and saved at once; LoadJSON then logs one warning and returns what it could read (a fresh record
-// when nothing). Later saves write only the identifier's own key, so a kept value is never overwritten.
-// Keys of the store that are neither of these (a damaged key name, say) get one warning per load and are
-// left as they are.
+// (Platform::Application::Identifier()), enciphered by EncryptionHelper, with the value's integrity check
+// (EncryptionHelper::Check) under "<identifier>.check"; both are written in the same save of the store. A
+// store without the check (written by an older version) is read as before and gains one at its next save.
+// A stored value whose check does not match (read as a fresh record, however well it decrypts), that
+// cannot be read (not Base64, bad padding, not UTF-16 text, not a JSON object), or that was not read whole
+// (a field missing, a key that is not a field, a value that could not be used, a key given twice), is kept
+// byte for byte under "<identifier>.unreadable-N" (first free N, and not again if an earlier key holds the
+// same value) and saved at once; LoadJSON then logs one warning and returns what it could read (a fresh
+// record when nothing). Later saves write only the identifier's own key and its check, so a kept value is
+// never overwritten. Keys of the store that are none of these (a damaged key name, say) get one warning
+// per load and are left as they are.
 class JsonSerialization {
 public:
     using Json = nlohmann::ordered_json;
@@ -120,6 +123,8 @@ public:
     static Platform::PreferencesStore& Store();
     // The store key of the record: the bundle identifier.
     static const std::string& StoreKey();
+    // The store key of the record's integrity check: the identifier and ".check".
+    static const std::string& CheckKey();
     // The store key of the n-th kept unreadable value (n from 1).
     static std::string UnreadableKey(int n);
     // Whether key is the record's own key or one of its kept unreadable values.
@@ -135,6 +140,10 @@ private:
         std::string stored;
         if (!ReadStoredValue(stored)) return T{};
         std::string why;
+        if (!CheckHolds(stored, why)) {
+            KeepUnreadable(stored, why, true);
+            return T{};
+        }
         const std::optional<std::string> text = DecryptStored(stored, why);
         if (!text) {
             KeepUnreadable(stored, why, true);
@@ -154,6 +163,9 @@ private:
     static std::string& SaveBuffer();
     static bool StoreText(const std::string& json);
     static bool ReadStoredValue(std::string& stored);
+    // Whether the stored value's check matches, or there is none (an older version's store); why says
+    // what is wrong when not.
+    static bool CheckHolds(const std::string& stored, std::string& why);
     static std::optional<std::string> DecryptStored(const std::string& stored, std::string& why);
     // Keeps stored under a free unreadable key and logs the one warning of this load.
     static void KeepUnreadable(const std::string& stored, const std::string& why, bool freshRecord);

@@ -16,8 +16,13 @@ struct DailyGemsDef {
         REPEAT_LAST = 1,  // the last tier repeats for ever
     };
 
-    // Never empty: the definitions file holds at least one tier, and without a daily block this one.
-    std::vector<Tier> Tiers{Tier{20, 24.0f, false}};
+    // The longest wait a tier may have: ten years (the content loader refuses longer ones). Far below the
+    // 256 million hours whose 100-nanosecond ticks would no longer fit an int64.
+    static constexpr float MaxTierHours = 87600.0f;
+
+    // Never empty: the definitions file holds at least one tier, and without a daily block this one
+    // (made by count, not from a braced list, which GCC 12 at -O3 takes for maybe uninitialized).
+    std::vector<Tier> Tiers = std::vector<Tier>(1, Tier{20, 24.0f, false});
     EnumMode Mode = EnumMode::LOOP;
 };
 

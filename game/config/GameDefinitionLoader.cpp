@@ -462,7 +462,8 @@ void ReadServices(Reader& r, const Json& root, GameDefinitions& defs) {
 constexpr int MaxNesting = 32;
 
 // The daily reward: {"mode": "LOOP" | "REPEAT_LAST", "tiers": [{"gems", "hours", "showAd"}, ...]}, at
-// least one tier, gems and hours not negative. Optional: without it one free tier of 24 hours is offered.
+// least one tier, gems and hours not negative, hours at most ten years. Optional: without it one free tier
+// of 24 hours is offered.
 void ReadDailyGems(Reader& r, const Json& root, GameDefinitions& defs) {
     const Json* daily = r.Object(root, "", "dailyGems", false);
     if (daily == nullptr) return;
@@ -496,6 +497,8 @@ void ReadDailyGems(Reader& r, const Json& root, GameDefinitions& defs) {
         }
         r.Require(tier.Gems >= 0, path + "gems", Reader::ShowKey(o, "gems"), "must not be negative");
         r.Require(tier.Hours >= 0.0f, path + "hours", Reader::ShowKey(o, "hours"), "must not be negative");
+        r.Require(tier.Hours <= DailyGemsDef::MaxTierHours, path + "hours", Reader::ShowKey(o, "hours"),
+                  "must be at most " + std::to_string(static_cast<int>(DailyGemsDef::MaxTierHours)) + " (ten years)");
         d.Tiers.push_back(tier);
     }
 }

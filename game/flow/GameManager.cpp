@@ -2,7 +2,10 @@
 
 namespace Velk::Games::Skarn {
 
+// A start or a continue while the crash is still listened to (two in a row) keeps one handler: one crash,
+// one end of the run.
 void GameManager::StartGame() {
+    _playerController->OnCrashing.Remove(this, &GameManager::OnPlayerCrashHandler);
     _playerController->OnCrashing.Add(this, &GameManager::OnPlayerCrashHandler);
     OnStartGame.Raise();
 }
@@ -10,6 +13,7 @@ void GameManager::StartGame() {
 void GameManager::EndGame() { OnEndGame.Raise(); }
 
 void GameManager::ContinueGame() {
+    _playerController->OnCrashing.Remove(this, &GameManager::OnPlayerCrashHandler);
     _playerController->OnCrashing.Add(this, &GameManager::OnPlayerCrashHandler);
     OnContinueGame.Raise();
 }

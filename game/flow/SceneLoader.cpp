@@ -13,8 +13,7 @@ void SceneLoader::Awake() { Platform::Application::SetTargetFrameRate(60); }
 void SceneLoader::Start() { StartRoutine(LoadMainScene()); }
 
 void SceneLoader::OnDestroy() {
-    if (_subscribed) ThirdPartyManager::OnThirdPartiesLoaded.Remove(this, &SceneLoader::OnThirdPartiesLoadedHandler);
-    _subscribed = false;
+    _servicesConnection.Disconnect();
 }
 
 float SceneLoader::LoadProgress() const { return _loading != nullptr ? _loading->Progress() : 0.0f; }
@@ -31,8 +30,7 @@ Platform::Routine SceneLoader::LoadMainScene() {
         if (services == nullptr)
             Platform::Log::Warning("SceneLoader: the main scene has no ThirdPartyManager; the splash stays until "
                                    "one reports the services ready");
-        ThirdPartyManager::OnThirdPartiesLoaded.Add(this, &SceneLoader::OnThirdPartiesLoadedHandler);
-        _subscribed = true;
+        _servicesConnection = ThirdPartyManager::OnThirdPartiesLoaded.Connect(this, &SceneLoader::OnThirdPartiesLoadedHandler);
     }
 }
 

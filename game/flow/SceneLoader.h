@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Connection.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Script.h"
 
@@ -34,7 +35,7 @@ private:
     Platform::Routine LoadMainScene();
 
     std::shared_ptr<Platform::AsyncOperation> _loading;
-    bool _subscribed = false;
+    Platform::Connection _servicesConnection;  // while waiting for the services; ends with the loader
 };
 
 } // namespace Velk::Games::Skarn

@@ -156,23 +156,16 @@ void PathGenerator::InstantiateInitialElements() {
 
 void PathGenerator::Start() {
     ResetPath();
-    GameManager::OnStartGame.Add(this, &PathGenerator::OnStartGame);
-    GameManager::OnEndGame.Add(this, &PathGenerator::OnEndGame);
-    GameManager::OnContinueGame.Add(this, &PathGenerator::OnContinueGame);
-    GameManager::OnResetGame.Add(this, &PathGenerator::OnResetGame);
-    _subscribed = true;
+    _gameConnections = {GameManager::OnStartGame.Connect(this, &PathGenerator::OnStartGame),
+                        GameManager::OnEndGame.Connect(this, &PathGenerator::OnEndGame),
+                        GameManager::OnContinueGame.Connect(this, &PathGenerator::OnContinueGame),
+                        GameManager::OnResetGame.Connect(this, &PathGenerator::OnResetGame)};
 }
 
 void PathGenerator::OnDestroy() {
     if (_active == this) _active = nullptr;
     // The game manager's events are static: a destroyed generator must not stay on them.
-    if (_subscribed) {
-        GameManager::OnStartGame.Remove(this, &PathGenerator::OnStartGame);
-        GameManager::OnEndGame.Remove(this, &PathGenerator::OnEndGame);
-        GameManager::OnContinueGame.Remove(this, &PathGenerator::OnContinueGame);
-        GameManager::OnResetGame.Remove(this, &PathGenerator::OnResetGame);
-        _subscribed = false;
-    }
+    for (Platform::Connection& connection : _gameConnections) connection.Disconnect();
     // Neither may the scene's sky keep pointing at a material this generator owns.
     for (const auto& slot : _skySlots) {
         if (Platform::RenderSettings::GetSkybox() == slot.get()) Platform::RenderSettings::SetSkybox(nullptr);

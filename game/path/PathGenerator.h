@@ -154,7 +154,8 @@ private:
     int _pathPiecesPlaced = 0;
 
     long long _piecesRecycled = 0;
-    bool _subscribed = false;
+    // The game manager's events (class-wide): they end with the generator.
+    std::array<Platform::Connection, 4> _gameConnections;
     static inline PathGenerator* _active = nullptr;
     // The sky materials the changes assign and blend: the one in the scene, the start copy and the end
     // copy of a change. Three slots are enough because a change stops the one before it, and reusing

@@ -23,21 +23,16 @@ void CameraController::Start() {
     }
     if (PanelMainMenu* menu = _menuPanel.Get()) menu->OnOpen.Add(this, &CameraController::OnOpenMenuHandler);
     if (PanelShop* shop = _shopPanel.Get()) shop->OnOpen.Add(this, &CameraController::OnOpenShopHandler);
-    GameManager::OnStartGame.Add(this, &CameraController::OnStartGame);
-    GameManager::OnContinueGame.Add(this, &CameraController::OnContinueGame);
-    GameManager::OnEndGame.Add(this, &CameraController::OnEndGame);
-    GameManager::OnResetGame.Add(this, &CameraController::OnResetGame);
-    _subscribed = true;
+    _gameConnections = {GameManager::OnStartGame.Connect(this, &CameraController::OnStartGame),
+                        GameManager::OnContinueGame.Connect(this, &CameraController::OnContinueGame),
+                        GameManager::OnEndGame.Connect(this, &CameraController::OnEndGame),
+                        GameManager::OnResetGame.Connect(this, &CameraController::OnResetGame)};
 }
 
 void CameraController::OnDestroy() {
     if (PanelMainMenu* menu = _menuPanel.Get()) menu->OnOpen.Remove(this, &CameraController::OnOpenMenuHandler);
     if (PanelShop* shop = _shopPanel.Get()) shop->OnOpen.Remove(this, &CameraController::OnOpenShopHandler);
-    if (!_subscribed) return;
-    GameManager::OnStartGame.Remove(this, &CameraController::OnStartGame);
-    GameManager::OnContinueGame.Remove(this, &CameraController::OnContinueGame);
-    GameManager::OnEndGame.Remove(this, &CameraController::OnEndGame);
-    GameManager::OnResetGame.Remove(this, &CameraController::OnResetGame);
+    for (Platform::Connection& connection : _gameConnections) connection.Disconnect();
 }
 
 void CameraController::LateUpdate() {

@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+
+#include "platform/core/Connection.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Script.h"
@@ -56,7 +59,7 @@ private:
     bool _followingPlayer = true;
     Platform::Vector3 _initialPosition{0.0f};
     Platform::Transform* _currentLocalTransform = nullptr;
-    bool _subscribed = false;
+    std::array<Platform::Connection, 4> _gameConnections;  // the game manager's events; end with the camera
 };
 
 } // namespace Velk::Games::Skarn

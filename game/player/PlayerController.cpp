@@ -46,11 +46,10 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::Start() {
-    GameManager::OnStartGame.Add(this, &PlayerController::OnStartGame);
-    GameManager::OnEndGame.Add(this, &PlayerController::OnEndGame);
-    GameManager::OnContinueGame.Add(this, &PlayerController::OnContinueGame);
-    GameManager::OnResetGame.Add(this, &PlayerController::OnResetGame);
-    _subscribed = true;
+    _gameConnections = {GameManager::OnStartGame.Connect(this, &PlayerController::OnStartGame),
+                        GameManager::OnEndGame.Connect(this, &PlayerController::OnEndGame),
+                        GameManager::OnContinueGame.Connect(this, &PlayerController::OnContinueGame),
+                        GameManager::OnResetGame.Connect(this, &PlayerController::OnResetGame)};
     if (const GameCanvas* canvas = GameCanvas::Instance()) _shopPanel = canvas->PanelShop();
     if (PanelShop* shop = _shopPanel.Get()) {
         shop->OnOpen.Add(this, &PlayerController::OnPanelShopOpen);
@@ -65,11 +64,7 @@ void PlayerController::OnDestroy() {
         shop->OnOpen.Remove(this, &PlayerController::OnPanelShopOpen);
         shop->OnClose.Remove(this, &PlayerController::OnPanelShopClose);
     }
-    if (!_subscribed) return;
-    GameManager::OnStartGame.Remove(this, &PlayerController::OnStartGame);
-    GameManager::OnEndGame.Remove(this, &PlayerController::OnEndGame);
-    GameManager::OnContinueGame.Remove(this, &PlayerController::OnContinueGame);
-    GameManager::OnResetGame.Remove(this, &PlayerController::OnResetGame);
+    for (Platform::Connection& connection : _gameConnections) connection.Disconnect();
 }
 
 void PlayerController::Update() {
@@ -225,13 +220,14 @@ Platform::Routine PlayerController::ObstacleFallCoroutine(bool left) {
 }
 
 void PlayerController::AddInputHandlers() {
-    InputManager::OnInputLeft.Add(this, &PlayerController::OnInputLeftHandler);
-    InputManager::OnInputRight.Add(this, &PlayerController::OnInputRightHandler);
+    // A start or a continue while already listening replaces the handlers: one tap, one lane.
+    _inputLeftConnection = InputManager::OnInputLeft.Connect(this, &PlayerController::OnInputLeftHandler);
+    _inputRightConnection = InputManager::OnInputRight.Connect(this, &PlayerController::OnInputRightHandler);
 }
 
 void PlayerController::RemoveInputHandlers() {
-    InputManager::OnInputLeft.Remove(this, &PlayerController::OnInputLeftHandler);
-    InputManager::OnInputRight.Remove(this, &PlayerController::OnInputRightHandler);
+    _inputLeftConnection.Disconnect();
+    _inputRightConnection.Disconnect();
 }
 
 void PlayerController::OnStartGame() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -106,7 +107,10 @@ private:
     bool _moving = false;
 
     long long _starsCollected = 0;
-    bool _subscribed = false;
+    // The game manager's events, and the input while a run goes on (class-wide): they end with the runner.
+    std::array<Platform::Connection, 4> _gameConnections;
+    Platform::Connection _inputLeftConnection;
+    Platform::Connection _inputRightConnection;
 };
 
 } // namespace Velk::Games::Skarn

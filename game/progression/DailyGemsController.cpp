@@ -1,6 +1,8 @@
 #include "game/progression/DailyGemsController.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "framework/debug/VelkDebug.h"
@@ -39,18 +41,31 @@ void DailyGemsController::LoadData() {
         _currentTier = fixed;
         save->SetDailyGemsCurrentTier(_currentTier);
     }
+    _waitStart = _lastClaimDate;
     if (_lastClaimDate > UtcClock::NowTicks()) {
         Velk::VelkDebug::LogWarning("Daily gems: the last claim lies in the future (the clock was set back); the wait "
-                                    "counts from now");
+                                    "counts from now, and the stored claim time is kept");
     }
-    ClampClaimDateToNow();
+    MeetClockSetBack();
 }
 
-void DailyGemsController::ClampClaimDateToNow() {
+void DailyGemsController::MeetClockSetBack() { _waitStart = std::min(_waitStart, UtcClock::NowTicks()); }
+
+std::int64_t DailyGemsController::RemainingTicks() const {
+    // The wait's ticks less the ticks elapsed since its start. Elapsed ticks saturate for a damaged stored
+    // time far in the past, and the wait's ticks are worked out in double and held below the largest
+    // int64 (the content loader refuses tiers that long, but nothing here relies on it): nothing overflows.
     const std::int64_t now = UtcClock::NowTicks();
-    if (_lastClaimDate <= now) return;
-    _lastClaimDate = now;
-    if (SaveDataManager* save = SaveDataManager::Instance()) save->SetDailyGemsLastClaimDate(_lastClaimDate);
+    std::int64_t elapsed = 0;
+    if (now > _waitStart && __builtin_sub_overflow(now, _waitStart, &elapsed)) {
+        elapsed = std::numeric_limits<std::int64_t>::max();
+    }
+    const double hours = static_cast<double>(Tiers[static_cast<std::size_t>(_currentTier)].Hours);
+    const double wait = hours * static_cast<double>(UtcClock::TicksPerHour);
+    // Whole ticks of the wait (as the countdown has always truncated the tier's length), then less elapsed.
+    constexpr double Limit = 9.0e18;  // below the largest int64, exactly representable
+    const std::int64_t waitTicks = static_cast<std::int64_t>(wait > 0.0 ? std::min(wait, Limit) : 0.0);
+    return waitTicks - std::min(elapsed, static_cast<std::int64_t>(Limit));
 }
 
 void DailyGemsController::SaveData() {
@@ -60,11 +75,7 @@ void DailyGemsController::SaveData() {
     save->Save();
 }
 
-bool DailyGemsController::IsRewardActive() const {
-    const double elapsedHours = static_cast<double>(UtcClock::NowTicks() - _lastClaimDate) /
-                                static_cast<double>(UtcClock::TicksPerHour);
-    return elapsedHours >= static_cast<double>(Tiers[static_cast<std::size_t>(_currentTier)].Hours);
-}
+bool DailyGemsController::IsRewardActive() const { return RemainingTicks() <= 0; }
 
 void DailyGemsController::SetActive() {
     _activeGameObject->SetActive(true);
@@ -88,15 +99,14 @@ void DailyGemsController::SetGems() {
 
 Platform::Routine DailyGemsController::CheckTimeCoroutine() {
     for (;;) {
-        ClampClaimDateToNow();
-        if (IsRewardActive()) {
+        MeetClockSetBack();
+        const std::int64_t remaining = RemainingTicks();
+        if (remaining <= 0) {
             SetActive();
             co_return;
         }
-        const double hours = static_cast<double>(Tiers[static_cast<std::size_t>(_currentTier)].Hours);
-        const std::int64_t due = _lastClaimDate + static_cast<std::int64_t>(hours * static_cast<double>(UtcClock::TicksPerHour));
         char text[32];
-        FormatRemaining(due - UtcClock::NowTicks(), text);
+        FormatRemaining(remaining, text);
         _timeText->SetText(text);
         co_await _timerWait;
     }
@@ -127,8 +137,7 @@ void DailyGemsController::OnRewardedCallback(bool isSuccess) {
 
 void DailyGemsController::GiveReward() {
     const int gems = Tiers[static_cast<std::size_t>(_currentTier)].Gems;
-    SaveDataManager* save = SaveDataManager::Instance();
-    save->SetGems(save->GetGems() + gems);
+    SaveDataManager::Instance()->AddGems(gems);
     ++_claimsPaid;
     _gemsPaid += gems;
     char text[16];
@@ -140,6 +149,7 @@ void DailyGemsController::GiveReward() {
         _currentTier = _mode == EnumMode::REPEAT_LAST ? static_cast<int>(Tiers.size()) - 1 : 0;
     }
     _lastClaimDate = UtcClock::NowTicks();
+    _waitStart = _lastClaimDate;
     SetInactive();
     SetGems();
     SaveData();

@@ -21,11 +21,13 @@ namespace Velk::Games::Skarn {
 // tier, records the claim time and saves the record at once. A tier with ShowAd pays only after a
 // rewarded video was watched to the end; a failed video pays nothing and the widget stays claimable.
 //
-// All times are UTC file times from Platform::UtcClock. Two stored states are put right when the record
-// is read, with a warning: a tier index outside the authored tiers (the list was shortened) becomes the
-// tier the claim rule would have moved to (0 with LOOP, the last with REPEAT_LAST; a negative index 0),
-// and a claim time later than now (the clock was set back) becomes now, so the wait is never longer than
-// the tier's hours. A clock set back while the game runs is met the same way at the next check.
+// All times are UTC file times from Platform::UtcClock. A tier index outside the authored tiers (the list
+// was shortened) is put right when the record is read, with a warning: it becomes the tier the claim rule
+// would have moved to (0 with LOOP, the last with REPEAT_LAST; a negative index 0). A last claim later
+// than now (the clock was set back) is taken as now for the wait, with a warning, so a wait is never
+// longer than its tier's hours; a clock set back while the game runs is met the same way at the next
+// check. The stored claim time is never rewritten for this: only a claim writes it, so once the clock is
+// set right the wait counts from the real claim again, and setting the clock back skips no wait.
 class DailyGemsController : public Platform::Script {
 public:
     using Tier = DailyGemsDef::Tier;
@@ -54,7 +56,9 @@ public:
     void GiveReward();
 
     int CurrentTier() const { return _currentTier; }
+    // The last claim as stored; the wait counts from WaitStart, the same time unless the clock was set back.
     std::int64_t LastClaimDate() const { return _lastClaimDate; }
+    std::int64_t WaitStart() const { return _waitStart; }
     // Claims paid in this app run and the gems they paid (for run figures).
     int ClaimsPaid() const { return _claimsPaid; }
     long long GemsPaid() const { return _gemsPaid; }
@@ -72,11 +76,14 @@ private:
     Platform::Routine CheckTimeCoroutine();
     // The activation steps: (re)attach the claim handler, hide the animation, show the right face.
     void Activate();
-    // A claim time later than now becomes now (see the class comment).
-    void ClampClaimDateToNow();
+    // A wait start later than now becomes now (see the class comment); the stored claim time stays.
+    void MeetClockSetBack();
+    // Ticks left of the tier's wait at now (0 or less: claimable), held to the range of the type.
+    std::int64_t RemainingTicks() const;
 
     int _currentTier = 0;
     std::int64_t _lastClaimDate = 0;
+    std::int64_t _waitStart = 0;
     Platform::WaitForSeconds _timerWait{1.0f};
     bool _start = false;
     bool _rewardedPending = false;

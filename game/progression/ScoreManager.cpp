@@ -44,7 +44,7 @@ void ScoreManager::OnDestroy() {
     GameManager::OnContinueGame.Remove(this, &ScoreManager::OnContinueGame);
     GameManager::OnResetGame.Remove(this, &ScoreManager::OnResetGame);
     ThirdPartyManager::OnHighScoreLoadedCallback.Remove(this, &ScoreManager::UpdateHighScore);
-    PathGenerator::OnPathRotatedToEnd.Remove(this, &ScoreManager::OnPathRotatedToEndHandler);
+    _pathConnection.Disconnect();
     SingletonMonobehaviour::OnDestroy();
 }
 
@@ -68,17 +68,21 @@ void ScoreManager::CheckLevelUp() {
 }
 
 // The score is not cleared at the start: it is 0 because the run before ended with a reset.
-void ScoreManager::OnStartGame() { PathGenerator::OnPathRotatedToEnd.Add(this, &ScoreManager::OnPathRotatedToEndHandler); }
+void ScoreManager::OnStartGame() {
+    _pathConnection = PathGenerator::OnPathRotatedToEnd.Connect(this, &ScoreManager::OnPathRotatedToEndHandler);
+}
 
 void ScoreManager::OnEndGame() {
-    PathGenerator::OnPathRotatedToEnd.Remove(this, &ScoreManager::OnPathRotatedToEndHandler);
+    _pathConnection.Disconnect();
     UpdateHighScore(_currentScore);
 }
 
-void ScoreManager::OnContinueGame() { PathGenerator::OnPathRotatedToEnd.Add(this, &ScoreManager::OnPathRotatedToEndHandler); }
+void ScoreManager::OnContinueGame() {
+    _pathConnection = PathGenerator::OnPathRotatedToEnd.Connect(this, &ScoreManager::OnPathRotatedToEndHandler);
+}
 
 void ScoreManager::OnResetGame() {
-    PathGenerator::OnPathRotatedToEnd.Remove(this, &ScoreManager::OnPathRotatedToEndHandler);
+    _pathConnection.Disconnect();
     _currentScore = 0;
 }
 

@@ -41,6 +41,8 @@ private:
     void OnResetGame();
 
     int _currentScore = 0;
+    // The path's turns while a run goes on: a second start or continue replaces it, one turn scores once.
+    Platform::Connection _pathConnection;
 };
 
 } // namespace Velk::Games::Skarn

@@ -8,22 +8,16 @@ namespace Velk::Games::Skarn {
 void GameCanvas::Start() {
     const ThirdPartyManager* services = ThirdPartyManager::Instance();
     if (services != nullptr && !services->ThirdPartiesLoaded()) {
-        ThirdPartyManager::OnThirdPartiesLoaded.Add(this, &GameCanvas::OnThirdPartiesLoadedHandler);
-        _waitingForServices = true;
+        _servicesConnection = ThirdPartyManager::OnThirdPartiesLoaded.Connect(this, &GameCanvas::OnThirdPartiesLoadedHandler);
         return;
     }
     OnThirdPartiesLoadedHandler();
 }
 
-void GameCanvas::OnDestroy() {
-    if (_waitingForServices) ThirdPartyManager::OnThirdPartiesLoaded.Remove(this, &GameCanvas::OnThirdPartiesLoadedHandler);
-}
+void GameCanvas::OnDestroy() { _servicesConnection.Disconnect(); }
 
 void GameCanvas::OnThirdPartiesLoadedHandler() {
-    if (_waitingForServices) {
-        ThirdPartyManager::OnThirdPartiesLoaded.Remove(this, &GameCanvas::OnThirdPartiesLoadedHandler);
-        _waitingForServices = false;
-    }
+    _servicesConnection.Disconnect();
     if (_panelMainMenu != nullptr) _panelMainMenu->Open();
 }
 

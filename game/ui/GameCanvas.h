@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/ui/VelkCanvas.h"
+#include "platform/core/Connection.h"
 
 namespace Velk::Games::Skarn {
 
@@ -32,7 +33,7 @@ public:
 
 private:
     void OnThirdPartiesLoadedHandler();
-    bool _waitingForServices = false;
+    Platform::Connection _servicesConnection;  // while waiting for the services; ends with the canvas
 };
 
 } // namespace Velk::Games::Skarn

@@ -18,9 +18,11 @@ using Velk::Utils::TweenerTags;
 void PanelGame::ActivatePanel() {
     UpdateCurrentScore();
     UpdateCurrentGems();
-    GameManager::OnEndGame.Add(this, &PanelGame::OnEndGameHandler);
-    ScoreManager::OnScoreChange.Add(this, &PanelGame::OnScoreChangeHandler);
-    SaveDataManager::OnGemsChange.Add(this, &PanelGame::OnGemsChangeHandler);
+    // Opened again before its close animation has hidden it (a quick restart), the panel replaces its
+    // subscriptions instead of adding a second set.
+    _endGameConnection = GameManager::OnEndGame.Connect(this, &PanelGame::OnEndGameHandler);
+    _scoreConnection = ScoreManager::OnScoreChange.Connect(this, &PanelGame::OnScoreChangeHandler);
+    _gemsConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelGame::OnGemsChangeHandler);
     ShowControlsHint();
 }
 
@@ -36,9 +38,9 @@ void PanelGame::DeactivateControls() {
 }
 
 void PanelGame::DeactivatePanel() {
-    GameManager::OnEndGame.Remove(this, &PanelGame::OnEndGameHandler);
-    ScoreManager::OnScoreChange.Remove(this, &PanelGame::OnScoreChangeHandler);
-    SaveDataManager::OnGemsChange.Remove(this, &PanelGame::OnGemsChangeHandler);
+    _endGameConnection.Disconnect();
+    _scoreConnection.Disconnect();
+    _gemsConnection.Disconnect();
 }
 
 void PanelGame::UpdateCurrentScore() { _currentScoreText->SetNumber(ScoreManager::Instance()->CurrentScore()); }

@@ -57,6 +57,10 @@ private:
     void DismissControlsHint();
     void OnControlsHintFaded();
 
+    // The model events followed while the panel is shown; they end with the panel too.
+    Platform::Connection _endGameConnection;
+    Platform::Connection _scoreConnection;
+    Platform::Connection _gemsConnection;
     int _shownGems = 0;
     static inline bool s_hasChangedLanes = false;
 };

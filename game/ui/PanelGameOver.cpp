@@ -16,8 +16,10 @@
 namespace Velk::Games::Skarn {
 
 void PanelGameOver::ActivatePanel() {
-    OnRewardedFinishedCallback.Add(this, &PanelGameOver::OnRewardedCallback);
-    SaveDataManager::OnGemsChange.Add(this, &PanelGameOver::OnGemsChangeHandler);
+    // Shown again before its close has hidden it, the panel replaces its subscriptions: a hidden panel
+    // left on the rewarded outcomes would pay for videos it never offered.
+    _rewardedConnection = OnRewardedFinishedCallback.Connect(this, &PanelGameOver::OnRewardedCallback);
+    _gemsConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelGameOver::OnGemsChangeHandler);
     UpdateScore();
     UpdateGems();
     UpdateBestScore();
@@ -36,8 +38,8 @@ void PanelGameOver::DeactivateControls() {
 }
 
 void PanelGameOver::DeactivatePanel() {
-    OnRewardedFinishedCallback.Remove(this, &PanelGameOver::OnRewardedCallback);
-    SaveDataManager::OnGemsChange.Remove(this, &PanelGameOver::OnGemsChangeHandler);
+    _rewardedConnection.Disconnect();
+    _gemsConnection.Disconnect();
     _rewardButton->GetGameObject().SetActive(false);
 }
 
@@ -53,15 +55,16 @@ void PanelGameOver::ActivateRewardButton() {
 
 void PanelGameOver::UpdateRewardGemText() {
     // "+50": the sign directly followed by the digits.
-    _rewardGemText->SetText("+" + std::to_string(Game::Ads().GemsPerAd));
+    std::string text(1, '+');
+    text += std::to_string(Game::Ads().GemsPerAd);
+    _rewardGemText->SetText(text);
 }
 
 void PanelGameOver::OnGemsChangeHandler() { UpdateGems(); }
 
 void PanelGameOver::OnRewardedCallback(bool isSuccess) {
     if (!isSuccess) return;
-    SaveDataManager* save = SaveDataManager::Instance();
-    save->SetGems(save->GetGems() + Game::Ads().GemsPerAd);
+    SaveDataManager::Instance()->AddGems(Game::Ads().GemsPerAd);  // a full balance stays full
     _rewardButton->GetGameObject().SetActive(false);
 }
 

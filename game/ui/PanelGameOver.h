@@ -50,6 +50,10 @@ private:
     void OnRewardedCallback(bool isSuccess);
     void RewardButtonClick();
     void OnGoToMainMenuButtonClick();
+
+    // Followed while the panel is shown; they end with the panel too.
+    Platform::Connection _rewardedConnection;
+    Platform::Connection _gemsConnection;
 };
 
 } // namespace Velk::Games::Skarn

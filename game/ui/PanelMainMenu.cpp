@@ -1,5 +1,7 @@
 #include "game/ui/PanelMainMenu.h"
 
+#include <algorithm>
+
 #include "framework/ui/VelkButton.h"
 #include "game/audio/AudioController.h"
 #include "game/flow/GameManager.h"
@@ -25,7 +27,7 @@ void PlayButtonSound() {
 void PanelMainMenu::ActivatePanel() {
     if (_gemsText == nullptr) return;
     UpdateGems();
-    SaveDataManager::OnGemsChange.Add(this, &PanelMainMenu::UpdateGems);
+    _gemsConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelMainMenu::UpdateGems);
 }
 
 void PanelMainMenu::UpdateGems() { _gemsText->SetNumber(SaveDataManager::Instance()->GetGems()); }
@@ -38,8 +40,7 @@ void PanelMainMenu::ActivateControls() {
     _leaderboardButton->OnClick.Add(this, &PanelMainMenu::OnLeaderboardButtonClick);
     _achievementButton->OnClick.Add(this, &PanelMainMenu::OnAchievementsButtonClick);
     RefreshCanBuyCallToAction();
-    SaveDataManager::OnGemsChange.Remove(this, &PanelMainMenu::RefreshCanBuyCallToAction);
-    SaveDataManager::OnGemsChange.Add(this, &PanelMainMenu::RefreshCanBuyCallToAction);
+    _callToActionConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelMainMenu::RefreshCanBuyCallToAction);
 }
 
 void PanelMainMenu::DeactivateControls() {
@@ -51,15 +52,18 @@ void PanelMainMenu::DeactivateControls() {
 }
 
 void PanelMainMenu::DeactivatePanel() {
-    SaveDataManager::OnGemsChange.Remove(this, &PanelMainMenu::RefreshCanBuyCallToAction);
-    SaveDataManager::OnGemsChange.Remove(this, &PanelMainMenu::UpdateGems);
+    _callToActionConnection.Disconnect();
+    _gemsConnection.Disconnect();
 }
 
 void PanelMainMenu::RefreshCanBuyCallToAction() {
     SaveDataManager* save = SaveDataManager::Instance();
     const PlayerSelection* heroes = PlayerSelection::Instance();
     const std::vector<bool>& bought = save->GetBoughtHeroes();
-    for (std::size_t i = 0; i < bought.size(); ++i) {
+    // The stored list may be longer than this game's heroes (saved by a build with more, or damaged):
+    // only the heroes that exist can be bought.
+    const std::size_t existing = std::min(bought.size(), static_cast<std::size_t>(SaveDataManager::HeroCount()));
+    for (std::size_t i = 0; i < existing; ++i) {
         if (!bought[i] && heroes->GetPriceForHero(static_cast<int>(i)) <= save->GetGems()) {
             CanBuyCallToAction->SetActive(true);
             return;

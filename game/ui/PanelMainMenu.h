@@ -44,6 +44,10 @@ private:
     void OnLeaderboardButtonClick();
     void OnAchievementsButtonClick();
     void UpdateGems();
+
+    // The balance while shown, the marker while open; they end with the panel too.
+    Platform::Connection _gemsConnection;
+    Platform::Connection _callToActionConnection;
 };
 
 } // namespace Velk::Games::Skarn

@@ -33,7 +33,7 @@ void PanelShop::Awake() {
 
 void PanelShop::ActivatePanel() {
     _selectedHeroIndex = SaveDataManager::Instance()->GetCurrentHero();
-    SaveDataManager::OnGemsChange.Add(this, &PanelShop::OnGemsChangeHandler);
+    _gemsConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelShop::OnGemsChangeHandler);
     UpdateCharacterName();
     UpdateCurrentGems();
     UpdateBuyButton();
@@ -55,7 +55,7 @@ void PanelShop::DeactivateControls() {
 }
 
 void PanelShop::DeactivatePanel() {
-    SaveDataManager::OnGemsChange.Remove(this, &PanelShop::OnGemsChangeHandler);
+    _gemsConnection.Disconnect();
     PlayerSelection::Instance()->SelectPlayer(SaveDataManager::Instance()->GetCurrentHero());
 }
 

@@ -70,6 +70,7 @@ private:
 
     Platform::Color _priceOriginalColor;
     std::int32_t _selectedHeroIndex = 0;
+    Platform::Connection _gemsConnection;  // while shown; ends with the panel too
     int _heroesBought = 0;
     long long _gemsSpent = 0;
 };

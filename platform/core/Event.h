@@ -1,9 +1,12 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/core/Connection.h"
 
 namespace Platform {
 
@@ -14,10 +17,13 @@ namespace Platform {
 // - A handler is identified by its target object and member function (or by its free function, or by an
 //   owner and a key for callables); adding twice runs it twice; removing takes out the most recently added
 //   match and does nothing when there is none.
+// - Connect adds a handler and returns the Connection that owns it: the handler goes when the connection
+//   does. Subscribers of class-wide (static) events keep their connections as members, so that no handler
+//   outlives its object and subscribing again replaces the subscription instead of doubling it.
 template <class... Args>
 class Event {
 public:
-    Event() { Reset(); }
+    Event() : _anchor(static_cast<void*>(this), [](void*) {}) { Reset(); }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -51,6 +57,26 @@ public:
     }
     void Remove(const void* owner, int key) { RemoveMatch(owner, KeyOf(key)); }
 
+    // The same handlers, owned by the connection returned (see Connection). Remove never matches a
+    // connected callable; a connected member or function is matched by Remove as an added one is.
+    template <class T>
+    [[nodiscard]] Connection Connect(T* target, void (T::*method)(Args...)) {
+        Add(target, method);
+        return Tie();
+    }
+    [[nodiscard]] Connection Connect(void (*function)(Args...)) {
+        Add(function);
+        return Tie();
+    }
+    [[nodiscard]] Connection Connect(std::function<void(Args...)> callable) {
+        Handler h;
+        h.key = ConnectedCallableKey();
+        h.invoke = &InvokeCallable;
+        h.callable = std::move(callable);
+        Append(std::move(h));
+        return Tie();
+    }
+
     void Raise(Args... args) const {
         const std::shared_ptr<List> list = _handlers;  // pins the list as it stood
         for (const Handler& handler : *list) handler.invoke(handler, args...);
@@ -75,6 +101,7 @@ private:
     static constexpr std::size_t ReservedHandlers = 4;  // the do-nothing handler and three subscribers
     using Key = std::array<unsigned char, 2 * sizeof(void*) + sizeof(int)>;
     struct Handler {
+        std::uint64_t id = 0;  // unique per event; 0 is the do-nothing handler
         const void* target = nullptr;
         Key key{};
         void (*invoke)(const Handler&, Args...) = nullptr;
@@ -88,6 +115,13 @@ private:
         Key key{};
         std::memcpy(key.data(), &member, sizeof(M));
         const int kind = static_cast<int>(sizeof(M)) + 1;  // distinguishes free functions, members and keys
+        std::memcpy(key.data() + sizeof(Key) - sizeof(int), &kind, sizeof(int));
+        return key;
+    }
+    // A key no Remove can produce: connected callables are taken off by their connection only.
+    static Key ConnectedCallableKey() {
+        Key key{};
+        const int kind = -2;
         std::memcpy(key.data() + sizeof(Key) - sizeof(int), &kind, sizeof(int));
         return key;
     }
@@ -138,7 +172,24 @@ private:
         }
         return *_handlers;
     }
+    // The connection of the handler added last.
+    Connection Tie() { return Connection(_anchor, _handlers->back().id, &FindById); }
+    static bool FindById(void* event, std::uint64_t id, bool remove) {
+        Event& self = *static_cast<Event*>(event);
+        const List& current = *self._handlers;
+        for (std::size_t i = current.size(); i-- > 1;) {
+            if (current[i].id != id) continue;
+            if (remove) {
+                List& list = self.Writable();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            return true;
+        }
+        return false;
+    }
+
     void Append(Handler handler) {
+        handler.id = _nextId++;
         Writable().push_back(std::move(handler));
         // Made when the list grows, so that the first change during a raise finds a spare of the right
         // size instead of allocating in the middle of play.
@@ -162,6 +213,8 @@ private:
 
     std::shared_ptr<List> _handlers;
     std::shared_ptr<List> _spare;
+    std::uint64_t _nextId = 1;     // kept across Reset, so an old connection never matches a new handler
+    std::shared_ptr<void> _anchor;  // owns nothing: connections hold it weakly to know the event is alive
 };
 
 } // namespace Platform

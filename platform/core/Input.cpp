@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/core/InputTap.h"
+
 namespace Platform {
 namespace {
 template <class T, std::size_t N>
@@ -24,6 +26,18 @@ FixedList<Input::Pointer, Input::MaxEventsPerFrame> s_ups;
 FixedList<Input::Pointer, Input::MaxHeldPointers> s_held;
 float s_width = 720.0f;
 float s_height = 1280.0f;
+InputTap* s_tap = nullptr;
+
+// Whether the tap lets the event through (it may move it).
+bool Tapped(InputTap::Event& event) { return s_tap == nullptr || s_tap->OnInput(event); }
+bool TappedPointer(InputTap::Kind kind, float& x, float& y, int id) {
+    if (s_tap == nullptr) return true;
+    InputTap::Event event{kind, Key::Other, x, y, id};
+    if (!s_tap->OnInput(event)) return false;
+    x = event.x;
+    y = event.y;
+    return true;
+}
 
 std::size_t FindHeld(int id) {
     for (std::size_t i = 0; i < s_held.count; ++i) {
@@ -49,10 +63,18 @@ bool Input::IsPointerHeld(int id) { return FindHeld(id) < s_held.count; }
 float Input::ScreenWidth() { return s_width; }
 float Input::ScreenHeight() { return s_height; }
 
-void Input::BeginFrame() { s_keys.count = s_downs.count = s_ups.count = 0; }
-void Input::PushKeyDown(Key key) { s_keys.Push(key); }
+void Input::BeginFrame() {
+    s_keys.count = s_downs.count = s_ups.count = 0;
+    if (s_tap != nullptr) s_tap->OnBeginFrame();
+}
+
+void Input::PushKeyDown(Key key) {
+    InputTap::Event event{InputTap::Kind::KeyDown, key};
+    if (Tapped(event)) s_keys.Push(key);
+}
 
 void Input::PushPointerDown(float x, float y, int id) {
+    if (!TappedPointer(InputTap::Kind::PointerDown, x, y, id)) return;
     s_downs.Push({x, y, id});
     const std::size_t held = FindHeld(id);
     if (held < s_held.count) {
@@ -63,11 +85,13 @@ void Input::PushPointerDown(float x, float y, int id) {
 }
 
 void Input::PushPointerUp(float x, float y, int id) {
+    if (!TappedPointer(InputTap::Kind::PointerUp, x, y, id)) return;
     s_ups.Push({x, y, id});
     if (const std::size_t held = FindHeld(id); held < s_held.count) s_held.RemoveAt(held);
 }
 
 void Input::PushPointerMove(float x, float y, int id) {
+    if (!TappedPointer(InputTap::Kind::PointerMove, x, y, id)) return;
     if (const std::size_t held = FindHeld(id); held < s_held.count) s_held.items[held] = {x, y, id};
 }
 
@@ -76,6 +100,12 @@ void Input::SetScreenSize(float width, float height) {
     s_height = height;
 }
 
-void Input::ReleaseAllPointers() { s_held.count = 0; }
+void Input::ReleaseAllPointers() {
+    InputTap::Event event{InputTap::Kind::ReleaseAll};
+    if (Tapped(event)) s_held.count = 0;
+}
+
+void Input::SetTap(InputTap* tap) { s_tap = tap; }
+InputTap* Input::Tap() { return s_tap; }
 
 } // namespace Platform

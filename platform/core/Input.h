@@ -5,6 +5,8 @@
 
 namespace Platform {
 
+class InputTap;
+
 enum class Key { Left, Right, Up, Down, A, D, Space, Enter, Escape, Back, Other };
 
 // Per-frame input, filled by the backend at the start of each frame. Pointer positions are in drawable
@@ -48,6 +50,10 @@ public:
     static void SetScreenSize(float width, float height);
     // Forgets every held pointer (focus lost: the ups will not arrive).
     static void ReleaseAllPointers();
+
+    // Every later push and BeginFrame goes through tap first (null: none). Not owned; main thread.
+    static void SetTap(InputTap* tap);
+    static InputTap* Tap();
 };
 
 } // namespace Platform

@@ -38,6 +38,11 @@ Event<const std::string&, const std::string&, LogType>& Log::MessageReceived() {
     return event;
 }
 
+Event<std::string_view>& Log::ExceptionCaught() {
+    static Event<std::string_view> event;
+    return event;
+}
+
 void Log::CurrentException(std::string_view thrower) {
     try {
         throw;
@@ -46,6 +51,7 @@ void Log::CurrentException(std::string_view thrower) {
     } catch (...) {
         Exception(std::string(thrower) + " threw an exception that is not a std::exception");
     }
+    if (MainThreadQueue::IsMainThread()) ExceptionCaught().Raise(thrower);
 }
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/core/ClockTap.h"
+
 namespace Platform {
 namespace {
 std::function<std::int64_t()>& Source() {
@@ -10,6 +12,7 @@ std::function<std::int64_t()>& Source() {
     return source;
 }
 double s_offsetSeconds = 0.0;
+ClockTap* s_tap = nullptr;
 
 std::int64_t SystemTicks() {
     using namespace std::chrono;
@@ -22,8 +25,12 @@ std::int64_t SystemTicks() {
 
 std::int64_t UtcClock::NowTicks() {
     const std::int64_t base = Source() ? Source()() : SystemTicks();
-    return base + static_cast<std::int64_t>(std::llround(s_offsetSeconds * static_cast<double>(TicksPerSecond)));
+    const std::int64_t ticks =
+        base + static_cast<std::int64_t>(std::llround(s_offsetSeconds * static_cast<double>(TicksPerSecond)));
+    return s_tap != nullptr ? s_tap->OnRead(ticks) : ticks;
 }
+
+void UtcClock::SetTap(ClockTap* tap) { s_tap = tap; }
 
 void UtcClock::SetOffsetSeconds(double seconds) { s_offsetSeconds = seconds; }
 double UtcClock::OffsetSeconds() { return s_offsetSeconds; }

@@ -4,6 +4,8 @@
 
 namespace Platform {
 
+class ClockTap;
+
 // The one wall clock the game reads, in UTC, as file time: 100-nanosecond ticks since 1601-01-01 00:00
 // UTC (the form the player record stores). It is the system clock shifted by an offset (--clock-offset),
 // or a source set by tests. Main thread only.
@@ -23,8 +25,10 @@ public:
 
     // Replaces the system clock (tests); an empty function restores it.
     static void SetSource(std::function<std::int64_t()> source);
-    // The system clock, the offset 0.
+    // The system clock, the offset 0 (a tap stays: it belongs to whoever set it).
     static void Reset();
+    // Every later reading goes through tap (null: none). Not owned.
+    static void SetTap(ClockTap* tap);
 
     static std::int64_t FromUnixSeconds(std::int64_t seconds) { return UnixEpochTicks + seconds * TicksPerSecond; }
 };

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/WorkerThreads.h"
 #include "platform/loop/FrameObserver.h"
+#include "platform/loop/FrameSource.h"
 #include "platform/loop/SystemWindow.h"
 #include "platform/scene/Engine.h"
 
@@ -41,12 +42,12 @@ FrameLoop::FrameLoop(Backend& backend) : _backend(backend) {
     Engine& engine = Engine::Get();
     Application::OnPause().Add(this, 1, [this, &engine](bool paused) {
         OnPause(paused);
-        engine.SendApplicationPause(paused);
+        if (_source == nullptr || _source->ForwardsAppEvents()) engine.SendApplicationPause(paused);
     });
     Application::OnFocus().Add(this, 2, [this, &engine](bool focused) {
         OnFocus(focused);
         // Under a system window the scripts already know the focus is gone; it comes back with the window.
-        if (!_systemWindowShown) engine.SendApplicationFocus(focused);
+        if (!_systemWindowShown && (_source == nullptr || _source->ForwardsAppEvents())) engine.SendApplicationFocus(focused);
     });
     Application::SetPlaying(true);
 }
@@ -114,8 +115,10 @@ void FrameLoop::RunGameFrame() {
     const float measured = _backend.NextFrameDelta();
     _drawing = _backend.WantsDrawing();
     // Coming back from a suspension: the time away is not game time.
-    Engine::Get().BeginFrame(_resumed ? NominalFrameTime : measured);
+    float delta = _resumed ? NominalFrameTime : measured;
     _resumed = false;
+    if (_source != nullptr) delta = _source->BeginGameFrame(delta, *this);
+    Engine::Get().BeginFrame(delta);
     for (std::size_t i = static_cast<std::size_t>(FrameStage::MainThreadTasks); i < FrameStageCount; ++i) {
         RunStage(static_cast<FrameStage>(i));
     }
@@ -140,6 +143,7 @@ void FrameLoop::FollowSystemWindow() {
 
 void FrameLoop::RunSystemWindowFrame() {
     _drawing = true;
+    if (_source != nullptr) _source->BeginSystemFrame(*this);
     RunStage(FrameStage::UiPointerEvents);
     try {
         _systemWindow->SystemFrame();

@@ -10,6 +10,7 @@ namespace Platform {
 
 class Backend;
 class FrameObserver;
+class FrameSource;
 class SystemWindow;
 
 // The engine's frame: the stages of FrameStage in their fixed order, one game frame per Step.
@@ -41,6 +42,9 @@ public:
     // is set back to null first.
     void SetSystemWindow(SystemWindow* window) { _systemWindow = window; }
     void RemoveObserver(FrameObserver& observer);
+    // The source of the game frames' time steps (null: the backend's, as measured). Not owned.
+    void SetSource(FrameSource* source) { _source = source; }
+    FrameSource* Source() const { return _source; }
 
     // Polls events, then runs one game frame unless the app is suspended or quitting. Returns false once
     // a quit was requested (nothing more runs then).
@@ -54,6 +58,7 @@ public:
 
     long long GameFrames() const { return _gameFrames; }
     bool IsSuspended() const { return _paused || _focusLost || _systemWindowShown; }
+    bool IsSystemWindowShown() const { return _systemWindowShown; }
     Backend& GetBackend() { return _backend; }
 
 private:
@@ -70,6 +75,7 @@ private:
     Backend& _backend;
     std::array<std::function<void()>, FrameStageCount> _work{};
     std::vector<FrameObserver*> _observers;
+    FrameSource* _source = nullptr;
     SystemWindow* _systemWindow = nullptr;
     long long _gameFrames = 0;
     bool _paused = false;

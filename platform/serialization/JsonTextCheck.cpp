@@ -44,6 +44,20 @@ public:
 
 } // namespace
 
+std::string JsonTextCheck::LineAndColumn(std::string_view text, std::size_t offset) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 int JsonTextCheck::Depth(std::string_view text, int maxDepth, std::size_t* tooDeepAt) {
     int depth = 0;
     int deepest = 0;

@@ -22,6 +22,9 @@ public:
     // Nothing when the text passes, else the first fault.
     static std::optional<Fault> Find(std::string_view text, int maxDepth = DefaultMaxDepth);
 
+    // "line L, column C" of the byte at offset in text (both counted from 1), for a message.
+    static std::string LineAndColumn(std::string_view text, std::size_t offset);
+
     // The deepest nesting of arrays and objects in text (0 for a scalar); when it passes maxDepth, the
     // byte of the first bracket too deep is stored in tooDeepAt. Strings are skipped, so brackets inside
     // them do not count. Text that is not JSON gets a number too, for what it is worth.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -69,7 +70,8 @@ void LocalGameServices::SetAchievements(std::vector<AchievementInfo> achievement
         _achievementsTextRoom += info.Id.size() + AchievementTextRoom;
         longestName = std::max(longestName, info.Name.size());
     }
-    _toastText.reserve(std::string_view(UnlockedToastPrefix).size() + longestName);
+    _longestToast = std::string_view(UnlockedToastPrefix).size() + longestName;
+    _toastText.reserve(_longestToast);
 }
 
 void LocalGameServices::SetUtcClock(std::function<std::int64_t()> clock) {
@@ -141,6 +143,10 @@ bool LocalGameServices::Load(const std::string& content) {
         if (!it->is_object()) return unreadable("\"leaderboards\" is not an object");
         for (const auto& [id, value] : it->items()) {
             if (!value.is_number_integer()) return unreadable("the score of leaderboard \"" + id + "\" is not an integer");
+            // Digits past the largest int64 are read as an unsigned number, which would wrap to a negative score.
+            if (value.is_number_unsigned() &&
+                value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                return unreadable("the score of leaderboard \"" + id + "\" is out of range");
             _bestScores[id] = value.get<std::int64_t>();
         }
     }

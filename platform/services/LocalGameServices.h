@@ -111,6 +111,8 @@ public:
     std::vector<AchievementEntry> Achievements() const;
     // The toast of the latest new unlock while it shows, else empty.
     const std::string& ToastText() const;
+    // The length of the longest toast the known achievements can show (for room kept in advance).
+    std::size_t LongestToastLength() const { return _longestToast; }
     // Changes whenever what the screens show changes (sign-in, scores, unlocks, a screen opened or closed).
     unsigned Revision() const { return _revision; }
 
@@ -162,7 +164,8 @@ private:
     // One ready-made entry of _unlocked per known achievement, so that an unlock during play allocates
     // nothing (it moves the entry in); an id whose entry is already used is inserted the ordinary way.
     std::vector<std::map<std::string, std::int64_t, std::less<>>::node_type> _unlockEntries;
-    std::size_t _achievementsTextRoom = 0;  // what the achievements not yet unlocked can add to the save text
+    std::size_t _achievementsTextRoom = 0;
+    std::size_t _longestToast = 0;  // what the achievements not yet unlocked can add to the save text
     std::uint32_t _rivalSeed = 1;
     std::function<std::int64_t()> _utcClock;
 

@@ -9,24 +9,31 @@
 namespace Platform {
 
 // The desktop stand-in of the remote settings service: string values by key, downloaded from a local
-// JSON file (one object of strings, by default remote-settings.json in the data directory).
+// JSON file (one object of strings). The service answers as the real one does with the network up: the
+// game ships the published settings, which are delivered unless a file of the player's own stands in
+// for them.
 //
 // The one download of a run begins when the first completion handler is added (the game asks for the
 // settings by listening for them). The file is read on the service's own thread once the latency has
 // passed; the values and the completion notification reach the main thread through MainThreadQueue.
-// No file, an unreadable one (logged) or an offline run: the service never completes, and the values stay
-// empty, exactly as a phone without a network sees it.
+// FilePath is read; only when it does not exist is FallbackPath read instead. No file at all, an
+// unreadable or malformed one (logged, saying what is wrong) or an offline run: the service never
+// completes, and the values stay empty, exactly as a phone without a network sees it.
 class RemoteSettings {
 public:
     static constexpr std::string_view FileName = "remote-settings.json";
     static constexpr double DefaultLatencySeconds = 0.25;
 
     struct Settings {
-        std::string FilePath;  // empty: no source, the service never completes
+        std::string FilePath;  // empty: no source but the fallback
         double LatencySeconds = DefaultLatencySeconds;
         bool Offline = false;
+        // Read when FilePath is empty or does not exist (not when it exists but cannot be used); empty:
+        // no fallback, the service never completes then.
+        std::string FallbackPath;
     };
-    // Before the first handler is added. The app sets the path from the data directory or the command line.
+    // Before the first handler is added. The app sets the path from the command line or the data
+    // directory, and the fallback to the published settings among the game's content.
     static void Configure(Settings settings);
 
     // The completion notification: (updated from server, settings changed, server response code).

@@ -154,6 +154,12 @@ void ServicesOverlay::Build() {
 void ServicesOverlay::LateUpdate() {
     RefreshDialog();
     RefreshScreen();
+    // Room for the longest toast as soon as the achievements are known (at start-up), so that a first
+    // unlock during play, with a name longer than any shown before, allocates nothing.
+    if (_toastRoom < _services->LongestToastLength()) {
+        _toastRoom = _services->LongestToastLength();
+        _toastText->Reserve(_toastRoom);
+    }
     const std::string& toast = _services->ToastText();
     if (toast.empty() != !_toast->IsActiveSelf()) _toast->SetActive(!toast.empty());
     if (!toast.empty() && _toastText->GetText() != toast) _toastText->SetText(toast);

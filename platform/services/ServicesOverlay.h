@@ -93,6 +93,7 @@ private:
     std::size_t _rowsShown = 0;
     GameObject* _toast = nullptr;
     Text* _toastText = nullptr;
+    std::size_t _toastRoom = 0;  // the toast text's room: the longest toast the services can show
     int _shownDialog = 0;
     unsigned _shownRevision = ~0u;
 };

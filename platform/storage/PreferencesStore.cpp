@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +73,7 @@ void PreferencesStore::Close() {
     _path.clear();
     _temporaryPath.clear();
     _values.clear();
-    _reservedEntry = {};
+    _reservedEntries.clear();
     _movedAsidePath.clear();
     _open = false;
     _writable = false;
@@ -192,10 +193,12 @@ void PreferencesStore::SetString(std::string_view key, std::string_view value) {
     if (it != _values.end()) {
         if (it->second == value) return;
         it->second.assign(value);
-    } else if (!_reservedEntry.empty() && _reservedEntry.key() == key) {
-        _reservedEntry.mapped().assign(value);
-        _values.insert(std::move(_reservedEntry));
-        _reservedEntry = {};
+    } else if (const auto reserved = std::find_if(_reservedEntries.begin(), _reservedEntries.end(),
+                                                  [key](const Values::node_type& entry) { return entry.key() == key; });
+               reserved != _reservedEntries.end()) {
+        reserved->mapped().assign(value);
+        _values.insert(std::move(*reserved));
+        _reservedEntries.erase(reserved);
     } else {
         _values.emplace(std::string(key), std::string(value));
     }
@@ -210,26 +213,36 @@ void PreferencesStore::DeleteKey(std::string_view key) {
 }
 
 void PreferencesStore::ReserveValue(std::string_view key, std::size_t capacity) {
-    const auto it = _values.find(key);
-    std::size_t otherValues = 0;
-    for (const auto& [name, value] : _values) {
-        if (name != key) otherValues += name.size() + value.size();
-    }
-    if (it != _values.end()) {
+    if (const auto it = _values.find(key); it != _values.end()) {
         it->second.reserve(capacity);
-        _reservedEntry = {};
-    } else if (_reservedEntry.empty() || _reservedEntry.key() != key) {
-        Values entry;
-        entry.emplace(std::string(key), std::string());
-        _reservedEntry = entry.extract(entry.begin());
-        _reservedEntry.mapped().reserve(capacity);
     } else {
-        _reservedEntry.mapped().reserve(capacity);
+        const auto reserved = std::find_if(_reservedEntries.begin(), _reservedEntries.end(),
+                                           [key](const Values::node_type& entry) { return entry.key() == key; });
+        if (reserved != _reservedEntries.end()) {
+            reserved->mapped().reserve(capacity);
+        } else {
+            Values entry;
+            entry.emplace(std::string(key), std::string());
+            _reservedEntries.push_back(entry.extract(entry.begin()));
+            _reservedEntries.back().mapped().reserve(capacity);
+        }
     }
-    // The file text: each entry's key and value with quotes, separators and indentation, in the worst
-    // case of escaping only for the other values (the reserved one is expected to need none).
-    const std::size_t perEntry = 10;
-    _saveBuffer.reserve(2 + 2 * otherValues + key.size() + capacity + perEntry * (_values.size() + 1));
+    ReserveFileText();
+}
+
+void PreferencesStore::ReserveFileText() {
+    // Each entry's key and value with quotes, separators and indentation. A value's capacity is its
+    // reserved room (expected to need no escaping); a plain value may need escaping, in the worst case
+    // of two bytes for one.
+    constexpr std::size_t PerEntry = 10;
+    std::size_t room = 4;
+    for (const auto& [name, value] : _values) {
+        room += name.size() + std::max(2 * value.size(), value.capacity()) + PerEntry;
+    }
+    for (const Values::node_type& entry : _reservedEntries) {
+        room += entry.key().size() + entry.mapped().capacity() + PerEntry;
+    }
+    _saveBuffer.reserve(room);
 }
 
 std::vector<std::string> PreferencesStore::Keys() const {

@@ -62,7 +62,8 @@ public:
     void DeleteKey(std::string_view key);
     // Room for a value of up to capacity bytes under key, kept until that key is set, so that setting it
     // and saving the store afterwards allocate nothing (for saves during play). The key need not exist:
-    // it still does not until it is set. One key at a time: a later call for another key forgets this one.
+    // it still does not until it is set. Several keys may hold room at once (a record and its check, say),
+    // and the file text keeps room for all of them together.
     void ReserveValue(std::string_view key, std::size_t capacity);
     std::vector<std::string> Keys() const;
 
@@ -79,13 +80,15 @@ private:
     bool Load();
     bool MoveAside(const std::string& path, const std::string& why);
     bool WriteFile();
+    // Room in the file text for every value at its size or its reserved room, whichever is larger.
+    void ReserveFileText();
 
     FileSystem* _fileSystem;
     std::string _directory;
     using Values = std::map<std::string, std::string, std::less<>>;
     Values _values;
-    // Set by ReserveValue for a key not in _values yet: inserted by SetString without allocating.
-    Values::node_type _reservedEntry;
+    // Set by ReserveValue for keys not in _values yet: inserted by SetString without allocating.
+    std::vector<Values::node_type> _reservedEntries;
     // Kept between saves so that a save allocates nothing once they have room.
     std::string _path;
     std::string _temporaryPath;

@@ -61,6 +61,12 @@ void Text::SetText(std::string_view text) {
     SetVerticesDirty();
 }
 
+void Text::Reserve(std::size_t bytes) {
+    _text.reserve(bytes);
+    _lines.reserve(bytes + 1);
+    ReserveMesh(2 * bytes);  // a quad per glyph and one per shadow glyph; a glyph takes at least a byte
+}
+
 void Text::SetNumber(long long value) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof(digits), value);

@@ -35,6 +35,9 @@ public:
     void SetNumber(long long value);
     // One code point alone, such as an icon (Icons::SoundOn).
     void SetCodePoint(char32_t codePoint);
+    // Room for strings of up to bytes bytes (the string, its lines and its glyphs, shadow included), so
+    // that setting one later and laying it out allocate nothing, even the first time.
+    void Reserve(std::size_t bytes);
 
     // Null means the atlas's display font.
     const Font* GetFont() const { return _font; }

@@ -10,7 +10,7 @@ TEST(CommandLine, ReadsEveryOption) {
                                      "--summary", "--screenshot", "a.png", "--screenshot-frame", "5",
                                      "--bot-miss-rate", "0.25", "--path-log", "p.jsonl", "--remote-settings", "r.json",
                                      "--offline", "--ad-fill-rate", "0.5", "--mute", "--export-sounds", "snd", "--clock-offset", "-86400",
-                                     "--content-dir", "/opt/c", "--fixed"});
+                                     "--content-dir", "/opt/c", "--fixed", "--record", "run.skr"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless && r.options.autoplay && r.options.summary && r.options.fixed);
     EXPECT_EQ(r.options.frames, 600);
@@ -27,6 +27,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options.clockOffsetSeconds, -86400);
     EXPECT_EQ(r.options.exportSoundsDir, "snd");
     EXPECT_EQ(r.options.contentDir, "/opt/c");
+    EXPECT_EQ(r.options.recordFile, "run.skr");
+    EXPECT_EQ(ParseCommandLine({"--replay", "best", "--headless"}).options.replayFile, "best");
 }
 
 TEST(CommandLine, BadInputGivesOneClearMessage) {
@@ -48,6 +50,11 @@ TEST(CommandLine, BadInputGivesOneClearMessage) {
         {{"--clock-offset", "1.5"}, "--clock-offset needs a whole number of seconds within 100 years, not \"1.5\""},
         {{"--clock-offset", "9999999999"}, "--clock-offset needs a whole number of seconds within 100 years, not \"9999999999\""},
         {{"--content-dir", ""}, "--content-dir needs a directory"},
+        {{"--record", ""}, "--record needs a file name"},
+        {{"--replay"}, "option --replay needs a value"},
+        {{"--replay", "a.skr", "--autoplay"}, "--replay plays a recording; it cannot be combined with --autoplay"},
+        {{"--replay", "a.skr", "--record", "b.skr"}, "--replay cannot be combined with --record"},
+        {{"--seed", "3", "--replay", "a.skr"}, "--replay takes the seed from the recording; leave out --seed"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
 }

@@ -13,6 +13,11 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <vector>
+
+#include "framework/utils/JsonSerialization.h"
+#include "game/progression/SaveData.h"
+#include "platform/storage/PreferencesStore.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -84,6 +89,43 @@ TEST(HeadlessRun, SomeHundredFramesPrintTheSummaryLine) {
     std::filesystem::remove_all(dir);
 }
 
+// A record owning all heroes but the last, a few runs short of its price: the bot buys it through the
+// shop after the warm-up. That run allocates nothing, the purchase reaches the record, and the
+// all-heroes achievement reaches the game-services account.
+TEST(HeadlessRun, TheRunThatBuysTheLastHeroAllocatesNothingAndUnlocksItsAchievement) {
+    const std::string dir = TempDir("last-hero");
+    {
+        Velk::Games::Skarn::SaveData record;
+        record.Gems = 700;  // Bolt costs 900
+        record.BoughtHeroes = {true, true, true, false};
+        Platform::PreferencesStore store;
+        ASSERT_TRUE(store.Open(dir));
+        Velk::Utils::JsonSerialization::SetStore(&store);
+        const bool saved = Velk::Utils::JsonSerialization::SaveJSON(record);
+        Velk::Utils::JsonSerialization::SetStore(nullptr);
+        ASSERT_TRUE(saved);
+    }
+    const RunResult run = RunSkarn("--headless --autoplay --frames 20000 --seed 7 --summary --data-dir " + dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto summary = LastSummary(run.output);
+    ASSERT_EQ(summary["heroesBought"], 1) << summary;
+    EXPECT_GT(summary["runs"].get<int>(), 2) << "bought after some runs, not in the warm-up";
+    EXPECT_EQ(summary["heapAllocationsAfterWarmup"], 0);
+
+    const auto account = nlohmann::json::parse(ReadFile(dir + "/gameservices.json"), nullptr, false);
+    ASSERT_TRUE(account.is_object());
+    EXPECT_TRUE(account["achievements"].contains("all-heroes")) << account;
+
+    Platform::PreferencesStore store;
+    ASSERT_TRUE(store.Open(dir));
+    Velk::Utils::JsonSerialization::SetStore(&store);
+    const auto stored = Velk::Utils::JsonSerialization::LoadJSON<Velk::Games::Skarn::SaveData>();
+    Velk::Utils::JsonSerialization::SetStore(nullptr);
+    EXPECT_EQ(stored.BoughtHeroes, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(stored.CurrentHero, 3);
+    std::filesystem::remove_all(dir);
+}
+
 // --mute silences one run and leaves the stored switch alone: the next run on the same record is heard.
 TEST(HeadlessRun, MuteSilencesOneRunAndTheSummaryCountsEachSound) {
     const std::string dir = TempDir("mute");
@@ -109,6 +151,24 @@ TEST(HeadlessRun, MuteSilencesOneRunAndTheSummaryCountsEachSound) {
                                                     summary["heroesBought"].get<int>() + summary["rewardedShown"].get<int>());
     EXPECT_GE(played["ButtonClick"].get<int>(), summary["runs"].get<int>() - 1) << "the game over's menu button";
     std::filesystem::remove_all(dir);
+}
+
+// With no video to show (offline, or no ad ever filling) the bot leaves each game over by its menu button
+// instead of waiting for a video's outcome that never comes.
+TEST(HeadlessRun, WithoutVideosTheBotStillPlaysRunAfterRun) {
+    for (const char* network : {"--offline", "--ad-fill-rate 0"}) {
+        SCOPED_TRACE(network);
+        const std::string dir = TempDir("no-video");
+        const RunResult run = RunSkarn("--headless --autoplay --frames 7200 --seed 3 --bot-miss-rate 0.5 --summary " +
+                                       std::string(network) + " --data-dir " + dir);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto summary = LastSummary(run.output);
+        // Runs of a few seconds each in these two minutes (the bot misses often); a stall at the first
+        // game over offering a video would leave it at three.
+        EXPECT_GE(summary["runs"].get<int>(), 8) << summary;
+        EXPECT_EQ(summary["rewardedShown"], 0);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(HeadlessRun, ExportSoundsWritesSixWaveFilesOrFailsWithOneMessage) {
@@ -177,6 +237,13 @@ TEST(InstalledGame, RunsFromAnotherDirectoryOnItsOwnContent) {
                               prefix + "/data";
     const RunResult installed = RunCommand(skarn);
     EXPECT_EQ(installed.exitCode, 0) << installed.output;
+    // The published remote settings are installed beside game.json and arrive: the menu is ready well
+    // within the second, not after the 3 seconds of waiting for settings that never come.
+    const RunResult summary = RunCommand(skarn + " --frames 90 --summary");
+    ASSERT_EQ(summary.exitCode, 0) << summary.output;
+    const auto startup = LastSummary(summary.output)["startupSeconds"];
+    ASSERT_TRUE(startup.is_number()) << summary.output;
+    EXPECT_LT(startup.get<double>(), 1.0);
 
     std::ofstream(prefix + "/share/skarn/game.json", std::ios::trunc) << "{";
     const RunResult broken = RunCommand(skarn);
@@ -199,7 +266,7 @@ TEST(InstalledGame, RunsFromAnotherDirectoryOnItsOwnContent) {
 TEST(HeadlessRun, ScreenshotShowsSkyAndWorld) {
     const std::string dir = TempDir("shot");
     const std::string file = dir + "/out.png";
-    // Past the title screen: start-up waits up to 3 seconds for the remote settings, then the main menu
+    // Past the title screen (start-up waits for the remote settings, at most 3 seconds): the main menu
     // lies over the world.
     const RunResult run = RunSkarn("--headless --screenshot " + file + " --screenshot-frame 300 --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -245,6 +312,8 @@ TEST(WindowRun, OpensTheWindowOnAnXServerAndQuitsCleanly) {
                                    "xvfb-run -a -s '-screen 0 800x1000x24'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("\"frames\":60"), std::string::npos) << run.output;
+    // Only the game's own lines: without a sound card the sound library's chatter stays out of the output.
+    EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
     std::filesystem::remove_all(dir);
 }
 

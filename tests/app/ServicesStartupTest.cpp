@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameBoot.h"
+#include "content/ContentRegistration.h"
+#include "game/config/Game.h"
 #include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/core/Time.h"
@@ -31,11 +35,12 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     // Boots and steps until start-up completed (or 10 s); returns the real time at completion, or -1.
-    double BootUntilReady(bool offline) {
+    double BootUntilReady(bool offline, const std::string& remoteSettingsFile = {}) {
         Skarn::App::BootOptions options;
         options.Seed = 11;
         options.DataDir = dataDir;
         options.Offline = offline;
+        options.RemoteSettingsFile = remoteSettingsFile;
         EXPECT_EQ(boot.Start(options), "");
         double readyAt = -1.0;
         ThirdPartyManager::OnThirdPartiesLoaded.Add(this, 0, [&readyAt] { readyAt = Platform::Time::RealtimeSinceStartup(); });
@@ -47,27 +52,55 @@ protected:
     Skarn::App::GameBoot boot;
 };
 
-TEST_F(ServicesStartupThreadTest, WithRemoteSettingsTheMenuIsReadyWithinOneSecondOnTheRemoteUnits) {
-    std::ofstream(dataDir + "/remote-settings.json") << R"({"interstitial-0": "remote-i0", "interstitial-1": "remote-i1"})";
-    const double readyAt = BootUntilReady(false);
-    ASSERT_GT(readyAt, 0.0);
-    EXPECT_LT(readyAt, 1.0);
-    const auto* ads = ThirdPartyManager::Instance()->Ads();
-    EXPECT_EQ(ads->InterstitialHashes(), (std::vector<std::string>{"remote-i0", "remote-i1"}));
-    EXPECT_EQ(ads->RewardedHashes().size(), 1u) << "the authored unit";
-    EXPECT_GT(Platform::AdNetwork::CurrentStats().Loaded, 0);
-}
-
-TEST_F(ServicesStartupThreadTest, WithoutRemoteSettingsOrOfflineStartUpWaitsThreeSecondsAndStillCompletes) {
-    for (bool offline : {false, true}) {
-        SCOPED_TRACE(offline ? "offline" : "no file");
-        const double readyAt = BootUntilReady(offline);
-        ASSERT_GT(readyAt, 0.0);
-        EXPECT_GE(readyAt, 3.0);
-        EXPECT_LT(readyAt, 4.0);
+// Where the remote settings come from: a named file alone, else the data directory's file, else the
+// published settings shipped with the content. Those that arrive make the menu ready within a second on
+// their units; offline or a named file that cannot be read, start-up waits the 3 seconds and completes on
+// the authored units.
+TEST_F(ServicesStartupThreadTest, TheRemoteSettingsComeFromTheNamedFileTheDataDirectoryOrTheGame) {
+    nlohmann::json published;
+    std::ifstream(Skarn::Content::ContentDirectory() + "/remote-settings.json") >> published;
+    ASSERT_TRUE(published.contains("interstitial-0")) << "the game ships its published settings";
+    const std::string publishedUnit = published["interstitial-0"].get<std::string>();
+    const std::string namedFile = dataDir + "/named.json";
+    struct Case {
+        const char* name;
+        bool dataDirFile;
+        const char* named;  // null: none named; "missing": a name where nothing is; "directory": unreadable
+        bool offline;
+        const char* firstUnit;  // null: the published unit; "": the authored unit
+    };
+    const Case cases[] = {
+        {"nothing of the player's: the published settings", false, nullptr, false, nullptr},
+        {"the data directory's file wins over the published one", true, nullptr, false, "data-i0"},
+        {"a named file wins over both", true, "file", false, "named-i0"},
+        {"offline", true, nullptr, true, ""},
+        {"a missing named file", true, "missing", false, ""},
+        {"an unreadable named file", true, "directory", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        if (c.dataDirFile) std::ofstream(dataDir + "/remote-settings.json") << R"({"interstitial-0": "data-i0"})";
+        const std::string named = c.named == nullptr ? std::string() : c.named;
+        if (named == "file") std::ofstream(namedFile) << R"({"interstitial-0": "named-i0"})";
+        if (named == "directory") std::filesystem::create_directories(namedFile);
+        const double readyAt = BootUntilReady(c.offline, named.empty() ? std::string() : namedFile);
+        ASSERT_GT(readyAt, 0.0) << "start-up completes";
+        const auto* ads = ThirdPartyManager::Instance()->Ads();
+        ASSERT_FALSE(ads->InterstitialHashes().empty());
+        const std::string unit = ads->InterstitialHashes().front();
         const Platform::AdNetwork::Stats stats = Platform::AdNetwork::CurrentStats();
-        EXPECT_EQ(stats.Loaded > 0, !offline);
-        EXPECT_EQ(stats.Failed > 0, offline);
+        if (c.firstUnit != nullptr && *c.firstUnit == '\0') {
+            EXPECT_EQ(unit, Velk::Games::Skarn::Game::Ads().Admob().InterstitialBaseHash);
+            EXPECT_GE(readyAt, 3.0);
+            EXPECT_LT(readyAt, 4.0);
+        } else {
+            EXPECT_EQ(unit, c.firstUnit != nullptr ? std::string(c.firstUnit) : publishedUnit);
+            EXPECT_LT(readyAt, 1.0);
+        }
+        EXPECT_EQ(stats.Loaded > 0, !c.offline);
+        EXPECT_EQ(stats.Failed > 0, c.offline);
         boot.Shutdown();
     }
 }

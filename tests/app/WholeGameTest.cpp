@@ -9,6 +9,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/GameBoot.h"
+#include "framework/utils/EncryptionHelper.h"
 #include "framework/utils/JsonSerialization.h"
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
@@ -90,9 +91,11 @@ TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShow
             crashesAtEnd.push_back(crashes);
         }
     } watch;
-    runner->OnCrashing.Add(&watch, &Watch::Crash);
-    GameManager::OnEndGame.Add(&watch, &Watch::End);
-    Velk::Games::Skarn::ThirdPartyManager::OnRewardedFinishedCallback.Add(&watch, &Watch::Video);
+    // Connections: the watch leaves the events at the end of the test however the test ends.
+    const Platform::Connection crashes = runner->OnCrashing.Connect(&watch, &Watch::Crash);
+    const Platform::Connection ends = GameManager::OnEndGame.Connect(&watch, &Watch::End);
+    const Platform::Connection videos =
+        Velk::Games::Skarn::ThirdPartyManager::OnRewardedFinishedCallback.Connect(&watch, &Watch::Video);
 
     long long frames = 0;
     while (bot->RunsEnded() < RunsWanted && frames < FrameCap) {
@@ -124,7 +127,23 @@ TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShow
     EXPECT_EQ(save->GetGems(), gemsAtStart + bot->StarsCollected() + 20 + gemsPerVideo * watch.videosWatched - 150);
     EXPECT_GT(bot->StarsCollected(), 0);
 
-    // The best score is the highest run score; the stored record holds it, the hero and the claim.
+    // The game's own saves (the claim's, then the purchase's; nothing else saves in a headless run until
+    // it quits) put the hero and the claim in the file, as the file holds them now.
+    {
+        Platform::PreferencesStore fromDisk;
+        ASSERT_TRUE(fromDisk.Open(dataDir));
+        const auto text =
+            Velk::Utils::EncryptionHelper::Decrypt(fromDisk.GetString(Velk::Utils::JsonSerialization::StoreKey()));
+        ASSERT_TRUE(text.has_value()) << "no record in the file";
+        const auto stored = Velk::Utils::JsonSerialization::FromJson<SaveData>(*text);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->CurrentHero, 1);
+        EXPECT_TRUE(stored->BoughtHeroes.at(1));
+        EXPECT_EQ(stored->DailyGemsCurrentTier, 1);
+        EXPECT_GT(stored->DailyGemsLastClaimDate, 0);
+    }
+
+    // The best score is the highest run score; it reaches the file at the next save.
     const int best = *std::max_element(watch.scores.begin(), watch.scores.end());
     EXPECT_GT(best, 0);
     EXPECT_EQ(bot->BestScore(), best);
@@ -134,14 +153,6 @@ TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShow
     ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dataDir));
     const SaveData stored = Velk::Utils::JsonSerialization::LoadJSON<SaveData>();
     EXPECT_EQ(stored.HighestScore, best);
-    EXPECT_EQ(stored.CurrentHero, 1);
-    EXPECT_TRUE(stored.BoughtHeroes.at(1));
-    EXPECT_EQ(stored.DailyGemsCurrentTier, 1);
-    EXPECT_GT(stored.DailyGemsLastClaimDate, 0);
-
-    runner->OnCrashing.Remove(&watch, &Watch::Crash);
-    GameManager::OnEndGame.Remove(&watch, &Watch::End);
-    Velk::Games::Skarn::ThirdPartyManager::OnRewardedFinishedCallback.Remove(&watch, &Watch::Video);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // libFuzzer target: bytes as the preferences file, as the stored record value, or as the record's clear
-// text (the first byte chooses), through the save manager's load, a save and a reload. What must hold:
-// nothing crashes; an unreadable store file is kept byte for byte; every key of the store outlives the
-// save; a stored record not read whole is kept under an unreadable key; a record read whole, and whatever
-// was loaded, survives the save and the reload unchanged; a second load keeps no second copy.
+// text stored without a check, with its check, or with the check of a value one bit away (the first byte
+// chooses), through the save manager's load, a save and a reload. What must hold: nothing crashes; an
+// unreadable store file is kept byte for byte; every key of the store outlives the save; a stored record
+// not read whole, or whose check does not match, is kept under an unreadable key; a record read whole, and
+// whatever was loaded, survives the save and the reload unchanged; the save writes the record's check; a
+// second load keeps no second copy.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,10 +54,17 @@ std::map<std::string, std::string> Contents(const Platform::PreferencesStore& st
     return values;
 }
 
-std::string StoreFileHolding(const std::string& value) {
+std::string StoreFileHolding(const std::string& value, const std::string* check = nullptr) {
     nlohmann::json file = nlohmann::json::object();
     file[JsonSerialization::StoreKey()] = value;
+    if (check != nullptr) file[JsonSerialization::CheckKey()] = *check;
     return file.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string CheckOf(const std::string& value) {
+    std::string check;
+    Require(EncryptionHelper::Check(value, check), "the check could not be computed");
+    return check;
 }
 
 int KeptCopies(const std::map<std::string, std::string>& values) {
@@ -94,16 +103,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SaveDataManager* manager = Manager();
     const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string file;
-    switch (data[0] % 3) {
+    const std::string enciphered = EncryptionHelper::Encrypt(rest).value_or(std::string());
+    switch (data[0] % 5) {
         case 0:
             file = rest;
             break;
         case 1:
             file = StoreFileHolding(rest);
             break;
-        default:
-            file = StoreFileHolding(EncryptionHelper::Encrypt(rest).value_or(std::string()));
+        case 2:
+            file = StoreFileHolding(enciphered);
             break;
+        case 3: {
+            const std::string check = CheckOf(enciphered);
+            file = StoreFileHolding(enciphered, &check);
+            break;
+        }
+        default: {
+            // The check of the value with one bit flipped: the stored value is not the one checked.
+            std::string other = enciphered;
+            if (!other.empty()) other[rest.size() % other.size()] ^= static_cast<char>(1u << (rest.size() % 7));
+            const std::string check = CheckOf(other);
+            file = StoreFileHolding(enciphered, &check);
+            break;
+        }
     }
 
     Fuzzing::MemoryFileSystem files;
@@ -125,12 +148,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(store.Open(DataDirectory), "the store did not open after the save");
     const std::map<std::string, std::string> saved = Contents(store);
     for (const auto& [key, value] : before) {
-        if (key == JsonSerialization::StoreKey()) continue;
+        if (key == JsonSerialization::StoreKey() || key == JsonSerialization::CheckKey()) continue;
         const auto it = saved.find(key);
         Require(it != saved.end() && it->second == value, "a key of the store was lost or changed by the save");
     }
+    Require(saved.count(JsonSerialization::StoreKey()) == 1 && saved.count(JsonSerialization::CheckKey()) == 1 &&
+                EncryptionHelper::CheckMatches(saved.at(JsonSerialization::StoreKey()),
+                                               saved.at(JsonSerialization::CheckKey())),
+            "the save did not write the record with its check");
     if (const auto it = before.find(JsonSerialization::StoreKey()); it != before.end()) {
-        const bool whole = ReadWhole(it->second, loaded);
+        // Checked here on its own: no check (an older store) or a matching one.
+        const auto check = before.find(JsonSerialization::CheckKey());
+        const bool checked = check == before.end() || EncryptionHelper::CheckMatches(it->second, check->second);
+        const bool whole = checked && ReadWhole(it->second, loaded);
         const bool kept = KeptSomewhere(saved, it->second);
         Require(whole || kept, "a stored record not read whole was not kept");
         Require(!whole || KeptCopies(saved) == KeptCopies(before), "a record read whole was kept as unreadable");

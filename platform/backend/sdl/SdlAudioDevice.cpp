@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +22,18 @@ int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(vol
 
 void WarnSilent(const std::string& why) { Log::Warning("Audio: " + why + "; the game plays silently"); }
 
+// ALSA (which SDL loads for its ALSA driver) writes every step that failed to stderr, a handful of lines
+// when there is no sound card, before SDL hands the failure back. SDL's error names it, and the game says
+// it once in its own warning, so ALSA's own lines are dropped.
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
 } // namespace
 
 SdlAudioDevice::~SdlAudioDevice() { Close(); }
 
 void SdlAudioDevice::Open() {
     if (_open || _subsystemStarted) return;  // opened once
+    snd_lib_error_set_handler(&DropAlsaMessage);  // the process's one ALSA, the one SDL loads too
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         WarnSilent(std::string("no sound device (") + SDL_GetError() + ")");
         return;

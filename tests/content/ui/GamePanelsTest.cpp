@@ -56,6 +56,7 @@ protected:
     }
     void Prepare() override {
         s_log = &log;
+        s_offer = false;
         PanelGameOver::ShowRewarded = &LogShowRewarded;
         PanelGameOver::ShouldShowRewardButton = &OfferWhenAsked;
     }
@@ -165,11 +166,13 @@ TEST_F(GamePanelsTest, TheRewardIsOfferedAtAboutHalfTheGameOversWithItsGemsAfter
     Platform::Random::InitState(99);
     int shown = 0;
     constexpr int kOpenings = 400;
+    std::string reward(1, '+');
+    reward += std::to_string(Game::Ads().GemsPerAd);
     for (int i = 0; i < kOpenings; ++i) {
         gameOver->Open();
         if (RewardShown()) {
             ++shown;
-            EXPECT_EQ(TextOf(gameOver->_rewardGemText), "+" + std::to_string(Game::Ads().GemsPerAd));
+            EXPECT_EQ(TextOf(gameOver->_rewardGemText), reward);
         }
         gameOver->Close();
         Step(30);
@@ -204,6 +207,39 @@ TEST_F(GamePanelsTest, ASuccessfulVideoPaysOnceAndHidesTheOfferAFailedOneLeavesI
     Step(30);
     PanelGameOver::OnRewardedFinishedCallback.Raise(true);
     EXPECT_EQ(save->GetGems(), 57);
+    s_offer = false;
+}
+
+TEST_F(GamePanelsTest, ARestartWhileTheGamePanelFadesOutOpensOneGameOverPerRunAndOnlyOfferedVideosPay) {
+    s_offer = true;
+    StartRun();
+    gameManager->EndGame();  // the crash; the game panel fades out
+    Step(2);
+    Click(gameOver->_goToMainMenuButton->GetGameObject());  // MENU
+    ASSERT_EQ(gameOver->CurrentState(), VelkPanel::State::Closing);
+    ASSERT_EQ(game->CurrentState(), VelkPanel::State::Closing);
+    StartRun();  // PLAY, a few frames after the crash: the game panel opens again before it was hidden
+    ASSERT_EQ(game->CurrentState(), VelkPanel::State::Open);
+
+    const int perVideo = Game::Ads().GemsPerAd;
+    int expectedGems = save->GetGems();
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const int opened = gameOver->TimesOpened();
+        EndRun();
+        EXPECT_EQ(gameOver->TimesOpened(), opened + 1);
+        ASSERT_TRUE(RewardShown());
+        Click(gameOver->_rewardButton->GetGameObject());
+        PanelGameOver::OnRewardedFinishedCallback.Raise(true);  // the video offered: paid once
+        expectedGems += perVideo;
+        EXPECT_EQ(save->GetGems(), expectedGems);
+        Click(gameOver->_goToMainMenuButton->GetGameObject());
+        Step(30);
+        // Later outcomes (the daily gift's video among them) are not the hidden game over's to pay.
+        PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+        EXPECT_EQ(save->GetGems(), expectedGems);
+        StartRun();
+    }
     s_offer = false;
 }
 
@@ -249,6 +285,27 @@ TEST_F(GamePanelsTest, WithoutTheOfferTheCardHasNoGapAndAPaidVideoClosesItsRoom)
     const Card none = cardAsLaidOut();
     EXPECT_NEAR(none.height, paid.height, 0.5f);
     EXPECT_NEAR(none.menuBelowStats, paid.menuBelowStats, 0.5f);
+}
+
+TEST_F(GamePanelsTest, TheVideosGemsKeepTheBalanceInItsRange) {
+    struct Case {
+        int before;
+        int after;
+    };
+    constexpr int Full = 2147483647;
+    s_offer = true;
+    for (const Case c : {Case{0, 50}, Case{-20, 30}, Case{Full - 50, Full}, Case{Full - 10, Full}, Case{Full, Full}}) {
+        SCOPED_TRACE(c.before);
+        save->SetGems(c.before);
+        StartRun();
+        EndRun();
+        ASSERT_TRUE(RewardShown());
+        PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+        EXPECT_EQ(save->GetGems(), c.after);
+        Click(gameOver->_goToMainMenuButton->GetGameObject());
+        Step(30);
+    }
+    s_offer = false;
 }
 
 TEST_F(GamePanelsTest, TheMenuButtonResetsTheGameBeforeTheMenuOpensPlaysTheSoundAndIsDeafWhileClosing) {

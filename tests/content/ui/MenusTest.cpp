@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,8 @@
 #include "content/ui/GameCanvasBuilder.h"
 #include "content/ui/UiParts.h"
 #include "framework/ui/VelkButton.h"
+#include "framework/utils/EncryptionHelper.h"
+#include "framework/utils/JsonSerialization.h"
 #include "framework/utils/Tweener.h"
 #include "framework/utils/TweenerAnimator.h"
 #include "game/config/Game.h"
@@ -15,6 +20,7 @@
 #include "game/player/InputManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerSelection.h"
+#include "game/progression/SaveData.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
 #include "game/ui/GameCanvas.h"
@@ -77,6 +83,28 @@ protected:
     void TearDown() override {
         GameCanvasTestWorld::TearDown();
         Platform::Application::SetUrlOpener({});
+        Platform::PreferencesStore::Shared().Close();
+        if (!dir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+
+    // The preferences store in a scratch directory, so that the game's own saves reach a file.
+    void OpenStore() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skarn-menus-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dir));
+    }
+    // The record as the file holds it (a fresh one, and a failure, when there is none).
+    SaveData StoredRecord() const {
+        Platform::PreferencesStore fromDisk;
+        EXPECT_TRUE(fromDisk.Open(dir));
+        const auto text = Velk::Utils::EncryptionHelper::Decrypt(fromDisk.GetString(Velk::Utils::JsonSerialization::StoreKey()));
+        const auto record = text ? Velk::Utils::JsonSerialization::FromJson<SaveData>(*text) : std::nullopt;
+        EXPECT_TRUE(record.has_value()) << "no record in the file";
+        return record.value_or(SaveData{});
     }
 
     // Frames until every open or close animation is over.
@@ -130,6 +158,7 @@ protected:
     }
 
     std::vector<std::string> opened;
+    std::string dir;
     std::size_t soundsSeen = 0;
     PanelMainMenu* menu = nullptr;
     PanelSettings* settings = nullptr;
@@ -162,6 +191,17 @@ TEST_F(MenusTest, TheCallToActionShowsExactlyWhileAnUnownedHeroIsAffordable) {
     // It follows the balance while the menu is open.
     Record(0, "1000");
     EXPECT_FALSE(CallToAction());
+    save->SetGems(150);
+    EXPECT_TRUE(CallToAction());
+}
+
+TEST_F(MenusTest, AStoredListLongerThanTheHeroesIsWalkedOnlyAsFarAsTheHeroes) {
+    // Saved by a build with six heroes (or damaged): the two flags past this game's four are not heroes.
+    std::vector<bool>& bought = save->GetBoughtHeroes();
+    bought = {true, true, true, true, false, false};
+    save->SetGems(100000);
+    EXPECT_FALSE(CallToAction());
+    bought = {true, false, true, true, false, false};
     save->SetGems(150);
     EXPECT_TRUE(CallToAction());
 }
@@ -298,6 +338,7 @@ TEST_F(MenusTest, BrowsingWrapsAndShowsNameSpeedAndModelTogether) {
 }
 
 TEST_F(MenusTest, BuyingPaysOnceSelectsSavesAndRefusalsChangeNothing) {
+    OpenStore();
     Record(150, "1000", 0);
     OpenShop();
     Click(shop->_rightButton);
@@ -306,6 +347,11 @@ TEST_F(MenusTest, BuyingPaysOnceSelectsSavesAndRefusalsChangeNothing) {
     EXPECT_EQ(save->GetGems(), 0);
     EXPECT_TRUE(save->GetBoughtHeroes()[1]);
     EXPECT_EQ(save->GetCurrentHero(), 1);
+    // The purchase is saved at once: the file holds the balance, the hero owned and in use.
+    SaveData stored = StoredRecord();
+    EXPECT_EQ(stored.Gems, 0);
+    EXPECT_EQ(stored.BoughtHeroes, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(stored.CurrentHero, 1);
     EXPECT_EQ(BuyFace().label, "IN USE");
     EXPECT_EQ(shop->_gemsText->GetText(), "0");
     EXPECT_EQ(Sounds(), std::vector<std::string>{"GemObtained"});  // the gem change's sound, no button sound
@@ -328,6 +374,7 @@ TEST_F(MenusTest, BuyingPaysOnceSelectsSavesAndRefusalsChangeNothing) {
     Sounds();
     Click(shop->_buyButton);
     EXPECT_EQ(save->GetCurrentHero(), 0);
+    EXPECT_EQ(StoredRecord().CurrentHero, 0) << "taking a hero into use is saved at once too";
     EXPECT_EQ(BuyFace().label, "IN USE");
     Click(shop->_buyButton);
     EXPECT_EQ(save->GetCurrentHero(), 0);

@@ -32,6 +32,14 @@ const std::string FirstLaunchCipherText =
 const std::string NonAsciiText = "Skarn \xE2\x80\x93 h\xC3\xA9roe \xE2\x9C\x93 \xF0\x9F\x98\x80";  // "Skarn – héroe ✓ 😀"
 const std::string NonAsciiCipherText = "TTKIKUw4blVAOYHIgpi1b4z3lugRN422IEiNJRDE6yG/6STx6phZYgxEXw0kvqWv";
 
+// The check of the first-launch value, made the same way:
+//   openssl kdf -keylen 32 -kdfopt digest:SHA1 -kdfopt pass:Rk7Qm2XvT9bWc4NzL8hJp3FsD6gYa5Ue
+//     -kdfopt 'salt:Sk4rn-S4lt#13|record-check' -kdfopt iter:1000 PBKDF2          (the check key)
+//   printf '%s' "$VALUE" | openssl dgst -sha256 -mac HMAC -macopt hexkey:04a513f99438e00058bc1eb95b708efa
+//     40d53c0882db5c03ebfb29d7ac0610ce -binary | openssl base64 -A
+const std::string FirstLaunchCheck = "HJW2n73A1u00krqi00fbJ8VzoqqLH/kJBzpp0h/8dkA=";
+const std::string EmptyValueCheck = "+FxTPBK2pM20Ud9U/sc3KXz+jitB4EcyVmQfAGsHx9w=";
+
 class EncryptionHelperTest : public ::testing::Test {
 protected:
     void SetUp() override { EncryptionHelper::ResetToDefaults(); }
@@ -43,6 +51,44 @@ TEST_F(EncryptionHelperTest, KnownAnswerVectorsFromTheOpensslCommandLine) {
     EXPECT_EQ(EncryptionHelper::Decrypt(FirstLaunchCipherText), FirstLaunchJson);
     EXPECT_EQ(EncryptionHelper::Encrypt(NonAsciiText), NonAsciiCipherText);
     EXPECT_EQ(EncryptionHelper::Decrypt(NonAsciiCipherText), NonAsciiText);
+}
+
+TEST_F(EncryptionHelperTest, TheCheckIsAKeyedHashOfTheStoredTextThatAnyChangeBreaks) {
+    std::string check;
+    ASSERT_TRUE(EncryptionHelper::Check(FirstLaunchCipherText, check));
+    EXPECT_EQ(check, FirstLaunchCheck);
+    ASSERT_TRUE(EncryptionHelper::Check("", check));
+    EXPECT_EQ(check, EmptyValueCheck);
+    EXPECT_TRUE(EncryptionHelper::CheckMatches(FirstLaunchCipherText, FirstLaunchCheck));
+
+    // Read as the cipher reads a value: spaces stand for "+", in the value and in the check.
+    std::string spaced = FirstLaunchCipherText;
+    std::replace(spaced.begin(), spaced.end(), '+', ' ');
+    std::string spacedCheck = EmptyValueCheck;
+    std::replace(spacedCheck.begin(), spacedCheck.end(), '+', ' ');
+    EXPECT_TRUE(EncryptionHelper::CheckMatches(spaced, FirstLaunchCheck));
+    EXPECT_TRUE(EncryptionHelper::CheckMatches("", spacedCheck));
+
+    // Every flipped bit of the value's bytes (one character of its text changed), and every damaged or
+    // foreign check, fails.
+    for (std::size_t i = 0; i < FirstLaunchCipherText.size(); i += 7) {
+        std::string changed = FirstLaunchCipherText;
+        changed[i] = static_cast<char>(changed[i] ^ 0x01);
+        EXPECT_FALSE(EncryptionHelper::CheckMatches(changed, FirstLaunchCheck)) << "character " << i;
+    }
+    std::string flippedCheck = FirstLaunchCheck;
+    flippedCheck[5] = static_cast<char>(flippedCheck[5] ^ 0x02);
+    for (const std::string& wrong : {flippedCheck, EmptyValueCheck, std::string(), FirstLaunchCheck.substr(0, 40),
+                                     FirstLaunchCheck + "AAAA", std::string("%%% not Base64 at all %%%%%%%%%%%%%%%%%%%%"),
+                                     std::string(44, 'A')}) {
+        EXPECT_FALSE(EncryptionHelper::CheckMatches(FirstLaunchCipherText, wrong)) << wrong;
+    }
+
+    // Other settings give another check: a value saved with them is not taken for one of ours.
+    ASSERT_FALSE(EncryptionHelper::Configure("ZZ7Qm2XvT9bWc4NzL8hJp3FsD6gYa5Ue", EncryptionHelper::DefaultSalt).has_value());
+    EXPECT_FALSE(EncryptionHelper::CheckMatches(FirstLaunchCipherText, FirstLaunchCheck));
+    ASSERT_FALSE(EncryptionHelper::Configure(EncryptionHelper::DefaultPassword, "Sk4rn-S4lt#14").has_value());
+    EXPECT_FALSE(EncryptionHelper::CheckMatches(FirstLaunchCipherText, FirstLaunchCheck));
 }
 
 TEST_F(EncryptionHelperTest, RoundTripsOverATableOfTexts) {

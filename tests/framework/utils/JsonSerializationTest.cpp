@@ -205,12 +205,18 @@ TEST_F(JsonStorage, SaveStoresTheEncipheredJsonUnderTheBundleIdentifierAndLoadRe
     r.Zeta = 12;
     r.Flags = {true};
     ASSERT_TRUE(JsonSerialization::SaveJSON(r));
-    EXPECT_EQ(store.Keys(), std::vector<std::string>{Platform::Application::Identifier()});
-    EXPECT_EQ(Velk::Utils::EncryptionHelper::Decrypt(store.GetString(JsonSerialization::StoreKey())),
-              JsonSerialization::ToJson(r));
 
+    // The file holds the record and its check, written by the one save.
     Platform::PreferencesStore nextStart;
     ASSERT_TRUE(nextStart.Open(dir.string()));
+    const std::string& id = Platform::Application::Identifier();
+    EXPECT_EQ(JsonSerialization::CheckKey(), id + ".check");
+    EXPECT_EQ(nextStart.Keys(), (std::vector<std::string>{id, id + ".check"}));
+    const std::string stored = nextStart.GetString(JsonSerialization::StoreKey());
+    EXPECT_EQ(Velk::Utils::EncryptionHelper::Decrypt(stored), JsonSerialization::ToJson(r));
+    const std::string check = nextStart.GetString(JsonSerialization::CheckKey());
+    EXPECT_EQ(check.size(), Velk::Utils::EncryptionHelper::CheckTextLength);
+    EXPECT_TRUE(Velk::Utils::EncryptionHelper::CheckMatches(stored, check));
     JsonSerialization::SetStore(&nextStart);
     EXPECT_EQ(JsonSerialization::LoadJSON<Record>(), r);
     EXPECT_EQ(warnings, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,17 @@ using Velk::Utils::TweenerTags;
 // Frames of 1/8 s: every timer in these tests is exact in binary floating point.
 constexpr float kDt = 0.125f;
 
+// The curve is named by a function, so that a setup holds no container: GCC 12 at -O3 takes the curves
+// inside a braced table of setups for maybe uninitialized on the path where a later case throws.
+using CurveMaker = AnimationCurve (*)();
+AnimationCurve Straight() { return AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f); }
+
 struct TweenSetup {
     TweenerTags tag = TweenerTags::CUSTOM_1;
     float delay = 0.0f;
     float duration = 0.5f;
     bool loop = false;
-    AnimationCurve curve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    CurveMaker curve = Straight;
 };
 
 class TweenerTest : public Testing::TestWorld {
@@ -57,7 +63,7 @@ protected:
         tweener->_delay = setup.delay;
         tweener->_duration = setup.duration;
         tweener->_loop = setup.loop;
-        tweener->_animationCurve = setup.curve;
+        tweener->_animationCurve = setup.curve();
         return tweener;
     }
     static float X(const GameObject* object) { return object->GetTransform().GetLocalPosition().x; }
@@ -79,18 +85,19 @@ AnimationCurve Overshooting() {
     return AnimationCurve({Keyframe{0.0f, 0.0f, 0.0f, 0.0f}, Keyframe{0.25f, -0.5f, 0.0f, 0.0f},
                            Keyframe{0.5f, 1.5f, 0.0f, 0.0f}, Keyframe{1.0f, 0.8f, 0.0f, 0.0f}});
 }
+AnimationCurve FromHalfway() { return AnimationCurve::Linear(0.0f, 0.5f, 1.0f, 1.0f); }
 
 TEST_F(TweenerTest, PlayFollowsDelayDurationCurveAndLoopFrameByFrame) {
     const std::vector<TraceCase> cases = {
         {"delay 0: the curve at 0 is set inside Play",
-         {TweenerTags::CUSTOM_1, 0.0f, 0.5f, false, AnimationCurve::Linear(0.0f, 0.5f, 1.0f, 1.0f)},
+         {TweenerTags::CUSTOM_1, 0.0f, 0.5f, false, FromHalfway},
          kDt, true, {5.0f, 6.25f, 7.5f, 8.75f, 10.0f, 10.0f}, 4},
         {"delay and duration 0: ends and reports inside Play", {TweenerTags::CUSTOM_1, 0.0f, 0.0f}, kDt, true,
          {10.0f, 10.0f}, 0},
         {"delay waits whole frames, then the pass starts at the overshoot carried in",
          {TweenerTags::CUSTOM_1, 0.2f, 0.5f}, kDt, true, {0.0f, 0.0f, 1.0f, 3.5f, 6.0f, 8.5f, 10.0f}, 6},
         {"curve overshoot passes both ends, the end is exactly _to",
-         {TweenerTags::CUSTOM_1, 0.0f, 1.0f, false, Overshooting()}, kDt, true,
+         {TweenerTags::CUSTOM_1, 0.0f, 1.0f, false, Overshooting}, kDt, true,
          {0.0f, -2.5f, -5.0f, 5.0f, 15.0f, 13.90625f, 11.5f, 9.09375f, 10.0f}, 8},
         {"loop restarts each pass and never reports", {TweenerTags::CUSTOM_1, 0.0f, 0.25f, true}, kDt, true,
          {0.0f, 5.0f, 0.0f, 5.0f, 0.0f, 5.0f, 0.0f}, -1},
@@ -199,6 +206,35 @@ TEST_F(TweenerTest, TransformVariantsInterpolateUnclamped) {
     animator->End();
     EXPECT_NEAR(object->GetTransform().GetLocalEulerAngles().y, 90.0f, 1e-3f);
     EXPECT_NEAR(object->GetTransform().GetLocalScale().y, 3.0f, 1e-5f);
+}
+
+// Angle triples a quarter turn apart as directions, of equal length: the rotation tweener turns along the
+// arc, so every point of the way keeps the length (a straight blend cuts the chord, (0, 30, 30) halfway),
+// and past the end it goes on turning.
+TEST_F(TweenerTest, RotationTurnsAlongTheArcBetweenTheAngleTriples) {
+    struct Case {
+        float factor;
+        Vector3 expected;  // degrees: length 60, turned from +z towards +y by factor times 90 degrees
+    };
+    const float side = 60.0f / std::sqrt(2.0f);
+    const Case cases[] = {{0.5f, {0.0f, side, side}}, {1.5f, {0.0f, side, -side}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        Platform::Engine::BuildScope scope;
+        GameObject* object = Make("turning");
+        auto* rotation = object->AddComponent<Velk::Utils::TweenerRotation>();
+        rotation->_tag = TweenerTags::CUSTOM_1;
+        rotation->_from = {0.0f, 0.0f, 60.0f};
+        rotation->_to = {0.0f, 60.0f, 0.0f};
+        rotation->_duration = 1.0f;
+        rotation->_animationCurve = AnimationCurve::Constant(0.0f, 1.0f, c.factor);
+        scope.Close();
+        rotation->Play();
+        EXPECT_LT(Platform::Math::Angle(object->GetTransform().GetLocalRotation(), Platform::Math::Euler(c.expected)),
+                  0.01f);
+        Platform::Destroy(object);
+        Step(1, kDt);
+    }
 }
 
 TEST_F(TweenerTest, UiVariantsDriveOpacityColourAndAnchoredPositionUnclamped) {

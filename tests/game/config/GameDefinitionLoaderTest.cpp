@@ -74,6 +74,16 @@ TEST_F(GameDefinitionLoaderTest, GemsPerAdDefaultsTo50) {
     EXPECT_EQ(result.definitions->path.RingPieces, 0);
 }
 
+TEST_F(GameDefinitionLoaderTest, ADailyTierOfTenYearsIsTheLongestTaken) {
+    Json doc = Json::parse(kValid);
+    doc["dailyGems"] = Json::parse(R"({"mode": "REPEAT_LAST", "tiers": [{"gems": 5, "hours": 87600}]})");
+    const auto result = GameDefinitionLoader::LoadText(doc.dump(), "game.json", catalog);
+    ASSERT_TRUE(result.definitions) << result.error;
+    EXPECT_EQ(result.definitions->dailyGems.Tiers.at(0).Hours, 87600.0f);
+    doc["dailyGems"]["tiers"][0]["hours"] = 87600.01;
+    EXPECT_FALSE(GameDefinitionLoader::LoadText(doc.dump(), "game.json", catalog).definitions);
+}
+
 struct Broken {
     const char* pointer;  // JSON pointer of the value to replace ("" = replace the whole text)
     const char* value;    // JSON text of the replacement
@@ -133,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"/ambients/0/sidePropIndex", "-1",
                "content/game.json: ambients[0].sidePropIndex: -1: outside the list of 1 side decorations"},
         Broken{"/ads/gemsPerAd", "-50", "content/game.json: ads.gemsPerAd: -50: must not be negative"},
+        Broken{"/dailyGems", R"({"mode": "LOOP", "tiers": [{"gems": 5, "hours": 24}, {"gems": 9, "hours": 2147483647}]})",
+               "content/game.json: dailyGems.tiers[1].hours: 2147483647: must be at most 87600 (ten years)"},
+        Broken{"/dailyGems", R"({"mode": "LOOP", "tiers": [{"gems": 5, "hours": -1}]})",
+               "content/game.json: dailyGems.tiers[0].hours: -1: must not be negative"},
         Broken{"/charactersShopData/0/speed", "1e39",
                "content/game.json: charactersShopData[0].speed: 1e+39: number out of range"},
         Broken{"/charactersShopData/0/speed", "-0.0", "content/game.json: charactersShopData[0].speed: -0.0: must be positive"},

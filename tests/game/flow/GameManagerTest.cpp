@@ -69,6 +69,15 @@ TEST_F(GameManagerTest, StartCrashResetStartLeavesOneCrashHandler) {
     EXPECT_EQ(tally.resets, 1);
 }
 
+TEST_F(GameManagerTest, AStartOrAContinueWhileTheCrashIsStillHookedKeepsOneHandler) {
+    manager->StartGame();
+    manager->StartGame();
+    manager->ContinueGame();
+    EXPECT_EQ(runner->OnCrashing.Count(), 2u);
+    runner->Crash(1);
+    EXPECT_EQ(tally.ends, 1);
+}
+
 TEST_F(GameManagerTest, ContinueHooksTheCrashAgain) {
     manager->StartGame();
     runner->Crash(1);

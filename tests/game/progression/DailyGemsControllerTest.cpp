@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/ui/VelkButton.h"
+#include "framework/utils/EncryptionHelper.h"
+#include "framework/utils/JsonSerialization.h"
 #include "game/config/Game.h"
 #include "game/progression/DailyGemsController.h"
+#include "game/progression/SaveData.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/core/UtcClock.h"
@@ -45,6 +51,33 @@ protected:
         UtcClock::Reset();
         ThirdPartyManager::ResetCallbacksForTests();
         SaveDataManager::OnGemsChange.Reset();
+        Platform::PreferencesStore::Shared().Close();
+    }
+    ~DailyGemsTest() override {
+        if (!dir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+
+    // The preferences store in a scratch directory (the same one for the whole test), so that the
+    // game's own saves reach a file.
+    void OpenStore() {
+        if (dir.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "skarn-daily-XXXXXX").string();
+            ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+            dir = pattern;
+        }
+        ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dir));
+    }
+    // The record as the file holds it.
+    Velk::Games::Skarn::SaveData StoredRecord() const {
+        Platform::PreferencesStore fromDisk;
+        EXPECT_TRUE(fromDisk.Open(dir));
+        const auto text = Velk::Utils::EncryptionHelper::Decrypt(fromDisk.GetString(Velk::Utils::JsonSerialization::StoreKey()));
+        const auto record = text ? Velk::Utils::JsonSerialization::FromJson<Velk::Games::Skarn::SaveData>(*text) : std::nullopt;
+        EXPECT_TRUE(record.has_value()) << "no record in the file";
+        return record.value_or(Velk::Games::Skarn::SaveData{});
     }
 
     // Builds the scene; the record's daily fields are set before the widget's first frame.
@@ -95,9 +128,11 @@ protected:
     std::int64_t readStep = 0;  // ticks the clock moves at every reading (time passing while code runs)
     SaveDataManager* save = nullptr;
     DailyGemsController* daily = nullptr;
+    std::string dir;
 };
 
 TEST_F(DailyGemsTest, TheFirstLaunchOffersTierZeroAtOnceAndAClaimPaysSavesAndStartsTheWait) {
+    OpenStore();
     Build({{25, 24.0f, false}, {40, 24.0f, false}}, Mode::LOOP);
     EXPECT_TRUE(Claimable());
     EXPECT_EQ(daily->_gemsActiveText->GetText(), "+25");
@@ -110,7 +145,12 @@ TEST_F(DailyGemsTest, TheFirstLaunchOffersTierZeroAtOnceAndAClaimPaysSavesAndSta
     EXPECT_EQ(daily->_gemsAnimText->GetText(), "+25");
     EXPECT_EQ(daily->_gemsInactiveText->GetText(), "+40");  // the next tier's gems
     EXPECT_EQ(save->GetDailyGemsCurrentTier(), 1);
-    EXPECT_EQ(save->GetDailyGemsLastClaimDate(), Noon);  // stored as UTC file time
+    EXPECT_EQ(save->GetDailyGemsLastClaimDate(), Noon);  // as UTC file time
+    // The claim saved the record at once: the file holds the gems, the next tier and the claim time.
+    const Velk::Games::Skarn::SaveData stored = StoredRecord();
+    EXPECT_EQ(stored.Gems, 25);
+    EXPECT_EQ(stored.DailyGemsCurrentTier, 1);
+    EXPECT_EQ(stored.DailyGemsLastClaimDate, Noon);
 }
 
 TEST_F(DailyGemsTest, TheCountdownTruncatesToTheSecondAndTheRewardReturnsAtTheBoundary) {
@@ -196,6 +236,19 @@ TEST_F(DailyGemsTest, AVideoTierPaysOnlyForAWatchedVideoAndOnlyOnce) {
     EXPECT_EQ(daily->ClaimsPaid(), 1);
 }
 
+TEST_F(DailyGemsTest, AClaimAfterTheWidgetWasHiddenAndShownAgainPaysOnce) {
+    Build({{25, 24.0f, false}}, Mode::LOOP);
+    for (int i = 0; i < 2; ++i) {  // the main menu closed and opened again: the widget is enabled anew
+        daily->GetGameObject().SetActive(false);
+        daily->GetGameObject().SetActive(true);
+    }
+    ASSERT_TRUE(Claimable());
+    Claim();
+    EXPECT_EQ(save->GetGems(), 25);
+    EXPECT_EQ(daily->ClaimsPaid(), 1);
+    EXPECT_FALSE(Claimable());
+}
+
 TEST_F(DailyGemsTest, StoredStatesOutsideTheRulesArePutRight) {
     const std::vector<Tier> three = {{1, 24.0f, false}, {2, 24.0f, false}, {3, 48.0f, false}};
     struct Case {
@@ -216,12 +269,16 @@ TEST_F(DailyGemsTest, StoredStatesOutsideTheRulesArePutRight) {
         EXPECT_EQ(DailyWarnings(), 1);
     }
 
-    // A claim stored 10 days ahead (the clock was set back): the wait counts from now, never longer
-    // than the tier's hours.
-    TearDown();
-    SetUp();
-    Build(three, Mode::LOOP, 1, Noon + 240 * Hour);
-    EXPECT_EQ(daily->LastClaimDate(), Noon);
+}
+
+TEST_F(DailyGemsTest, AClockSetBackShortensNoWaitAndSkipsNone) {
+    const std::vector<Tier> three = {{1, 24.0f, false}, {2, 24.0f, false}, {3, 48.0f, false}};
+    // Claimed an hour ago, then the clock was set back 10 days: the claim lies 10 days ahead. The wait
+    // counts from now, never longer than the tier's hours.
+    const std::int64_t claimed = Noon + 240 * Hour;
+    OpenStore();
+    Build(three, Mode::LOOP, 1, claimed);
+    EXPECT_EQ(daily->WaitStart(), Noon);
     EXPECT_EQ(DailyWarnings(), 1);
     EXPECT_FALSE(Claimable());
     Step();
@@ -230,6 +287,57 @@ TEST_F(DailyGemsTest, StoredStatesOutsideTheRulesArePutRight) {
     now -= 5 * Hour;
     Step(61);
     EXPECT_EQ(Countdown(), "24:00:00");
+    // The stored claim time is not rewritten: the record saved at the quit still holds the real claim.
+    Platform::Engine::Get().SendApplicationQuit();
+    EXPECT_EQ(daily->LastClaimDate(), claimed);
+    const Velk::Games::Skarn::SaveData stored = StoredRecord();
+    EXPECT_EQ(stored.DailyGemsLastClaimDate, claimed);
+
+    // The clock set right, an hour after the claim: the tier's wait has 23 hours to go, not none.
+    TearDown();
+    SetUp();
+    now = claimed + Hour;
+    Build(three, Mode::LOOP, stored.DailyGemsCurrentTier, stored.DailyGemsLastClaimDate);
+    EXPECT_EQ(DailyWarnings(), 0);
+    EXPECT_FALSE(Claimable());
+    EXPECT_EQ(Countdown(), "23:00:00");
+    now = claimed + 24 * Hour;
+    Step(61);
+    EXPECT_TRUE(Claimable());
+}
+
+TEST_F(DailyGemsTest, ExtremeTiersAndStoredTimesNeitherOverflowNorWrap) {
+    struct Case {
+        const char* name;
+        float hours;
+        std::int64_t storedClaim;
+        bool claimable;
+        const char* countdown;  // when waiting
+    };
+    const Case cases[] = {
+        // 2147483647 hours are more ticks than an int64 holds: the wait is held at the largest it can be.
+        {"longest tier", 2147483647.0f, Noon, false, "250000000:00:00"},
+        {"claim at the start of file time", 24.0f, INT64_MIN, true, ""},
+        {"claim at the end of file time", 24.0f, INT64_MAX, false, "24:00:00"},
+        {"zero hours", 0.0f, Noon, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Build({{5, 1.0f, false}, {7, c.hours, false}}, Mode::LOOP, 1, c.storedClaim);
+        EXPECT_EQ(Claimable(), c.claimable);
+        if (!c.claimable) {
+            EXPECT_EQ(Countdown(), c.countdown);
+        }
+    }
+    // A claim on a full balance keeps it full.
+    TearDown();
+    SetUp();
+    Build({{50, 1.0f, false}}, Mode::LOOP);
+    save->SetGems(2147483647 - 10);
+    Claim();
+    EXPECT_EQ(save->GetGems(), 2147483647);
 }
 
 TEST_F(DailyGemsTest, TheWaitSurvivesARelaunchThroughTheStoredClaimTime) {

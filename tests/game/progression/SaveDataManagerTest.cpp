@@ -98,8 +98,10 @@ protected:
         EXPECT_TRUE(fromDisk.HasKey(Key()));
         return EncryptionHelper::Decrypt(fromDisk.GetString(Key())).value_or("<undecryptable>");
     }
-    void PutStored(const std::string& value) {
+    // The record's value, and its check when one is given (none: as an older version stored it).
+    void PutStored(const std::string& value, const std::string& check = {}) {
         Store().SetString(Key(), value);
+        if (!check.empty()) Store().SetString(JsonSerialization::CheckKey(), check);
         ASSERT_TRUE(Store().Save());
         ASSERT_TRUE(Store().Open(dir.string()));  // as read at the next start
     }
@@ -243,6 +245,7 @@ struct StoredCase {
     bool kept;               // the stored value is kept aside (and one warning logged)
     int otherWarnings = 0;   // warnings of the start-up fill
     std::string storeKey = {};  // where the value is stored (empty: the record's own key)
+    std::string check = {};     // the record's check, stored beside it (empty: none, as older versions)
 };
 
 void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
@@ -270,6 +273,19 @@ std::string WithBadPadding(const std::string& cipherText) {
 std::string WithGarbledFirstBlock(const std::string& cipherText) {
     auto bytes = *Platform::Base64::Decode(cipherText);
     for (std::size_t i = 0; i < 16; ++i) bytes[i] ^= static_cast<std::uint8_t>(0x5A + i);
+    return Platform::Base64::Encode(bytes);
+}
+
+std::string CheckOf(const std::string& value) {
+    std::string check;
+    EXPECT_TRUE(EncryptionHelper::Check(value, check));
+    return check;
+}
+
+// The value with one bit of its cipher bytes flipped.
+std::string WithFlippedBit(const std::string& cipherText, std::size_t bit) {
+    auto bytes = *Platform::Base64::Decode(cipherText);
+    bytes[bit / 8 % bytes.size()] ^= static_cast<std::uint8_t>(1u << (bit % 8));
     return Platform::Base64::Encode(bytes);
 }
 
@@ -340,6 +356,17 @@ std::vector<StoredCase> StoredCases() {
          With([](SaveData& d) { d.Gems = 5; }), true},
         {"EmptyObject", Encrypted("{}"), Fresh(), true},
         {"DamagedStoreKeyName", good, Fresh(), false, 0, "com.velk.skarm"},
+        // With the check beside the record: a value that is not the one checked is not read, however
+        // well it decrypts.
+        {"CheckMatches", good, goodRecord, false, 0, {}, CheckOf(good)},
+        {"CheckMatchesWithPlusSignsAsSpaces", spaced, goodRecord, false, 0, {}, CheckOf(good)},
+        {"AnotherRecordUnderTheCheck", Encrypted(Whole(R"({"Gems":99999,"BoughtHeroes":[true,true,true]})")), Fresh(),
+         true, 0, {}, CheckOf(good)},
+        {"OneBitFlippedInTheFirstBlock", WithFlippedBit(good, 3), Fresh(), true, 0, {}, CheckOf(good)},
+        {"OneBitFlippedInTheLastBlock", WithFlippedBit(good, 8 * (Platform::Base64::Decode(good)->size() - 1)), Fresh(),
+         true, 0, {}, CheckOf(good)},
+        {"CheckDamaged", good, Fresh(), true, 0, {}, CheckOf(WithFlippedBit(good, 100))},
+        {"CheckNotBase64", good, Fresh(), true, 0, {}, "%%% not a check %%%"},
         // Read whole, then mended by the start-up fill.
         {"HeroesShorter", Encrypted(Whole(R"({"BoughtHeroes":[true]})")), Fresh(), false},
         {"HeroesLonger", Encrypted(Whole(R"({"BoughtHeroes":[false,false,true,true]})")),
@@ -366,7 +393,7 @@ TEST_P(StoredValue, GivesTheRightRecordAndKeepsWhatCouldNotBeRead) {
     const StoredCase& c = GetParam();
     const std::string storeKey = c.storeKey.empty() ? Key() : c.storeKey;
     if (c.storeKey.empty()) {
-        PutStored(c.stored);
+        PutStored(c.stored, c.check);
     } else {
         Store().SetString(storeKey, c.stored);
         ASSERT_TRUE(Store().Save());
@@ -397,6 +424,8 @@ TEST_P(StoredValue, GivesTheRightRecordAndKeepsWhatCouldNotBeRead) {
     const SaveData saved = manager->GetSaveData();
     manager = Relaunch(3);
     EXPECT_EQ(manager->GetSaveData(), saved);
+    // The save wrote the record's check beside it (also for a store that had none).
+    EXPECT_TRUE(EncryptionHelper::CheckMatches(Store().GetString(Key()), Store().GetString(JsonSerialization::CheckKey())));
     manager = Relaunch(3);
     EXPECT_EQ(manager->GetSaveData(), saved);
     EXPECT_EQ(CountLogged(Platform::LogType::Warning), c.storeKey.empty() ? 0 : 1);

@@ -136,7 +136,7 @@ TEST_F(ThirdPartyManagerTest, RemoteSettingsFromTheServiceThreadAfterOneSecondSt
     char pattern[] = "/tmp/skarn-startup-XXXXXX";
     const std::string directory = mkdtemp(pattern);
     std::ofstream(directory + "/remote-settings.json") << R"({"interstitial-0": "i-remote"})";
-    Platform::RemoteSettings::Configure({directory + "/remote-settings.json", 1.0, false});
+    Platform::RemoteSettings::Configure({directory + "/remote-settings.json", 1.0, false, {}});
     Build();
     // Read on the service thread at frame 60 (1 s), completion on the main thread at frame 61.
     Step(61);
@@ -210,8 +210,20 @@ TEST_F(ThirdPartyManagerTest, AHandlerAddedAfterStartUpIsNeverCalledAndCallbacks
     ads->OnAdsLoaded(AdTypes::VIDEOREWARDED);
     Step(3);
     EXPECT_EQ(late, 0);
+
+    // Nothing here listens to the outcome callbacks (the manager itself does not): raising them runs only
+    // the do-nothing handler, asks the services for nothing and changes nothing.
+    EXPECT_EQ(ThirdPartyManager::OnRewardedFinishedCallback.Count(), 1u);
+    EXPECT_EQ(ThirdPartyManager::OnHighScoreLoadedCallback.Count(), 1u);
+    Take();
     ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);
+    ThirdPartyManager::OnRewardedFinishedCallback.Raise(false);
     ThirdPartyManager::OnHighScoreLoadedCallback.Raise(100);
+    Step(3);
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    EXPECT_TRUE(manager->ThirdPartiesLoaded());
+    EXPECT_EQ(loadedAt.size(), 1u);
+    EXPECT_EQ(late, 0);
 }
 
 TEST_F(ThirdPartyManagerTest, EveryGameStartRequestsTheCurrentUnitOfEachKindAgain) {
@@ -233,7 +245,7 @@ TEST_F(ThirdPartyManagerTest, OfflineStartUpCompletesAfterTheWaitAndTheFailedLoa
     network.Offline = true;
     network.LoadLatencySeconds = 0.3;
     Platform::AdNetwork::Configure(network);
-    Platform::RemoteSettings::Configure({"", 0.25, true});
+    Platform::RemoteSettings::Configure({"", 0.25, true, {}});
     Build(/*recordAds=*/false);
     // Services at frame 180; the loads fail at 180 + 18 on the network's thread; the posted check runs at
     // frame 199. The sign-in fails a few frames later.

@@ -122,7 +122,12 @@ TEST_F(LocalGameServicesTest, AccountKeepsTheBestScoreAndFirstUnlockTimesAcrossR
 
 TEST_F(LocalGameServicesTest, UnreadableAccountIsKeptAsideAndTheAccountStartsFresh) {
     const char* texts[] = {"not json", "[1, 2]", R"({"signedIn": "yes"})", R"({"leaderboards": {"board": 1.5}})",
-                           R"({"achievements": {"score-200": "yesterday"}})", R"({"achievements": {"a": "2025-02-30T00:00:00Z"}})"};
+                           R"({"achievements": {"score-200": "yesterday"}})", R"({"achievements": {"a": "2025-02-30T00:00:00Z"}})",
+                           // Scores past the int64 range, which would otherwise wrap to negative numbers.
+                           R"({"leaderboards": {"board": 9223372036854775808}})",
+                           R"({"leaderboards": {"board": 18446744073709551615}})",
+                           R"({"leaderboards": {"board": -9223372036854775809}})",
+                           R"({"leaderboards": {"board": 1e30}})"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         fs::remove_all(dir);
@@ -140,6 +145,15 @@ TEST_F(LocalGameServicesTest, UnreadableAccountIsKeptAsideAndTheAccountStartsFre
         ASSERT_TRUE(SignIn());
         EXPECT_TRUE(nlohmann::json::parse(FileText())["signedIn"].get<bool>());
     }
+}
+
+TEST_F(LocalGameServicesTest, ScoresAtTheEndsOfTheInt64RangeAreRead) {
+    WriteFile(R"({"signedIn": false, "leaderboards": {"high": 9223372036854775807, "low": -9223372036854775808}})");
+    logged.clear();
+    ASSERT_TRUE(services.Open(dir.string()));
+    EXPECT_EQ(services.BestScore("high"), INT64_MAX);
+    EXPECT_EQ(services.BestScore("low"), INT64_MIN);
+    EXPECT_EQ(CountLogged(Platform::LogType::Warning), 0);
 }
 
 TEST_F(LocalGameServicesTest, ScoreQueriesAndTheSeededLeaderboard) {

@@ -11,6 +11,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Utf8.h"
+#include "platform/ui/UiSystem.h"
+#include "support/AllocationProbe.h"
 #include "support/UiTestWorld.h"
 
 namespace {
@@ -79,6 +81,25 @@ TEST_F(ServicesOverlayTest, TheNewestDialogShowsWithTheLabelsSetLastAndItsButton
     Step();
     EXPECT_EQ(recorder->answers.back(), "OnSubmit " + std::to_string(first));
     EXPECT_EQ(overlay->ShownDialogId(), 0);
+}
+
+TEST_F(ServicesOverlayTest, AFirstToastLongerThanAnyBeforeAllocatesNothing) {
+    if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "allocations are not counted in this build";
+    ASSERT_TRUE(Platform::UiSystem::Get().Atlas().LoadFonts(Testing::DisplayFontFile, Testing::IconFontFile));
+    // The game's longest: "Achievement unlocked: Full Roster" is one byte past a text's default room.
+    services.SetAchievements({{"short", "Warm", ""}, {"long", "Every hero of the whole roster owned", ""}});
+    SignIn();
+    services.UnlockAchievement("short");
+    Step();
+    LayOut();
+    ASSERT_EQ(overlay->ToastShown(), "Achievement unlocked: Warm");
+    EXPECT_EQ(Testing::AllocationsDuring([&] {
+                  services.UnlockAchievement("long");
+                  Step();
+                  LayOut();
+              }),
+              0u);
+    EXPECT_EQ(overlay->ToastShown(), "Achievement unlocked: Every hero of the whole roster owned");
 }
 
 TEST_F(ServicesOverlayTest, ScreensShowRowsWithThePlayerMarkedAndLockedAchievementsToldApart) {

@@ -220,20 +220,26 @@ TEST_F(PreferencesStoreTest, FileTextIsTheIndentedDumpOfTheValuesWithANewline) {
     }
 }
 
-TEST_F(PreferencesStoreTest, AReservedValueIsSetAndSavedWithoutAllocatingAndOnlyExistsOnceSet) {
+TEST_F(PreferencesStoreTest, ReservedValuesAreSetAndSavedWithoutAllocatingAndOnlyExistOnceSet) {
     PreferencesStore store;
     ASSERT_TRUE(store.Open(dir.string()));
     store.SetString("other", "kept");
+    // Two keys hold room at once: the second reservation does not forget the first.
     store.ReserveValue("record", 200);
+    store.ReserveValue("record.check", 44);
     EXPECT_FALSE(store.HasKey("record"));
+    EXPECT_FALSE(store.HasKey("record.check"));
     EXPECT_EQ(store.Keys(), std::vector<std::string>{"other"});
 
     const std::string first(120, 'A');
     const std::string longer(200, 'B');
+    const std::string check(44, 'c');
     const std::uint64_t allocations = Testing::AllocationsDuring([&] {
         store.SetString("record", first);
+        store.SetString("record.check", "check-1");
         EXPECT_TRUE(store.Save());
         store.SetString("record", longer);
+        store.SetString("record.check", check);
         EXPECT_TRUE(store.Save());
     });
     if (Testing::AllocationsAreCounted()) {
@@ -243,6 +249,7 @@ TEST_F(PreferencesStoreTest, AReservedValueIsSetAndSavedWithoutAllocatingAndOnly
     PreferencesStore next;
     ASSERT_TRUE(next.Open(dir.string()));
     EXPECT_EQ(next.GetString("record"), longer);
+    EXPECT_EQ(next.GetString("record.check"), check);
     EXPECT_EQ(next.GetString("other"), "kept");
 }
 

@@ -1,0 +1,84 @@
+#include "app/SessionFiles.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "content/ContentRegistration.h"
+#include "platform/replay/Recording.h"
+#include "platform/services/LocalGameServices.h"
+#include "platform/services/RemoteSettings.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/PosixFileSystem.h"
+#include "platform/storage/PreferencesStore.h"
+
+namespace Skarn::App {
+namespace {
+// The file's text, or empty when there is none (an empty file is as good as none: the stores move
+// an unreadable file aside and start empty either way).
+std::string ReadIfThere(const std::string& path) {
+    std::string text;
+    if (path.empty() || Platform::PosixFileSystem::Default().ReadFile(path, text) != 0) return {};
+    return text;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+} // namespace
+
+std::string SessionFiles::DataDirectory(const AppOptions& options) {
+    return options.dataDir.empty() ? Platform::PreferencesStore::DefaultDataDirectory() : options.dataDir;
+}
+
+std::string SessionFiles::RemoteSettingsPath(const AppOptions& options) {
+    if (!options.remoteSettingsFile.empty()) return options.remoteSettingsFile;
+    const std::string dataDir = DataDirectory(options);
+    return dataDir.empty() ? std::string() : dataDir + "/" + std::string(Platform::RemoteSettings::FileName);
+}
+
+std::uint64_t SessionFiles::ContentHash(const AppOptions& options) {
+    const std::string text = ReadIfThere(Content::ContentDirectory(options.contentDir) + "/game.json");
+    return text.empty() ? 0 : Platform::Recording::Hash(text);
+}
+
+void SessionFiles::FillHeader(const AppOptions& options, unsigned seed, Platform::Recording& header) {
+    header.ContentHash = ContentHash(options);
+    header.Seed = seed;
+    header.Offline = options.offline;
+    header.AdFillRate = options.adFillRate;
+    const std::string dataDir = DataDirectory(options);
+    if (!dataDir.empty()) {
+        header.StoreText = ReadIfThere(dataDir + "/" + std::string(Platform::PreferencesStore::FileName));
+        header.ServicesText = ReadIfThere(dataDir + "/" + std::string(Platform::LocalGameServices::FileName));
+    }
+    header.RemoteSettingsText = ReadIfThere(RemoteSettingsPath(options));
+    header.HasRemoteSettings = !header.RemoteSettingsText.empty();
+}
+
+std::string SessionFiles::Write(const Platform::Recording& recording, const std::string& path) {
+    Platform::FileSystem& files = Platform::PosixFileSystem::Default();
+    const std::string directory = DirectoryOf(path);
+    if (const int error = files.CreateDirectories(directory); error != 0) {
+        return "cannot make the directory " + directory + ": " + std::strerror(error);
+    }
+    const Platform::AtomicFile::Result result =
+        Platform::AtomicFile::Write(files, directory, path, path + std::string(Platform::AtomicFile::TemporarySuffix),
+                                    recording.Serialize());
+    if (!result.replaced) return "cannot write the recording " + path + " (" + result.step + ": " + std::strerror(result.error) + ")";
+    return {};
+}
+
+std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording) {
+    std::string bytes;
+    if (const int error = Platform::PosixFileSystem::Default().ReadFile(path, bytes); error != 0) {
+        return "cannot read the recording " + path + ": " + std::strerror(error);
+    }
+    if (std::string problem = Platform::Recording::Parse(bytes, recording); !problem.empty()) {
+        return "the recording " + path + " cannot be played: " + problem;
+    }
+    return {};
+}
+
+} // namespace Skarn::App

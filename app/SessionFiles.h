@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace Platform {
+class Recording;
+}
+
+namespace Skarn::App {
+
+// The files around recorded sessions: the data directory they are kept in, the start of a session as a
+// recording's header holds it (the content's hash, the seed, the service settings, and the record the
+// session starts from, read from the files before the game opens them), and writing and reading
+// recordings (written whole and atomically, like the preferences store).
+class SessionFiles {
+public:
+    static constexpr const char* BestRunFileName = "best-run.skr";
+    static constexpr const char* ReplayExtension = ".skr";
+
+    // --data-dir, else the user's data directory (empty when there is no home).
+    static std::string DataDirectory(const AppOptions& options);
+    // Where the remote settings are read from for these options (may not exist).
+    static std::string RemoteSettingsPath(const AppOptions& options);
+    // game.json's bytes hashed; 0 when it cannot be read (the boot then fails with its own message).
+    static std::uint64_t ContentHash(const AppOptions& options);
+
+    // The header of a session about to start with these options and seed.
+    static void FillHeader(const AppOptions& options, unsigned seed, Platform::Recording& header);
+
+    // Empty on success, else what failed.
+    static std::string Write(const Platform::Recording& recording, const std::string& path);
+    // Empty on success, else one sentence naming the file and what is wrong with it.
+    static std::string Read(const std::string& path, Platform::Recording& recording);
+};
+
+} // namespace Skarn::App

@@ -1,0 +1,105 @@
+#include "app/SessionKeeper.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "app/SessionFiles.h"
+#include "app/StateHash.h"
+#include "game/flow/GameManager.h"
+#include "game/progression/ScoreManager.h"
+#include "platform/core/Log.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/replay/Recording.h"
+#include "platform/replay/SessionRecorder.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/PosixFileSystem.h"
+
+namespace Skarn::App {
+namespace {
+constexpr int StartKey = 1;
+constexpr int EndKey = 2;
+constexpr int BestKey = 3;
+constexpr int FaultKey = 4;
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+} // namespace
+
+SessionKeeper::SessionKeeper(Platform::SessionRecorder& recorder, std::string dataDir)
+    : _recorder(recorder), _dataDir(std::move(dataDir)) {
+    _bytes.reserve(Platform::SessionRecorder::ReservedBytes * 2);
+    if (!_dataDir.empty()) {
+        _bestPath = _dataDir + "/" + SessionFiles::BestRunFileName;
+        _bestTemporaryPath = _bestPath + std::string(Platform::AtomicFile::TemporarySuffix);
+    }
+    using Velk::Games::Skarn::GameManager;
+    using Velk::Games::Skarn::ScoreManager;
+    GameManager::OnStartGame.Add(this, StartKey, [this] { _runStartFrame = _recorder.FrameCount(); });
+    GameManager::OnEndGame.Add(this, EndKey, [this] { _runEnded = true; });
+    ScoreManager::OnHighScoreChange.Add(this, BestKey, [this] { _bestRaised = true; });
+    Platform::Log::ExceptionCaught().Add(this, FaultKey, [this](std::string_view thrower) {
+        if (_faultPending || _faultKept) return;
+        _faultPending = true;
+        _faultThrower.assign(thrower);
+    });
+}
+
+SessionKeeper::~SessionKeeper() {
+    using Velk::Games::Skarn::GameManager;
+    using Velk::Games::Skarn::ScoreManager;
+    GameManager::OnStartGame.Remove(this, StartKey);
+    GameManager::OnEndGame.Remove(this, EndKey);
+    ScoreManager::OnHighScoreChange.Remove(this, BestKey);
+    Platform::Log::ExceptionCaught().Remove(this, FaultKey);
+}
+
+void SessionKeeper::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) {
+    if (stage != Platform::FrameStage::FreeDestroyed || loop.IsSuspended()) return;
+    // A best score raised outside a run's end (the leaderboard reporting a stored score) keeps nothing.
+    if (_runEnded && _bestRaised) KeepBestRun();
+    _runEnded = _bestRaised = false;
+    if (_faultPending) KeepFault();
+}
+
+void SessionKeeper::KeepBestRun() {
+    if (_dataDir.empty()) return;
+    _recorder.WriteFile(_bytes, "best run", _runStartFrame, StateHash::Compute());
+    // Written as the store writes its file; a success says nothing (it happens during play).
+    const Platform::AtomicFile::Result result =
+        Platform::AtomicFile::Write(Platform::PosixFileSystem::Default(), _dataDir, _bestPath, _bestTemporaryPath, _bytes);
+    if (!result.replaced) {
+        Platform::Log::Warning("Replays: the best run is not kept in " + _bestPath + " (" + result.step + ": " +
+                               std::strerror(result.error) + ")");
+        return;
+    }
+    ++_bestRunsKept;
+}
+
+void SessionKeeper::KeepFault() {
+    _faultPending = false;
+    _faultKept = true;
+    if (_dataDir.empty()) {
+        Platform::Log::Warning("Replays: no data directory to keep the replay of the fault in");
+        return;
+    }
+    Platform::Recording recording = _recorder.Snapshot();
+    recording.Note = "fault: " + _faultThrower + " threw";
+    recording.HasStateHash = true;
+    recording.StateHash = StateHash::Compute();
+    const std::string path = _dataDir + "/fault-" + UtcStamp() + SessionFiles::ReplayExtension;
+    if (const std::string error = SessionFiles::Write(recording, path); !error.empty()) {
+        Platform::Log::Warning("Replays: the replay of the fault is not kept: " + error);
+        return;
+    }
+    _faultPath = path;
+    Platform::Log::Warning("Replays: the session up to the fault is kept in " + path + " (replay it with skarn --replay " +
+                           path + ")");
+}
+
+} // namespace Skarn::App

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/loop/FrameObserver.h"
+
+namespace Platform {
+class SessionRecorder;
+}
+
+namespace Skarn::App {
+
+// Keeps recordings of the session worth watching again, from the recorder that records every session in
+// memory, in the data directory:
+// - the best run: when a run ends with a new best score, the session from its start to the end of that
+//   run is written to best-run.skr (replacing the one before; the file names the frame the run began).
+//   The whole session, not the run alone: the engine cannot snapshot a scene, and the run depends on all
+//   that came before it (the path's random sequence, the record, the services' answers);
+// - a fault: when an exception reaches a boundary of the frame's work, the session up to the end of that
+//   frame is written to fault-<UTC time>.skr and its path logged (the first fault of a session only).
+// Both are written at the end of the frame, with the state hash of that moment, so their replays can be
+// checked. Observe the loop; main thread.
+class SessionKeeper final : public Platform::FrameObserver {
+public:
+    SessionKeeper(Platform::SessionRecorder& recorder, std::string dataDir);
+    ~SessionKeeper() override;
+    SessionKeeper(const SessionKeeper&) = delete;
+    SessionKeeper& operator=(const SessionKeeper&) = delete;
+
+    void AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) override;
+
+    int BestRunsKept() const { return _bestRunsKept; }
+    const std::string& FaultReplayPath() const { return _faultPath; }
+
+private:
+    void KeepBestRun();
+    void KeepFault();
+
+    Platform::SessionRecorder& _recorder;
+    std::string _dataDir;
+    // Kept so that keeping a best run allocates nothing once warm: the file's bytes and its paths.
+    std::string _bytes;
+    std::string _bestPath;
+    std::string _bestTemporaryPath;
+    std::uint64_t _runStartFrame = 0;
+    bool _runEnded = false;       // this frame
+    bool _bestRaised = false;     // this frame
+    bool _faultPending = false;
+    bool _faultKept = false;
+    std::string _faultThrower;
+    std::string _faultPath;
+    int _bestRunsKept = 0;
+};
+
+} // namespace Skarn::App

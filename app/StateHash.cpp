@@ -1,0 +1,101 @@
+#include "app/StateHash.h"
+
+#include <bit>
+#include <cstdio>
+
+#include "game/path/PathGenerator.h"
+#include "game/player/PlayerController.h"
+#include "game/progression/SaveDataManager.h"
+#include "game/progression/ScoreManager.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+namespace Skarn::App {
+namespace {
+// FNV-1a over the values' bytes.
+class Hasher {
+public:
+    void Add(std::uint64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            _hash ^= (value >> (8 * i)) & 0xffu;
+            _hash *= 1099511628211ull;
+        }
+    }
+    void Add(float value) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value))); }
+    void Add(double value) { Add(std::bit_cast<std::uint64_t>(value)); }
+    void Add(const Platform::Vector3& v) {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void Add(const Platform::Quaternion& q) {
+        Add(q.x);
+        Add(q.y);
+        Add(q.z);
+        Add(q.w);
+    }
+    void AddSigned(long long value) { Add(static_cast<std::uint64_t>(value)); }
+    std::uint64_t Value() const { return _hash; }
+
+private:
+    std::uint64_t _hash = 14695981039346656037ull;
+};
+} // namespace
+
+std::uint64_t StateHash::Compute() {
+    using namespace Velk::Games::Skarn;
+    Hasher h;
+    h.AddSigned(Platform::Time::FrameCount());
+    h.Add(Platform::Time::GameTime());
+    h.Add(Platform::Random::DrawCount());
+    const auto* score = ScoreManager::Instance();
+    h.AddSigned(score != nullptr ? score->CurrentScore() : -1);
+    if (const auto* save = SaveDataManager::Instance()) {
+        const SaveData& data = save->GetSaveData();
+        h.AddSigned(data.HighestScore);
+        h.AddSigned(data.Gems);
+        h.AddSigned(data.CurrentHero);
+        h.AddSigned(data.AudioMuted ? 1 : 0);
+        h.AddSigned(static_cast<long long>(data.BoughtHeroes.size()));
+        for (const bool bought : data.BoughtHeroes) h.AddSigned(bought ? 1 : 0);
+        h.AddSigned(data.DailyGemsCurrentTier);
+        h.AddSigned(data.DailyGemsLastClaimDate);
+    } else {
+        h.AddSigned(-1);
+    }
+    if (const auto* runner = Platform::FindObjectOfType<PlayerController>(true)) {
+        h.AddSigned(runner->CurrentLane());
+        h.AddSigned(runner->IsMoving() ? 1 : 0);
+        h.AddSigned(runner->StarsCollected());
+        const Platform::Transform& pose = runner->GetGameObject().GetTransform();
+        h.Add(pose.GetPosition());
+        h.Add(pose.GetRotation());
+    } else {
+        h.AddSigned(-1);
+    }
+    if (const auto* path = Platform::FindObjectOfType<PathGenerator>(true)) {
+        h.AddSigned(path->PathPiecesPlaced());
+        h.AddSigned(path->PiecesRecycled());
+        h.AddSigned(path->FreeLane());
+        h.AddSigned(path->CurrentAmbient());
+        h.Add(path->CurrentRotationSpeed());
+        h.Add(path->GetGameObject().GetTransform().GetRotation());
+        for (const auto& piece : path->PathPieces()) {
+            if (piece.Pivot != nullptr) h.Add(piece.Pivot->GetRotation());
+        }
+    } else {
+        h.AddSigned(-1);
+    }
+    return h.Value();
+}
+
+std::string StateHash::Text(std::uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+} // namespace Skarn::App

@@ -1,0 +1,46 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/core/InputTap.h"
+#include "platform/replay/ReplayFormat.h"
+
+namespace Platform {
+
+// One input event as a recording keeps it: the position on the reference canvas, in position quanta.
+struct ReplayInput {
+    InputTap::Kind Kind = InputTap::Kind::KeyDown;
+    std::uint8_t KeyCode = 0;  // KeyDown: the Key's value
+    int Id = 0;                // pointer kinds
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+};
+
+// What one game frame of a recording holds. Fixed-size, so filling one allocates nothing.
+struct ReplayFrame {
+    static constexpr std::uint8_t FocusEvent = 1;  // app event bits: focus (else pause) ...
+    static constexpr std::uint8_t EventValue = 2;  // ... and its new value
+
+    float Delta = 0.0f;   // the frame's time step, in seconds (a system frame keeps the previous one's)
+    bool System = false;  // a frame of a shown system window, not a game frame
+    std::array<ReplayInput, ReplayFormat::MaxInputsPerFrame> Inputs{};
+    std::size_t InputCount = 0;
+    std::array<std::uint8_t, ReplayFormat::MaxAppEventsPerFrame> AppEvents{};
+    std::size_t AppEventCount = 0;
+    std::uint32_t ClockReads = 0;  // readings of the UTC clock during the frame
+    bool HasCheck = false;
+    std::uint64_t CheckDraws = 0;  // random draws since the previous check
+
+    // Everything but the time step.
+    void ClearEvents() {
+        System = false;
+        InputCount = AppEventCount = 0;
+        ClockReads = 0;
+        HasCheck = false;
+        CheckDraws = 0;
+    }
+    bool HasEvents() const { return System || InputCount > 0 || AppEventCount > 0 || ClockReads > 0 || HasCheck; }
+};
+
+} // namespace Platform

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/core/ClockTap.h"
+#include "platform/core/InputTap.h"
+#include "platform/loop/FrameSource.h"
+#include "platform/replay/ByteReader.h"
+#include "platform/replay/FrameDecoder.h"
+#include "platform/replay/ReplayFrame.h"
+
+namespace Platform {
+
+class FrameLoop;
+class Recording;
+
+// Plays a recording back in place of the live session: each game frame gets the recorded time step,
+// input events (pointer positions mapped from the reference canvas to this screen), pause and focus
+// changes (told to the scripts; the machine's own only suspend the loop, so a window replay pauses as
+// usual) and clock readings; the machine's input is dropped. Along the way it compares the recorded
+// checks with the run's course and keeps the first place where the replay left the recording.
+// After the last recorded frame, frames get the measured time step and no input. Main thread.
+class SessionPlayer final : public FrameSource, public InputTap, public ClockTap {
+public:
+    // recording must have been checked by Recording::Parse (or made by a recorder) and outlive the player.
+    explicit SessionPlayer(const Recording& recording);
+    ~SessionPlayer();
+    SessionPlayer(const SessionPlayer&) = delete;
+    SessionPlayer& operator=(const SessionPlayer&) = delete;
+
+    // Answers clock readings from now (before the first scene is built, as the recorder listened).
+    void AttachClock();
+    void Attach(FrameLoop& loop);
+    void Detach();
+
+    std::uint64_t FramesPlayed() const { return _played; }
+    bool Finished() const;
+    // Checks the last frame played (call once the loop stopped). Then Divergence() is final.
+    void Finish();
+    // Empty while the replay follows the recording; else where and how it first left it.
+    const std::string& Divergence() const { return _divergence; }
+
+    float BeginGameFrame(float measured, FrameLoop& loop) override;
+    void BeginSystemFrame(FrameLoop& loop) override;
+    bool ForwardsAppEvents() const override { return false; }
+    bool OnInput(Event& event) override;
+    std::int64_t OnRead(std::int64_t ticks) override;
+
+private:
+    void CheckPlayedFrame();
+    void Diverged(std::string what);
+    void Inject(const ReplayFrame& frame);
+    // The next recorded entry into _frame (a game frame or a system window's); false at the end.
+    bool NextEntry();
+
+    const Recording& _recording;
+    FrameDecoder _decoder;
+    ByteReader _readings;
+    ReplayFrame _frame;
+    bool _hasFrame = false;
+    ReplayFrame _ahead;  // an entry read but not yet played: the replay's frames took another turn
+    bool _hasAhead = false;
+    std::uint64_t _played = 0;
+    std::int64_t _lastReading = 0;
+    std::uint64_t _readingsServed = 0;
+    std::uint32_t _readsThisFrame = 0;
+    std::uint64_t _drawsAtCheck = 0;
+    bool _injecting = false;
+    std::string _divergence;
+    FrameLoop* _loop = nullptr;
+    bool _clockAttached = false;
+};
+
+} // namespace Platform

@@ -1,0 +1,206 @@
+#include "platform/replay/SessionRecorder.h"
+
+#include <algorithm>
+
+#include "platform/core/Application.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
+#include "platform/core/UtcClock.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/replay/ReferenceCanvas.h"
+
+namespace Platform {
+namespace {
+constexpr int PauseKey = 1;
+constexpr int FocusKey = 2;
+
+void CopyEvents(const ReplayFrame& from, ReplayFrame& to) {
+    std::copy_n(from.Inputs.begin(), from.InputCount, to.Inputs.begin());
+    to.InputCount = from.InputCount;
+    std::copy_n(from.AppEvents.begin(), from.AppEventCount, to.AppEvents.begin());
+    to.AppEventCount = from.AppEventCount;
+}
+} // namespace
+
+SessionRecorder::SessionRecorder()
+    : _frames(ReservedBytes), _clock(ReservedBytes / 8), _file(ReservedBytes + ReservedBytes / 4), _tail(4096) {
+    _header.ClockStart = 0;
+    _header.Note.reserve(NoteRoom);
+}
+
+SessionRecorder::~SessionRecorder() { Detach(); }
+
+void SessionRecorder::AttachClock() {
+    UtcClock::SetTap(this);
+    _clockAttached = true;
+}
+
+void SessionRecorder::Attach(FrameLoop& loop) {
+    AttachClock();
+    _loop = &loop;
+    loop.SetSource(this);
+    Input::SetTap(this);
+    Application::OnPause().Add(this, PauseKey, [this](bool paused) { NoteAppEvent(false, paused); });
+    Application::OnFocus().Add(this, FocusKey, [this](bool focused) { NoteAppEvent(true, focused); });
+}
+
+void SessionRecorder::Detach() {
+    if (_clockAttached) {
+        UtcClock::SetTap(nullptr);
+        _clockAttached = false;
+    }
+    if (_loop == nullptr) return;
+    if (_loop->Source() == this) _loop->SetSource(nullptr);
+    if (Input::Tap() == this) Input::SetTap(nullptr);
+    Application::OnPause().Remove(this, PauseKey);
+    Application::OnFocus().Remove(this, FocusKey);
+    _loop = nullptr;
+}
+
+void SessionRecorder::NoteAppEvent(bool focus, bool value) {
+    // Under a system window the loop keeps the machine's focus changes from the scripts.
+    if (focus && _loop != nullptr && _loop->IsSystemWindowShown()) return;
+    if (_pending.AppEventCount == _pending.AppEvents.size()) return;
+    _pending.AppEvents[_pending.AppEventCount++] =
+        static_cast<std::uint8_t>((focus ? ReplayFrame::FocusEvent : 0) | (value ? ReplayFrame::EventValue : 0));
+}
+
+bool SessionRecorder::OnInput(Event& event) {
+    // A move of a pointer not held (the mouse passing over the window) changes nothing: not kept.
+    if (event.kind == Kind::PointerMove && !Input::IsPointerHeld(event.id)) return true;
+    if (_pending.InputCount > 0 && event.kind == Kind::PointerMove) {
+        // A move right after a move of the same pointer replaces it: only the latest position lasts.
+        ReplayInput& last = _pending.Inputs[_pending.InputCount - 1];
+        if (last.Kind == Kind::PointerMove && last.Id == event.id) --_pending.InputCount;
+    }
+    if (_pending.InputCount == _pending.Inputs.size()) {
+        ++_dropped;
+        return false;
+    }
+    ReplayInput& input = _pending.Inputs[_pending.InputCount++];
+    input = ReplayInput{};
+    input.Kind = event.kind;
+    if (event.kind == Kind::KeyDown) {
+        input.KeyCode = static_cast<std::uint8_t>(event.key);
+    } else if (event.kind != Kind::ReleaseAll) {
+        input.Id = event.id;
+        const float width = Input::ScreenWidth(), height = Input::ScreenHeight();
+        ReferenceCanvas::ToQuanta(event.x, event.y, width, height, input.X, input.Y);
+        ReferenceCanvas::ToPixels(input.X, input.Y, width, height, event.x, event.y);
+    }
+    return true;
+}
+
+void SessionRecorder::OnBeginFrame() {
+    if (!_pollRanFrame && _pending.InputCount > 0) {
+        // The last poll ran no game frame (the app was suspended): its keys, downs and ups are gone
+        // unseen; a release of every pointer and the latest positions still count.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < _pending.InputCount; ++i) {
+            const ReplayInput& input = _pending.Inputs[i];
+            if (input.Kind == Kind::ReleaseAll || input.Kind == Kind::PointerMove) _pending.Inputs[kept++] = input;
+        }
+        _pending.InputCount = kept;
+    }
+    _pollRanFrame = false;
+}
+
+std::int64_t SessionRecorder::OnRead(std::int64_t ticks) {
+    _clock.PutSigned(static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) - static_cast<std::uint64_t>(_lastReading)));
+    _lastReading = ticks;
+    ++_readings;
+    if (_hasCurrent) ++_current.ClockReads;
+    return ticks;
+}
+
+void SessionRecorder::FinishCurrentFrame() {
+    if (!_hasCurrent) return;
+    if (!_current.System && _frameCount % ReplayFormat::CheckInterval == 0) {
+        const std::uint64_t draws = Random::DrawCount();
+        _current.HasCheck = true;
+        _current.CheckDraws = draws - _drawsAtCheck;
+        _drawsAtCheck = draws;
+    }
+    _encoder.Put(_current, _frames);
+}
+
+float SessionRecorder::BeginGameFrame(float measured, FrameLoop& /*loop*/) {
+    FinishCurrentFrame();
+    if (_frameCount == 0) {
+        _header.FirstDelta = measured;
+        _header.ScreenWidth = static_cast<std::uint32_t>(std::max(1.0f, Input::ScreenWidth()));
+        _header.ScreenHeight = static_cast<std::uint32_t>(std::max(1.0f, Input::ScreenHeight()));
+        _encoder.Reset(measured);
+    }
+    const float delta = _encoder.Round(measured);
+    TakePending();
+    _current.Delta = delta;
+    ++_frameCount;
+    return delta;
+}
+
+void SessionRecorder::BeginSystemFrame(FrameLoop& /*loop*/) {
+    FinishCurrentFrame();
+    TakePending();
+    _current.System = true;
+}
+
+void SessionRecorder::TakePending() {
+    _current.ClearEvents();
+    CopyEvents(_pending, _current);
+    _pending.ClearEvents();
+    _hasCurrent = true;
+    _pollRanFrame = true;
+}
+
+Recording SessionRecorder::Snapshot() const {
+    Recording recording = _header;
+    ReplayBuffer tail(256);
+    FrameEncoder encoder = _encoder;
+    if (_hasCurrent) encoder.Put(_current, tail);
+    encoder.Flush(tail);
+    recording.Frames.clear();
+    _frames.AppendTo(recording.Frames);
+    tail.AppendTo(recording.Frames);
+    recording.FrameCount = _frameCount;
+    recording.ClockReadings.clear();
+    _clock.AppendTo(recording.ClockReadings);
+    recording.ClockReadCount = _readings;
+    // What WriteFile put in the header belongs to the file it wrote.
+    recording.Note.clear();
+    recording.RunStartFrame = 0;
+    recording.HasStateHash = false;
+    recording.StateHash = 0;
+    return recording;
+}
+
+} // namespace Platform
+
+namespace Platform {
+
+void SessionRecorder::WriteFile(std::string& out, std::string_view note, std::uint64_t runStartFrame,
+                                std::uint64_t stateHash) {
+    _header.Note.assign(note.substr(0, NoteRoom));
+    _header.RunStartFrame = std::min(runStartFrame, _frameCount);
+    _header.HasStateHash = true;
+    _header.StateHash = stateHash;
+    _tail.Clear();
+    FrameEncoder encoder = _encoder;
+    if (_hasCurrent) encoder.Put(_current, _tail);
+    encoder.Flush(_tail);
+    _file.Clear();
+    Recording::WriteHead(_header, _file);
+    _file.PutVarint(_frameCount);
+    _file.PutVarint(_frames.Size() + _tail.Size());
+    _file.PutBuffer(_frames);
+    _file.PutBuffer(_tail);
+    _file.PutVarint(_readings);
+    _file.PutVarint(_clock.Size());
+    _file.PutBuffer(_clock);
+    _file.PutFixed64(stateHash);
+    out.clear();
+    _file.AppendTo(out);
+    Recording::Seal(out);
+}
+
+} // namespace Platform

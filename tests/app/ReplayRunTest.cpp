@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameBoot.h"
+#include "app/SessionFiles.h"
+#include "app/SessionKeeper.h"
+#include "app/StateHash.h"
+#include "framework/ui/VelkButton.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/PanelMainMenu.h"
+#include "platform/core/Input.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/FrameObserver.h"
+#include "platform/loop/FrameSource.h"
+#include "platform/replay/Recording.h"
+#include "platform/replay/SessionRecorder.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult RunCommand(const std::string& command) {
+    RunResult run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) run.output += buffer.data();
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+RunResult RunSkarn(const std::string& arguments, const std::string& environment = {}) {
+    return RunCommand(environment + " " + std::string(SKARN_BINARY) + " " + arguments);
+}
+
+nlohmann::json LastSummary(const std::string& output) {
+    const std::size_t end = output.find_last_not_of('\n');
+    const std::size_t start = output.rfind('\n', end);
+    const std::string line = output.substr(start == std::string::npos ? 0 : start + 1);
+    return nlohmann::json::parse(line, nullptr, false);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class ReplayRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = (std::filesystem::temp_directory_path() / ("skarn-replay-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Replays file headless; the summary's stateHash is the recording's when it played the same.
+    void ExpectReplaysToItsState(const std::string& file, const std::string& recordedHash) {
+        const RunResult replay = RunSkarn("--headless --summary --replay " + file);
+        ASSERT_EQ(replay.exitCode, 0) << replay.output;
+        EXPECT_EQ(LastSummary(replay.output)["stateHash"], recordedHash) << replay.output;
+    }
+
+    std::string dir;
+};
+
+// Sessions recorded by the program itself, each replayed headless to its recorded state.
+TEST_F(ReplayRunTest, RecordedSessionsReplayToTheirState) {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        std::function<void(const nlohmann::json&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a seeded headless session", "--frames 600 --seed 3", [](const nlohmann::json&) {}},
+        {"a daily claim and a rewarded video", "--autoplay --frames 3600 --seed 7",
+         [](const nlohmann::json& s) {
+             EXPECT_GE(s["dailyClaims"].get<int>(), 1);
+             EXPECT_GE(s["rewardedShown"].get<int>(), 1);
+         }},
+        {"a purchase", "--autoplay --frames 36000 --seed 1",
+         [](const nlohmann::json& s) { EXPECT_GE(s["heroesBought"].get<int>(), 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = dir + "/" + std::to_string(&c - cases.data());
+        const std::string file = data + ".skr";
+        const RunResult recorded = RunSkarn("--headless --summary " + c.arguments + " --data-dir " + data + " --record " + file);
+        ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+        const nlohmann::json summary = LastSummary(recorded.output);
+        c.check(summary);
+        ExpectReplaysToItsState(file, summary["stateHash"]);
+    }
+}
+
+// Steps the recorder at chosen frame times instead of the headless backend's fixed one.
+class VaryingSteps final : public Platform::FrameSource {
+public:
+    explicit VaryingSteps(Platform::SessionRecorder& recorder) : _recorder(recorder) {}
+    float BeginGameFrame(float, Platform::FrameLoop& loop) override {
+        const long long frame = loop.GameFrames();
+        const float step = 0.0140f + 0.0009f * static_cast<float>(frame % 7) + (frame == 300 ? 0.25f : 0.0f);
+        return _recorder.BeginGameFrame(step, loop);
+    }
+
+private:
+    Platform::SessionRecorder& _recorder;
+};
+
+// Presses with a finger at chosen frames, right after the poll as a person's taps arrive: the main
+// menu's start button (where it is laid out then), then the two halves of the screen.
+class ChosenTaps final : public Platform::FrameObserver {
+public:
+    std::vector<long long> frames;  // a down at each, its up at the next frame
+    void AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) override {
+        if (stage != Platform::FrameStage::PollEvents || loop.IsSuspended()) return;
+        const long long frame = loop.GameFrames() + 1;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (frame == frames[i]) {
+                Platform::Vector2 at = i % 2 == 0 ? Platform::Vector2{100.0f, 500.0f} : Platform::Vector2{450.0f, 520.0f};
+                if (i == 0) at = StartButton();
+                Platform::Input::PushPointerDown(at.x, at.y, 1);
+                _up = at;
+            } else if (frame == frames[i] + 1) {
+                Platform::Input::PushPointerUp(_up.x, _up.y, 1);
+            }
+        }
+    }
+
+private:
+    static Platform::Vector2 StartButton() {
+        const auto* canvas = Velk::Games::Skarn::GameCanvas::Instance();
+        const auto* button = canvas != nullptr ? canvas->PanelMainMenu()->_startGameButton : nullptr;
+        const auto* rect = button != nullptr ? button->GetGameObject().GetComponent<Platform::RectTransform>() : nullptr;
+        return rect != nullptr ? rect->ScreenCenter() : Platform::Vector2{270.0f, 700.0f};
+    }
+    Platform::Vector2 _up{0.0f, 0.0f};
+};
+
+// A session played in this process with taps at the chosen frames and varying frame times; returns its
+// recording with the state it reached.
+Platform::Recording RecordTaps(const std::string& dataDir, const std::vector<long long>& taps, long long frames) {
+    Skarn::App::AppOptions app;
+    app.dataDir = dataDir;
+    Platform::SessionRecorder recorder;
+    Skarn::App::SessionFiles::FillHeader(app, 11, recorder.Header());
+    recorder.AttachClock();
+    Skarn::App::GameBoot boot;
+    Skarn::App::BootOptions options;
+    options.Seed = 11;
+    options.DataDir = dataDir;
+    EXPECT_EQ(boot.Start(options), "");
+    Platform::FrameLoop& loop = boot.Loop();
+    recorder.Attach(loop);
+    VaryingSteps steps(recorder);
+    loop.SetSource(&steps);
+    ChosenTaps tapper;
+    tapper.frames = taps;
+    loop.AddObserver(tapper);
+    loop.Run(frames);
+    Platform::Recording recording = recorder.Snapshot();
+    recording.HasStateHash = true;
+    recording.StateHash = Skarn::App::StateHash::Compute();
+    loop.RemoveObserver(tapper);
+    loop.SetSource(nullptr);
+    recorder.Detach();
+    boot.Shutdown();
+    return recording;
+}
+
+TEST_F(ReplayRunTest, TapsAtChosenFramesAndVaryingFrameTimesReplayToTheirStateAndOneTapLessDoesNot) {
+    const std::vector<long long> taps = {420, 470, 520, 580, 640, 700, 760};
+    const Platform::Recording recording = RecordTaps(dir + "/taps", taps, 900);
+    const std::string file = dir + "/taps.skr";
+    ASSERT_EQ(Skarn::App::SessionFiles::Write(recording, file), "");
+    ExpectReplaysToItsState(file, Skarn::App::StateHash::Text(recording.StateHash));
+
+    // The same session without its first tap (the game never starts) but with the first one's final
+    // state: the replay says it ended elsewhere, and exits with 1.
+    std::filesystem::remove_all(dir + "/taps");
+    Platform::Recording changed = RecordTaps(dir + "/taps", {taps.begin() + 1, taps.end()}, 900);
+    changed.StateHash = recording.StateHash;
+    ASSERT_EQ(Skarn::App::SessionFiles::Write(changed, dir + "/changed.skr"), "");
+    const RunResult replay = RunSkarn("--headless --replay " + dir + "/changed.skr");
+    EXPECT_EQ(replay.exitCode, 1) << replay.output;
+    EXPECT_NE(replay.output.find("the replay ended in another state than the recorded session"), std::string::npos)
+        << replay.output;
+}
+
+TEST_F(ReplayRunTest, ARecordingPlayedAgainstOtherContentOrDamagedSaysSoAndExitsWithOne) {
+    const std::string file = dir + "/run.skr";
+    ASSERT_EQ(RunSkarn("--headless --frames 200 --seed 2 --data-dir " + dir + "/data --record " + file).exitCode, 0);
+
+    // Other content: the same game.json with one value changed.
+    std::string game = ReadFile(std::string(SKARN_SOURCE_DIR) + "/content/game.json");
+    game.insert(game.find('{') + 1, "\n");
+    std::filesystem::create_directories(dir + "/content");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SKARN_SOURCE_DIR) + "/content")) {
+        if (entry.path().filename() != "game.json") {
+            std::filesystem::create_symlink(entry.path(), dir + "/content/" + entry.path().filename().string());
+        }
+    }
+    WriteFile(dir + "/content/game.json", game);
+    const RunResult other = RunSkarn("--headless --replay " + file + " --content-dir " + dir + "/content");
+    EXPECT_EQ(other.exitCode, 1) << other.output;
+    EXPECT_NE(other.output.find("was made with other content (game.json differs)"), std::string::npos) << other.output;
+
+    const std::string good = ReadFile(file);
+    std::mt19937 random(3);
+    std::string noise(good.size(), '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    std::string versioned = good;
+    versioned[4] = 9;
+    std::string huge = good;
+    huge.replace(5, 8, "\xff\xff\xff\xff\xff\xff\xff\xff");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", good.substr(0, good.size() - 7), "checksum"},
+        {"wrong version", versioned, "version 9 of the replay format"},
+        {"damaged header", huge, "checksum"},
+        {"random bytes", noise, "not a replay"},
+        {"empty", "", "not a replay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir + "/damaged.skr", c.bytes);
+        const RunResult run = RunSkarn("--headless --replay " + dir + "/damaged.skr");
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("skarn: the recording " + dir + "/damaged.skr cannot be played: "), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+    const RunResult missing = RunSkarn("--headless --replay " + dir + "/none.skr");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("cannot read the recording"), std::string::npos) << missing.output;
+}
+
+TEST_F(ReplayRunTest, TheBestRunIsKeptAndReplaysWithoutTouchingTheRecord) {
+    const std::string data = dir + "/data";
+    const RunResult none = RunSkarn("--headless --replay best --data-dir " + data);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.output.find("no best run is kept yet"), std::string::npos) << none.output;
+
+    const RunResult played =
+        RunSkarn("--headless --autoplay --frames 3600 --seed 7 --summary --data-dir " + data + " --record " + dir + "/all.skr");
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    Platform::Recording session;
+    ASSERT_EQ(Skarn::App::SessionFiles::Read(dir + "/all.skr", session), "");
+    EXPECT_EQ(session.Note, "") << "the whole session is no best run";
+    EXPECT_EQ(session.RunStartFrame, 0u);
+    const int best = LastSummary(played.output)["bestScore"];
+    ASSERT_GT(best, 0);
+    Platform::Recording kept;
+    ASSERT_EQ(Skarn::App::SessionFiles::Read(data + "/best-run.skr", kept), "");
+    EXPECT_EQ(kept.Note, "best run");
+    EXPECT_GT(kept.RunStartFrame, 0u);
+    EXPECT_LT(kept.RunStartFrame, kept.FrameCount);
+
+    const std::string record = ReadFile(data + "/prefs.json");
+    const RunResult replay = RunSkarn("--headless --summary --replay best --data-dir " + data);
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+    EXPECT_EQ(LastSummary(replay.output)["bestScore"], best);
+    EXPECT_EQ(LastSummary(replay.output)["frames"], kept.FrameCount);
+    EXPECT_EQ(ReadFile(data + "/prefs.json"), record) << "a replay plays on a record of its own";
+}
+
+TEST_F(ReplayRunTest, AFaultLeavesAReplayOfTheSessionUpToIt) {
+    Skarn::App::AppOptions app;
+    app.dataDir = dir + "/data";
+    Platform::SessionRecorder recorder;
+    Skarn::App::SessionFiles::FillHeader(app, 5, recorder.Header());
+    recorder.AttachClock();
+    Skarn::App::GameBoot boot;
+    Skarn::App::BootOptions options;
+    options.Seed = 5;
+    options.DataDir = app.dataDir;
+    ASSERT_EQ(boot.Start(options), "");
+    Platform::FrameLoop& loop = boot.Loop();
+    recorder.Attach(loop);
+    std::string path;
+    {
+        Skarn::App::SessionKeeper keeper(recorder, app.dataDir);
+        loop.AddObserver(keeper);
+        loop.Run(300);
+        Platform::MainThreadQueue::Post([] { throw std::runtime_error("a fault"); });
+        loop.Run(400);
+        path = keeper.FaultReplayPath();
+        loop.RemoveObserver(keeper);
+    }
+    recorder.Detach();
+    boot.Shutdown();
+    ASSERT_FALSE(path.empty());
+    Platform::Recording fault;
+    ASSERT_EQ(Skarn::App::SessionFiles::Read(path, fault), "");
+    EXPECT_EQ(fault.FrameCount, 301u) << "the session up to the end of the frame of the fault";
+    EXPECT_EQ(fault.Note, "fault: A main-thread task threw");
+    ExpectReplaysToItsState(path, Skarn::App::StateHash::Text(fault.StateHash));
+}
+
+// A person's session in a real window (on a display of its own, Xvfb), played with key presses sent
+// through the X server (xdotool), replays headless to the state the window reached.
+TEST_F(ReplayRunTest, AWindowSessionWithRealKeyPressesReplaysHeadlessToItsState) {
+    if (RunCommand("command -v Xvfb && command -v xdotool").exitCode != 0) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const std::string script = R"sh(
+set -u
+D=")sh" + dir + R"sh("
+exec 3> "$D/display"
+Xvfb -displayfd 3 -screen 0 720x1100x24 -nolisten tcp > "$D/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for i in $(seq 100); do [ -s "$D/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$D/display")"
+SDL_AUDIODRIVER=dummy ")sh" + std::string(SKARN_BINARY) + R"sh(" --frames 900 --seed 4 --summary --data-dir "$D/data"   --record "$D/window.skr" > "$D/window.out" 2>&1 &
+game=$!
+wid=$(xdotool search --sync --name '^Skarn$' | head -n 1)
+xdotool windowfocus --sync "$wid"
+# Enter starts a run from the menu once it shows; the arrows steer; Escape asks the exit question (a
+# system window over the game) and Escape again answers it with "no".
+for i in $(seq 16); do
+  kill -0 $game 2>/dev/null || break
+  xdotool key Return; sleep 0.25; xdotool key Left; sleep 0.25; xdotool key Right; sleep 0.25
+  if [ $((i % 4)) -eq 0 ]; then xdotool key Escape; sleep 0.4; xdotool key Escape; sleep 0.2; fi
+done
+wait $game
+status=$?
+kill $xvfb
+wait $xvfb 2>/dev/null
+exit $status
+)sh";
+    WriteFile(dir + "/window.sh", script);
+    const RunResult window = RunCommand("sh " + dir + "/window.sh");
+    const std::string output = ReadFile(dir + "/window.out");
+    ASSERT_EQ(window.exitCode, 0) << window.output << output;
+    const nlohmann::json summary = LastSummary(output);
+    ASSERT_TRUE(summary.is_object()) << output;
+    EXPECT_GE(summary["panelsOpened"]["PanelGame"].get<int>(), 1) << "Enter started a run: " << output;
+    ExpectReplaysToItsState(dir + "/window.skr", summary["stateHash"]);
+}
+
+} // namespace

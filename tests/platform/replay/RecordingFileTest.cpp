@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/replay/FrameDecoder.h"
+#include "platform/replay/FrameEncoder.h"
+#include "platform/replay/Recording.h"
+#include "platform/replay/ReplayBuffer.h"
+
+namespace {
+using Platform::FrameDecoder;
+using Platform::FrameEncoder;
+using Platform::Recording;
+using Platform::ReplayFrame;
+using Kind = Platform::InputTap::Kind;
+
+ReplayFrame Frame(float delta) {
+    ReplayFrame frame;
+    frame.Delta = delta;
+    return frame;
+}
+
+// Frames of every shape the stream has: runs of like frames, small and large changes of the time step
+// (a stall, a step rounded from an unrounded one), input with small and large pointer ids and far
+// positions, app events, clock readings and checks.
+std::vector<ReplayFrame> EveryShape(FrameEncoder& rounding) {
+    std::vector<ReplayFrame> frames;
+    rounding.Reset(1.0f / 60.0f);
+    auto add = [&](float measured) -> ReplayFrame& {
+        frames.push_back(Frame(rounding.Round(measured)));
+        FrameEncoder copy = rounding;  // rounding follows the steps kept so far
+        Platform::ReplayBuffer scratch;
+        copy.Put(frames.back(), scratch);
+        rounding = copy;
+        return frames.back();
+    };
+    for (int i = 0; i < 5; ++i) add(1.0f / 60.0f);
+    add(0.0171f);
+    add(0.0163f);
+    add(2.5f);  // a stall
+    for (int i = 0; i < 300; ++i) add(0.0163f);
+    ReplayFrame& tap = add(0.0163f);
+    tap.Inputs[tap.InputCount++] = {Kind::PointerDown, 0, 0, 4000, 7000};
+    tap.Inputs[tap.InputCount++] = {Kind::KeyDown, 3, 0, 0, 0};
+    tap.Inputs[tap.InputCount++] = {Kind::PointerMove, 0, 123456, -16000000, 16000000};
+    tap.Inputs[tap.InputCount++] = {Kind::ReleaseAll, 0, 0, 0, 0};
+    tap.AppEvents[tap.AppEventCount++] = ReplayFrame::FocusEvent;
+    tap.AppEvents[tap.AppEventCount++] = ReplayFrame::EventValue;
+    // A frame of a system window: the step of the frame before it, input of its own.
+    ReplayFrame question = frames.back();
+    question.ClearEvents();
+    question.System = true;
+    question.Inputs[question.InputCount++] = {Kind::PointerUp, 0, 2, 100, 100};
+    frames.push_back(question);
+    ReplayFrame& clock = add(0.0164f);
+    clock.ClockReads = 3;
+    clock.HasCheck = true;
+    clock.CheckDraws = 1u << 20;
+    add(0.0f);
+    return frames;
+}
+
+TEST(RecordingFile, FramesOfEveryShapeComeBackAsTheyWent) {
+    FrameEncoder rounding;
+    const std::vector<ReplayFrame> frames = EveryShape(rounding);
+    FrameEncoder encoder;
+    encoder.Reset(1.0f / 60.0f);
+    Platform::ReplayBuffer out;
+    for (const ReplayFrame& frame : frames) encoder.Put(frame, out);
+    encoder.Flush(out);
+    std::string stream;
+    out.AppendTo(stream);
+    EXPECT_LT(stream.size(), 80u) << "runs of like frames cost a few bytes";
+
+    FrameDecoder decoder;
+    decoder.Reset(stream, 1.0f / 60.0f);
+    ReplayFrame got;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_TRUE(decoder.Next(got)) << "frame " << i << ": " << (decoder.Error() ? decoder.Error() : "");
+        const ReplayFrame& want = frames[i];
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got.Delta), std::bit_cast<std::uint32_t>(want.Delta)) << "frame " << i;
+        EXPECT_EQ(got.System, want.System) << "frame " << i;
+        ASSERT_EQ(got.InputCount, want.InputCount) << "frame " << i;
+        for (std::size_t k = 0; k < got.InputCount; ++k) {
+            EXPECT_EQ(got.Inputs[k].Kind, want.Inputs[k].Kind);
+            EXPECT_EQ(got.Inputs[k].KeyCode, want.Inputs[k].KeyCode);
+            if (want.Inputs[k].Kind != Kind::KeyDown && want.Inputs[k].Kind != Kind::ReleaseAll) {
+                EXPECT_EQ(got.Inputs[k].Id, want.Inputs[k].Id);
+                EXPECT_EQ(got.Inputs[k].X, want.Inputs[k].X);
+                EXPECT_EQ(got.Inputs[k].Y, want.Inputs[k].Y);
+            }
+        }
+        ASSERT_EQ(got.AppEventCount, want.AppEventCount);
+        for (std::size_t k = 0; k < got.AppEventCount; ++k) EXPECT_EQ(got.AppEvents[k], want.AppEvents[k]);
+        EXPECT_EQ(got.ClockReads, want.ClockReads);
+        EXPECT_EQ(got.HasCheck, want.HasCheck);
+        EXPECT_EQ(got.CheckDraws, want.CheckDraws);
+    }
+    EXPECT_FALSE(decoder.Next(got));
+    EXPECT_EQ(decoder.Error(), nullptr);
+}
+
+Recording Sample() {
+    Recording recording;
+    recording.ContentHash = 0x1234'5678'9abc'def0ull;
+    recording.Seed = 7;
+    recording.Offline = true;
+    recording.AdFillRate = 0.5;
+    recording.ScreenWidth = 540;
+    recording.ScreenHeight = 960;
+    recording.RunStartFrame = 2;
+    recording.Note = "best run";
+    recording.StoreText = "{\"Record\":\"x\"}";
+    recording.ServicesText = "{}";
+    recording.HasRemoteSettings = true;
+    recording.RemoteSettingsText = "{\"a\":\"b\"}";
+    recording.FrameCount = 4;
+    recording.Frames = std::string("\x00\x80\x00\xc8\x01", 5);  // like, a run of two, one reading
+    recording.ClockReadCount = 2;
+    recording.ClockReadings = std::string("\x02\x04", 2);
+    recording.HasStateHash = true;
+    recording.StateHash = 42;
+    return recording;
+}
+
+// The checksum of a file changed by hand, set right again so the reader looks further.
+std::string Resealed(std::string bytes) {
+    const auto sum = static_cast<std::uint32_t>(Recording::Hash(std::string_view(bytes).substr(0, bytes.size() - 4)));
+    for (std::size_t i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<char>(sum >> (8 * i));
+    return bytes;
+}
+
+TEST(RecordingFile, AWrittenRecordingReadsBackWhole) {
+    const Recording sample = Sample();
+    Recording read;
+    ASSERT_EQ(Recording::Parse(sample.Serialize(), read), "");
+    EXPECT_EQ(read.Serialize(), sample.Serialize());
+    EXPECT_EQ(read.Note, "best run");
+    EXPECT_EQ(read.RemoteSettingsText, sample.RemoteSettingsText);
+    EXPECT_EQ(read.StateHash, 42u);
+    EXPECT_EQ(read.FrameCount, 4u);
+}
+
+TEST(RecordingFile, ADamagedFileIsRefusedWithWhatIsWrong) {
+    const std::string good = Sample().Serialize();
+    // The frame count's varint sits right before the frame stream's length and bytes.
+    const std::size_t frames = good.find(std::string("\x05\x00\x80\x00\xc8\x01", 6));
+    ASSERT_NE(frames, std::string::npos);
+    std::mt19937 random(5);
+    std::string noise(300, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "not a replay"},
+        {"random bytes", noise, "not a replay"},
+        {"random bytes behind the mark", "SKRP\x01" + noise, "checksum"},
+        {"truncated", good.substr(0, good.size() / 2), "checksum"},
+        {"truncated to the mark", good.substr(0, 5), "cut short"},
+        {"another version", "SKRP\x07" + good.substr(5), "version 7 of the replay format; this build reads version 1"},
+        {"huge frame count", Resealed(good.substr(0, frames - 1) + "\xff\xff\xff\xff\x7f" + good.substr(frames)),
+         "more frames than a recording can hold"},
+        {"fewer frames than claimed", Resealed(good.substr(0, frames - 1) + "\x09" + good.substr(frames)),
+         "does not hold the frames it claims"},
+        {"unknown frame code", Resealed(good.substr(0, frames + 1) + "\xa0" + good.substr(frames + 2)), "unknown code"},
+        {"huge text length", Resealed(good.substr(0, 30) + "\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01" + good.substr(30)),
+         "cut short or holds a text too long"},
+    };
+    for (const Case& c : cases) {
+        Recording read;
+        const std::string error = Recording::Parse(c.bytes, read);
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+} // namespace

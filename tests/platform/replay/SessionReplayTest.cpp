@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+#include "platform/backend/headless/RecordingAudioDevice.h"
+#include "platform/core/Application.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/UtcClock.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/SystemWindow.h"
+#include "platform/replay/Recording.h"
+#include "platform/replay/SessionPlayer.h"
+#include "platform/replay/SessionRecorder.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Script.h"
+#include "support/AllocationProbe.h"
+#include "support/TestWorld.h"
+
+namespace {
+using Platform::Input;
+using Platform::Key;
+
+// A machine whose polls the test scripts: poll n (counted over every pass, suspended ones too) runs
+// script(n) after the input frame began; the time steps come from step(frame).
+class ScriptedBackend final : public Platform::Backend {
+public:
+    std::function<void(int poll)> script;
+    std::function<float(int frame)> step = [](int) { return 1.0f / 60.0f; };
+    float width = 540.0f;
+    float height = 960.0f;
+    int polls = 0;
+    int frames = 0;
+
+    std::string Init() override { return {}; }
+    void PollEvents() override {
+        Input::BeginFrame();
+        if (script) script(polls);
+        ++polls;
+        Input::SetScreenSize(width, height);
+    }
+    float NextFrameDelta() override { return step(frames++); }
+    void Present() override {}
+    void Pace(int) override {}
+    bool CanRender() const override { return false; }
+    int Width() const override { return static_cast<int>(width); }
+    int Height() const override { return static_cast<int>(height); }
+    bool SaveScreenshot(const std::string&) override { return false; }
+    Platform::AudioDevice& Audio() override { return _audio; }
+
+private:
+    Platform::RecordingAudioDevice _audio;
+};
+
+// Writes down what each frame of the game saw: its time steps, keys, downs, ups and held pointers, the
+// clock readings (a varying number per frame) and the pause and focus changes; draws random numbers.
+class Witness final : public Platform::Script {
+public:
+    std::ostringstream* out = nullptr;
+    int extraDrawAt = -1;  // a frame at which this game draws one random number more
+    void Update() override {
+        if (Platform::Time::FrameCount() == extraDrawAt) Platform::Random::Value();
+        *out << "f" << Platform::Time::FrameCount() << " d" << Platform::Time::UnscaledDeltaTime() << " t"
+             << Platform::Time::RealtimeSinceStartup();
+        for (int k = 0; k <= static_cast<int>(Key::Other); ++k) {
+            if (Input::GetKeyDown(static_cast<Key>(k))) *out << " k" << k;
+        }
+        for (std::size_t i = 0; i < Input::PointerDownCount(); ++i) Print("down", Input::PointerDown(i));
+        for (std::size_t i = 0; i < Input::PointerUpCount(); ++i) Print("up", Input::PointerUp(i));
+        for (std::size_t i = 0; i < Input::HeldPointerCount(); ++i) Print("held", Input::HeldPointer(i));
+        for (int i = 0; i < Platform::Time::FrameCount() % 3; ++i) *out << " c" << Platform::UtcClock::NowTicks();
+        if (Platform::Time::FrameCount() % 7 == 0) *out << " r" << Platform::Random::Range(0, 1000);
+        *out << "\n";
+    }
+    void OnApplicationPause(bool paused) override { *out << " pause" << paused; }
+    void OnApplicationFocus(bool focused) override { *out << " focus" << focused; }
+
+private:
+    void Print(const char* what, Input::Pointer p) { *out << " " << what << p.id << "@" << p.x << "," << p.y; }
+};
+
+// A system window (as the exit question is) that shows for five of its own frames after game frame 25
+// and writes down the pointer downs and keys each of its frames saw.
+class QuestionWindow final : public Platform::SystemWindow {
+public:
+    std::ostringstream* out = nullptr;
+    int frames = 0;
+    bool IsShown() const override { return Platform::Time::FrameCount() == 25 && frames < 5; }
+    void SystemFrame() override {
+        ++frames;
+        *out << "system" << frames;
+        for (std::size_t i = 0; i < Input::PointerDownCount(); ++i) *out << " down@" << Input::PointerDown(i).x;
+        if (Input::GetKeyDown(Key::Enter)) *out << " enter";
+        *out << "\n";
+    }
+};
+
+class SessionReplayTest : public Testing::TestWorld {
+protected:
+    void TearDown() override {
+        Platform::UtcClock::Reset();
+        Platform::Application::ClearQuitRequest();
+        TestWorld::TearDown();
+    }
+
+    // Runs frames game frames of the scripted machine, recorded or replayed, and returns what the game saw.
+    std::string Play(ScriptedBackend& backend, int frames, Platform::SessionRecorder* recorder,
+                     Platform::SessionPlayer* player) {
+        Platform::Engine::Get().Reset();
+        Platform::Random::InitState(99);
+        std::ostringstream seen;
+        QuestionWindow question;
+        question.out = &seen;
+        long long clock = 133'000'000'000'000'000LL;
+        Platform::UtcClock::SetSource([&clock] { return clock += 123'457; });
+        if (recorder != nullptr) recorder->AttachClock();
+        if (player != nullptr) player->AttachClock();
+        {
+            Platform::FrameLoop loop(backend);
+            if (recorder != nullptr) recorder->Attach(loop);
+            if (player != nullptr) player->Attach(loop);
+            Make("witness")->AddComponent<Witness>()->out = &seen;
+            loop.SetSystemWindow(&question);
+            loop.Run(frames);
+            loop.SetSystemWindow(nullptr);
+            if (recorder != nullptr) recorder->Detach();
+            if (player != nullptr) player->Detach();
+        }
+        Platform::UtcClock::Reset();
+        return seen.str();
+    }
+};
+
+// A person's session: taps and drags with two fingers, keys, a key and a tap in a poll the app spent
+// suspended (minimised, then restored), a focus loss with a finger down, time steps that vary.
+void PersonsSession(ScriptedBackend& backend) {
+    backend.step = [](int frame) { return 0.0150f + 0.0007f * static_cast<float>(frame % 5) + (frame == 20 ? 0.4f : 0.0f); };
+    backend.script = [](int poll) {
+        // Taps and a key while the system window shows.
+        if (Platform::Time::FrameCount() == 25) {
+            Input::PushPointerDown(200.0f + static_cast<float>(poll), 300.0f, 5);
+            Input::PushPointerUp(200.0f + static_cast<float>(poll), 300.0f, 5);
+            if (poll % 2 == 0) Input::PushKeyDown(Key::Enter);
+        }
+        switch (poll) {
+            case 2: Input::PushPointerDown(100.5f, 200.25f, Input::MouseId); break;
+            case 3:
+                Input::PushPointerMove(110.0f, 205.0f, Input::MouseId);
+                Input::PushPointerMove(120.0f, 210.0f, Input::MouseId);
+                break;
+            case 4: Input::PushPointerUp(121.0f, 211.0f, Input::MouseId); break;
+            case 6:
+                Input::PushKeyDown(Key::Left);
+                Input::PushPointerDown(400.0f, 900.0f, 1);
+                Input::PushPointerDown(10.0f, 950.0f, 2);
+                break;
+            case 8: Input::PushPointerUp(400.0f, 900.0f, 1); break;
+            case 10: Platform::Application::OnPause().Raise(true); break;
+            case 11:
+                Input::PushKeyDown(Key::Enter);  // lost: no game frame sees this poll
+                Platform::Application::OnPause().Raise(false);
+                break;
+            case 13:
+                Input::ReleaseAllPointers();
+                Platform::Application::OnFocus().Raise(false);
+                break;
+            case 14: Platform::Application::OnFocus().Raise(true); break;
+            case 15: Input::PushKeyDown(Key::Space); Input::PushPointerDown(530.0f, 5.0f, 1234); break;
+            case 16: Input::PushPointerUp(530.0f, 5.0f, 1234); break;
+            default: break;
+        }
+    };
+}
+
+TEST_F(SessionReplayTest, APlayedSessionIsSeenAgainExactlyAndLiveInputIsIgnored) {
+    ScriptedBackend live;
+    PersonsSession(live);
+    Platform::SessionRecorder recorder;
+    const std::string recorded = Play(live, 40, &recorder, nullptr);
+    ASSERT_NE(recorded.find("pause1 pause0"), std::string::npos) << recorded;
+    ASSERT_NE(recorded.find("held1234"), std::string::npos) << recorded;
+    ASSERT_NE(recorded.find("system5 down@"), std::string::npos) << recorded;
+
+    Platform::Recording written = recorder.Snapshot();
+    Platform::Recording read;
+    ASSERT_EQ(Platform::Recording::Parse(written.Serialize(), read), "");
+    EXPECT_EQ(read.FrameCount, 40u);
+
+    // The replaying machine runs at other time steps, with other input and no pause of its own.
+    ScriptedBackend machine;
+    machine.step = [](int) { return 0.1f; };
+    machine.script = [](int poll) {
+        if (poll % 4 == 0) Input::PushKeyDown(Key::Right);
+        if (poll == 5) Input::PushPointerDown(1.0f, 1.0f, 3);
+    };
+    Platform::SessionPlayer player(read);
+    const std::string replayed = Play(machine, 40, nullptr, &player);
+    player.Finish();
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_EQ(player.Divergence(), "");
+    EXPECT_TRUE(player.Finished());
+}
+
+TEST_F(SessionReplayTest, AReplayThatLeavesTheRecordingSaysWhere) {
+    ScriptedBackend live;
+    PersonsSession(live);
+    Platform::SessionRecorder recorder;
+    Play(live, 130, &recorder, nullptr);
+    Platform::Recording recording = recorder.Snapshot();
+
+    // A game that draws one random number more at frame 30 parts ways at the check after frame 60.
+    ScriptedBackend machine;
+    Platform::SessionPlayer player(recording);
+    Platform::Engine::Get().Reset();
+    Platform::Random::InitState(99);
+    std::ostringstream ignored;
+    QuestionWindow question;
+    question.out = &ignored;
+    Platform::UtcClock::SetSource([] { return 0LL; });
+    player.AttachClock();
+    {
+        Platform::FrameLoop loop(machine);
+        player.Attach(loop);
+        loop.SetSystemWindow(&question);
+        auto* witness = Make("witness")->AddComponent<Witness>();
+        witness->out = &ignored;
+        witness->extraDrawAt = 30;
+        loop.Run(130);
+        player.Finish();
+        player.Detach();
+        loop.SetSystemWindow(nullptr);
+    }
+    EXPECT_NE(player.Divergence().find("by frame 60 the game drew 9 random numbers since frame 0, the recorded session 8"),
+              std::string::npos)
+        << "[" << player.Divergence() << "]";
+}
+
+TEST_F(SessionReplayTest, RecordingAllocatesNothingOnceWarm) {
+    if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "this build does not count allocations";
+    ScriptedBackend live;
+    live.step = [](int frame) { return 0.016f + 0.001f * static_cast<float>(frame % 3); };
+    live.script = [](int poll) {
+        if (poll % 10 == 0) Input::PushPointerDown(50.0f + static_cast<float>(poll % 100), 60.0f, 1);
+        if (poll % 10 == 1) Input::PushPointerMove(55.0f, 61.0f, 1);
+        if (poll % 10 == 2) Input::PushPointerUp(55.0f, 61.0f, 1);
+        if (poll % 17 == 0) Input::PushKeyDown(Key::Left);
+        if (poll % 50 == 0) Platform::Application::OnFocus().Raise(true);
+    };
+    Platform::SessionRecorder recorder;
+    Platform::Engine::Get().Reset();
+    Platform::UtcClock::SetSource([] { return 7LL; });
+    recorder.AttachClock();
+    Platform::FrameLoop loop(live);
+    recorder.Attach(loop);
+    loop.Run(100);
+    const std::uint64_t allocations = Testing::AllocationsDuring([&] {
+        for (int i = 0; i < 5000; ++i) {
+            loop.Step();
+            Platform::UtcClock::NowTicks();
+        }
+    });
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(recorder.BytesUsed(), 5000u / 10);
+    recorder.Detach();
+    Platform::UtcClock::Reset();
+}
+
+} // namespace
