@@ -1,6 +1,5 @@
-// Serves a static folder (the web build's dist/) over http, with the types browsers need (a .wasm file
-// must be application/wasm to compile while it downloads) and the page's security headers. Stops on
-// Ctrl+C.
+// Serves a static folder (the web build's dist/) over http, with the files' types and the page's security
+// headers. Stops on Ctrl+C.
 //
 //   node web/serve.mjs DIR [--port 8080] [--host 127.0.0.1]
 //
