@@ -7,7 +7,7 @@
 // test fails, with the failing test's message.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -92,27 +92,33 @@ async function distinctColours(png) {
   return { image, count: seen.size };
 }
 
+// The splash is the deep blue of its background; PLAY is a bright blue button.
+const isSplashBlue = ([r, g, b]) => r < 80 && g > 60 && g < 130 && b > 120 && b < 200;
+const isPlayBlue = ([r, g, b]) => b > 200 && b > r + 100 && b > g + 60;
+
 test('the splash, then the main menu, whose PLAY button is where the desktop draws it', async () => {
   const game = await GamePage.open(browser);
   try {
     await game.goto(`${origin}?progress&seed=7`);
     await game.page.waitForFunction(() => document.documentElement.dataset.state === 'running', { timeout: 60000 });
-    await sleep(500);
-    const splash = await game.screenshot(join(shots, 'splash.png'));
-    const beforeMenu = await game.lines();
-    assert.ok(!beforeMenu.some((line) => /screen=menu/.test(line.text)), 'the menu came before the splash could be seen');
-    const menuLine = await game.waitForLine(/screen=menu/);
+    // Screenshots until the splash shows, which must be before the menu opens.
+    let splash = null;
+    while (!splash) {
+      const png = await game.screenshot();
+      if ((await game.lines()).some((line) => /screen=menu/.test(line.text))) break;
+      const image = await decodePng(browser, png);
+      if (isSplashBlue(image.at(20, 20)) && isSplashBlue(image.at(270, 900))) splash = png;
+    }
+    assert.ok(splash, 'the main menu opened before the splash was seen');
+    writeFileSync(join(shots, 'splash.png'), splash);
+    await game.waitForLine(/screen=menu/);
     await sleep(700);  // the panel's opening animation
     const menu = await game.screenshot(join(shots, 'menu.png'));
-    const s = await distinctColours(splash);
     const m = await distinctColours(menu);
-    assert.ok(s.count > 3, 'the splash screenshot is blank');
     assert.ok(m.count > 20, 'the menu screenshot is nearly blank');
-    assert.notDeepEqual(splash, menu, 'the splash and the menu look the same');
-    // PLAY is a blue button: its left side, away from the label.
-    const [r, g, b] = m.image.at(PLAY.x - 110, PLAY.y);
-    assert.ok(b > 180 && b > r + 60 && b > g + 20, `no blue PLAY button at its place (saw rgb ${r},${g},${b})`);
-    assert.ok(menuLine.at > 0);
+    // PLAY's left side, away from the label.
+    const colour = m.image.at(PLAY.x - 110, PLAY.y);
+    assert.ok(isPlayBlue(colour), `no blue PLAY button at its place (saw rgb ${colour.join(',')})`);
     assertCleanConsole(game);
   } finally {
     await game.close();
