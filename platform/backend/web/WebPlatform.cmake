@@ -26,7 +26,7 @@ add_custom_command(OUTPUT ${web_crypto_bundle}
 add_custom_target(skarn_web_crypto DEPENDS ${web_crypto_bundle})
 add_dependencies(platform skarn_web_crypto)
 
-# What this compiler's standard library names elsewhere (compat/).
+# What this compiler's standard library names elsewhere or lacks (compat/: coroutines, bit_cast).
 target_include_directories(platform SYSTEM PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/backend/web/compat)
 
 # Everything linked with the platform (the game and the test programs) gets the browser's libraries:
