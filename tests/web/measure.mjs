@@ -155,7 +155,14 @@ async function pictures(browser, url) {
   await new Promise((done) => setTimeout(done, 1000));
   await menu.screenshot(join(docs, 'web-page-menu.png'));
   await menu.close();
-  desktopPicture(join(docs, 'web-desktop-menu.png'), ['--frames', '300', '--screenshot-frame', '273']);
+  // The desktop's frame a second after its own menu opened (its --progress line gives the time).
+  const dataDir = mkdtempSync(join(tmpdir(), 'skarn-measure-'));
+  const probe = spawnSync(desktop, ['--headless', '--seed', String(DOC_SEED), '--frames', '600', '--progress', '--data-dir', dataDir],
+    { encoding: 'utf8' });
+  rmSync(dataDir, { recursive: true, force: true });
+  const opened = Number(/t=\s*([\d.]+)s screen=menu/.exec(probe.stdout)[1]);
+  const frame = Math.round(opened * 60) + 60;
+  desktopPicture(join(docs, 'web-desktop-menu.png'), ['--frames', String(frame), '--screenshot-frame', String(frame)]);
   console.log(`Pictures of the main menu (seed ${DOC_SEED}): ${docs}/web-page-menu.png, ${docs}/web-desktop-menu.png`);
 }
 
