@@ -35,7 +35,11 @@ std::string SessionFiles::DataDirectory(const AppOptions& options) {
 std::string SessionFiles::RemoteSettingsPath(const AppOptions& options) {
     if (!options.remoteSettingsFile.empty()) return options.remoteSettingsFile;
     const std::string dataDir = DataDirectory(options);
-    return dataDir.empty() ? std::string() : dataDir + "/" + std::string(Platform::RemoteSettings::FileName);
+    if (!dataDir.empty()) {
+        std::string path = dataDir + "/" + std::string(Platform::RemoteSettings::FileName);
+        if (Platform::PosixFileSystem::Default().Exists(path) == 0) return path;
+    }
+    return Content::ContentDirectory(options.contentDir) + "/" + std::string(Platform::RemoteSettings::FileName);
 }
 
 std::uint64_t SessionFiles::ContentHash(const AppOptions& options) {

@@ -21,7 +21,8 @@ public:
 
     // --data-dir, else the user's data directory (empty when there is no home).
     static std::string DataDirectory(const AppOptions& options);
-    // Where the remote settings are read from for these options (may not exist).
+    // Where the remote settings are read from for these options, as the boot chooses: the named file (may
+    // not exist), else the data directory's when it exists, else the published ones beside the content.
     static std::string RemoteSettingsPath(const AppOptions& options);
     // game.json's bytes hashed; 0 when it cannot be read (the boot then fails with its own message).
     static std::uint64_t ContentHash(const AppOptions& options);

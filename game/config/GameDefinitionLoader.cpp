@@ -503,19 +503,6 @@ void ReadDailyGems(Reader& r, const Json& root, GameDefinitions& defs) {
     }
 }
 
-std::string LineAndColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 } // namespace
 
 GameDefinitionLoader::Result GameDefinitionLoader::LoadText(const std::string& text, const std::string& fileName,
@@ -524,7 +511,7 @@ GameDefinitionLoader::Result GameDefinitionLoader::LoadText(const std::string& t
     if (const auto fault = Platform::JsonTextCheck::Find(text, MaxNesting)) {
         // Quoted as JSON, so a line break or a control character at the fault stays on the message's line.
         const std::string near = fault->near.empty() ? std::string("(end of file)") : Reader::Quoted(fault->near);
-        result.error = fileName + ": (syntax) " + LineAndColumn(text, fault->offset) + ": " + near + ": " + fault->problem;
+        result.error = fileName + ": (syntax) " + Platform::JsonTextCheck::LineAndColumn(text, fault->offset) + ": " + near + ": " + fault->problem;
         return result;
     }
     Json root;

@@ -18,6 +18,7 @@
 #include "framework/utils/JsonSerialization.h"
 #include "game/progression/SaveData.h"
 #include "platform/storage/PreferencesStore.h"
+#include "support/SkarnProcess.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -25,27 +26,9 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs a shell command (stderr folded into the output).
-RunResult RunCommand(const std::string& command) {
-    RunResult run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// Runs the skarn binary with the given arguments.
-RunResult RunSkarn(const std::string& arguments, const std::string& environment = {}) {
-    return RunCommand(environment + " " + std::string(SKARN_BINARY) + " " + arguments);
-}
+using Testing::RunCommand;
+using Testing::RunResult;
+using Testing::RunSkarn;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -30,28 +30,13 @@
 #include "platform/replay/Recording.h"
 #include "platform/replay/SessionRecorder.h"
 #include "platform/ui/RectTransform.h"
+#include "support/SkarnProcess.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunCommand(const std::string& command) {
-    RunResult run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-RunResult RunSkarn(const std::string& arguments, const std::string& environment = {}) {
-    return RunCommand(environment + " " + std::string(SKARN_BINARY) + " " + arguments);
-}
+using Testing::RunCommand;
+using Testing::RunResult;
+using Testing::RunSkarn;
 
 nlohmann::json LastSummary(const std::string& output) {
     const std::size_t end = output.find_last_not_of('\n');

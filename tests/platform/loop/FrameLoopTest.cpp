@@ -43,11 +43,13 @@ public:
     int Height() const override { return 200; }
     bool SaveScreenshot(const std::string&) override { return false; }
     bool TakeRedrawRequest() override { return std::exchange(exposed, false); }
+    bool WantsDrawing() override { return drawing; }
     Platform::AudioDevice& Audio() override { return audio; }
     Platform::RecordingAudioDevice audio;
 
     float delta = 1.0f / 60.0f;
     bool exposed = false;
+    bool drawing = true;
 };
 
 class RecordingScript final : public Platform::Script {
@@ -137,6 +139,23 @@ TEST_F(FrameLoopTest, StagesRunInTheirFixedOrderAndObserversSeeEach) {
     EXPECT_EQ(g_trace, expected);
     EXPECT_EQ(loop->GameFrames(), 2);
     loop->RemoveObserver(observer);
+}
+
+// Frames run faster than they are shown (fixed frames in the browser) leave out only their drawing; a
+// redraw while suspended draws whatever the last game frame said.
+TEST_F(FrameLoopTest, AFrameTheBackendDoesNotWantDrawnRunsAllButItsDrawStages) {
+    backend.drawing = false;
+    ASSERT_TRUE(loop->Step());
+    EXPECT_EQ(WorkOnly(), (std::vector<std::string>{"backend.PollEvents", "work.UiPointerEvents", "work.UiLayout",
+                                                    "work.Audio", "backend.Present"}));
+    EXPECT_EQ(loop->GameFrames(), 1);
+    Platform::Application::OnPause().Raise(true);
+    backend.exposed = true;
+    g_trace.clear();
+    ASSERT_TRUE(loop->Step());
+    EXPECT_EQ(WorkOnly(), (std::vector<std::string>{"backend.PollEvents", "work.DrawWorld", "work.DrawUi",
+                                                    "backend.Present"}));
+    Platform::Application::OnPause().Raise(false);
 }
 
 TEST_F(FrameLoopTest, StartRunsBeforeTheFirstUpdateOfItsFrame) {
