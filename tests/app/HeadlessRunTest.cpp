@@ -72,6 +72,43 @@ TEST(HeadlessRun, SomeHundredFramesPrintTheSummaryLine) {
     std::filesystem::remove_all(dir);
 }
 
+// --progress: a line each simulated second, and one at the frame the screen in front changes, which the
+// browser tests read to know when a screen takes taps. Each change names a new screen, the changes come
+// in time order, and every per-second line shows the screen of the last change before it.
+TEST(HeadlessRun, ProgressPrintsEachScreenChangeAtItsFrame) {
+    const std::string dir = TempDir("progress");
+    const RunResult run = RunSkarn("--headless --autoplay --frames 1500 --seed 3 --progress --data-dir " + dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string line;
+    std::vector<std::string> changes;
+    double lastChange = -1.0;
+    int seconds = 0;
+    std::string shown = "none";
+    while (std::getline(lines, line)) {
+        double t = 0.0;
+        char screen[32] = {};
+        int runs = 0, best = 0, gems = 0;
+        long long pieces = 0;
+        if (std::sscanf(line.c_str(), "t=%lfs runs=%d best=%d gems=%d pieces=%lld screen=%31s", &t, &runs, &best, &gems,
+                        &pieces, screen) == 6) {
+            EXPECT_EQ(screen, shown) << line;
+            ++seconds;
+        } else if (std::sscanf(line.c_str(), "t=%lfs screen=%31s", &t, screen) == 2) {
+            EXPECT_NE(screen, shown) << line;
+            EXPECT_GE(t, lastChange) << line;
+            lastChange = t;
+            shown = screen;
+            changes.push_back(shown);
+        }
+    }
+    EXPECT_GE(seconds, 24);  // 1500 frames are 25 s
+    ASSERT_GE(changes.size(), 3u) << run.output;
+    EXPECT_EQ(changes[0], "menu");
+    EXPECT_NE(std::find(changes.begin(), changes.end(), "game"), changes.end()) << run.output;
+    std::filesystem::remove_all(dir);
+}
+
 // A record owning all heroes but the last, a few runs short of its price: the bot buys it through the
 // shop after the warm-up. That run allocates nothing, the purchase reaches the record, and the
 // all-heroes achievement reaches the game-services account.
