@@ -57,8 +57,11 @@ void WebAudioDevice::Unlock() {
 void WebAudioDevice::Close() {
     _waiting.fill({});
     if (_context == nullptr) return;
-    alSourceStopv(Sources, _sources.data());
+    // Deleting a source stops it and lets go of its buffer, so the buffers can go after. No alSource*v
+    // call: this emscripten's OpenAL hands those the sources' names where it needs the sources, and
+    // throws from them.
     alDeleteSources(Sources, _sources.data());
+    _sources.fill(0);
     for (const PreparedClip& prepared : _prepared) alDeleteBuffers(1, &prepared.buffer);
     _prepared.clear();
     alcMakeContextCurrent(nullptr);
