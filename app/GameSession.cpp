@@ -291,10 +291,11 @@ int GameSession::Finish() {
                                 SessionFiles::BestRunFileName + " (watch it with skarn --replay best)");
         }
     }
-    p.boot.Shutdown();
-    _parts.reset();
+    // The line goes out before the shutdown: whatever goes wrong in it, the run's figures are told.
     if (figures) std::printf("%s\n", figures->dump().c_str());
     std::fflush(stdout);
+    p.boot.Shutdown();
+    _parts.reset();
     return exitCode;
 }
 

@@ -138,8 +138,9 @@ case "${1:-}" in
     build_web
     web_tests
     # The checking builds compile lighter (-O1, line tables only): the checks do not need more, and it
-    # keeps the whole command short on a two-core machine.
-    build build-asan -DSKARN_SANITIZE=ON -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS"
+    # keeps the whole command short on a two-core machine. The ASan build reads OpenGL's error flag after
+    # every frame, as release builds do only after the first.
+    build build-asan -DSKARN_SANITIZE=ON -DSKARN_GL_CHECKS=ON -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS"
     ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
     run_whole build-asan
     # ThreadSanitizer: only the platform tests are built, and only the thread tests (names with "Thread") run.

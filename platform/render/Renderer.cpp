@@ -27,6 +27,13 @@ namespace Platform {
 namespace {
 Renderer* s_active = nullptr;
 
+// Whether OpenGL's error flag is read after every frame, not only the first (see CheckGlError).
+#if defined(SKARN_GL_CHECKS) || !defined(NDEBUG)
+constexpr bool CheckEveryFrame = true;
+#else
+constexpr bool CheckEveryFrame = false;
+#endif
+
 } // namespace
 
 // What one frame sees: the camera's matrices and axes, the view frustum, the light and fog.
@@ -173,7 +180,10 @@ void Renderer::Render(int width, int height) {
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glUseProgram(0);
-    CheckGlError();
+    if (CheckEveryFrame || !_checkedWorld) {
+        _checkedWorld = true;
+        CheckGlError();
+    }
 }
 
 void Renderer::RenderUi(const UiDrawList& list, int width, int height) {
@@ -181,7 +191,10 @@ void Renderer::RenderUi(const UiDrawList& list, int width, int height) {
     const std::size_t drawCalls = _uiPass->Draw(list, width, height);
     _stats.UiDrawCalls += drawCalls;
     _stats.DrawCalls += drawCalls;
-    CheckGlError();
+    if (CheckEveryFrame || !_checkedUi) {
+        _checkedUi = true;
+        CheckGlError();
+    }
 }
 
 void Renderer::DrawSky(const View& view, const Material& sky) {

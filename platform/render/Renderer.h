@@ -114,6 +114,10 @@ private:
     void Upload(const Mesh& mesh);
     void ReleaseMesh(const Mesh& mesh);
     static void ReleaseMeshHook(const Mesh& mesh);
+    // glGetError waits for the GPU to catch up with every command sent (in a browser it is a round trip
+    // to the GPU process), which costs most of a frame when the CPU and GPU could overlap. So it is asked
+    // after setup and after the first frame that draws the world and the UI, and after every frame only
+    // in debug builds or ones configured with -DSKARN_GL_CHECKS=ON.
     void CheckGlError();
 
     std::string _error;
@@ -139,6 +143,8 @@ private:
     std::vector<const Mesh*> _uploaded;  // meshes holding GPU objects of this renderer
     FrameStats _stats;
     bool _loggedGlError = false;
+    bool _checkedWorld = false;  // a frame of the world, camera and all, was checked
+    bool _checkedUi = false;
 };
 
 } // namespace Platform

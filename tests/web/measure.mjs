@@ -4,7 +4,8 @@
 //                              [--frames-only]
 //
 // With --docs DIR it makes pictures instead: the page's and the desktop's main menu of the same seed
-// (DIR/web-page-menu.png, DIR/web-desktop-menu.png), the desktop's from --headless --screenshot.
+// (DIR/web-page-menu.png, DIR/web-desktop-menu.png) and frame 600 of its autoplay run (DIR/web-page-run.png,
+// DIR/web-desktop-run.png), the desktop's from --headless --screenshot.
 //
 // - the page's files, raw and gzipped;
 // - navigation to the interactive main menu in headless chromium: the time (performance.now(), from the
@@ -34,6 +35,7 @@ const loads = Number(option('--loads', '5'));
 const docs = option('--docs', '');
 const framesOnly = process.argv.includes('--frames-only');
 const DOC_SEED = 7;
+const DOC_RUN_FRAME = 600;
 
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const percentile = (values, p) => {
@@ -71,10 +73,11 @@ async function startup(browser, url) {
     `of that, to the game's start (files downloaded and compiled): median ${percentile(running, 0.5).toFixed(0)} ms`);
 }
 
-// Runs in the page: the start and the length of every animation-frame callback. With oneSync, the
-// renderer's glGetError calls answer at once (each is a round trip that waits for the GPU) and one
-// 1x1 readPixels ends every frame instead: the frame timed to the GPU's finish, as the desktop's render
-// benchmark times it with glFinish.
+// Runs in the page: the start and the length of every animation-frame callback. With oneSync, a 1x1
+// readPixels ends every frame (any glGetError the game makes answers at once): the frame timed to the
+// GPU's finish, as the desktop's render benchmark times it with glFinish. Without it the CPU and the GPU
+// overlap and a frame's interval can be far below its GPU time, so the mean interval (the frames shown
+// per second) is printed beside the percentiles.
 function timeAnimationFrames(oneSync) {
   const starts = [];
   const lengths = [];
@@ -108,9 +111,9 @@ async function frameTimes(url) {
       const intervals = [];
       for (let i = from; i < starts.length; i++) intervals.push(starts[i] - starts[i - 1]);
       const main = lengths.slice(from);
-      console.log(`Web frame at 540x960 ${oneSync ? 'with one GPU sync per frame (glGetError answered in the page)' : 'as built'}, ` +
+      console.log(`Web frame at 540x960 ${oneSync ? 'with one GPU sync per frame (a 1x1 readPixels)' : 'as built'}, ` +
         `${intervals.length} frames: interval p50 ${percentile(intervals, 0.5).toFixed(2)} ms, ` +
-        `p99 ${percentile(intervals, 0.99).toFixed(2)} ms; in the frame callback p50 ${percentile(main, 0.5).toFixed(2)} ms, ` +
+        `p99 ${percentile(intervals, 0.99).toFixed(2)} ms, mean ${(intervals.reduce((a, b) => a + b, 0) / intervals.length).toFixed(2)} ms; in the frame callback p50 ${percentile(main, 0.5).toFixed(2)} ms, ` +
         `p99 ${percentile(main, 0.99).toFixed(2)} ms`);
       await game.close();
     }
@@ -145,10 +148,18 @@ function desktopPicture(file, args) {
   rmSync(dataDir, { recursive: true, force: true });
 }
 
-// The main menu of the same seed, a second after it opened, in both. (A frame of a fixed-frame run is
-// not taken: the page draws only the first game frame of each animation frame, so its canvas does not
-// hold the run's last frame.)
+// The main menu of the same seed, a second after it opened, in both; and the same frame of a seeded
+// autoplay run in both (a fixed run draws its last frame, which the canvas shows once it has ended).
 async function pictures(browser, url) {
+  const run = await GamePage.open(browser);
+  await run.goto(`${url}?autoplay&fixed&frames=${DOC_RUN_FRAME}&seed=${DOC_SEED}`);
+  await run.waitForEnd(300000);
+  await run.screenshot(join(docs, 'web-page-run.png'));
+  await run.close();
+  desktopPicture(join(docs, 'web-desktop-run.png'),
+    ['--autoplay', '--frames', String(DOC_RUN_FRAME), '--screenshot-frame', String(DOC_RUN_FRAME)]);
+  console.log(`Pictures of frame ${DOC_RUN_FRAME} of an autoplay run (seed ${DOC_SEED}): ${docs}/web-page-run.png, ${docs}/web-desktop-run.png`);
+
   const menu = await GamePage.open(browser);
   await menu.goto(`${url}?progress&seed=${DOC_SEED}`);
   await menu.waitForLine(/screen=menu/);

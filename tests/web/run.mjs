@@ -7,7 +7,7 @@
 // test fails, with the failing test's message.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -178,6 +178,54 @@ for (const seed of [1, 7, 42]) {
     }
   });
 }
+
+// The mean difference of two pictures of the same size, over a grid of their pixels (0 to 255).
+async function meanDifference(a, b) {
+  const [x, y] = [await decodePng(browser, a), await decodePng(browser, b)];
+  assert.deepEqual([x.width, x.height], [y.width, y.height], 'the pictures differ in size');
+  let sum = 0;
+  let count = 0;
+  for (let j = 0; j < x.height; j += 4) {
+    for (let i = 0; i < x.width; i += 4) {
+      const [p, q] = [x.at(i, j), y.at(i, j)];
+      sum += Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]);
+      count += 3;
+    }
+  }
+  return sum / count;
+}
+
+// The two renderers (SwiftShader, Mesa) differ in the last bits of a pixel, so the page's last frame is
+// held against the desktop's frame of that number and against one a sixth of a second earlier.
+test("a fixed run's page shows its last frame, the desktop's frame of that number", async () => {
+  const frame = 600;
+  const dir = mkdtempSync(join(tmpdir(), 'skarn-web-frame-'));
+  try {
+    const desktopFrame = async (n) => {
+      const file = join(dir, `frame-${n}.png`);
+      const run = runDesktop(['--headless', '--autoplay', '--seed', '7', '--frames', String(frame), '--screenshot', file,
+        '--screenshot-frame', String(n)]);
+      assert.equal(run.status, 0, run.stderr);
+      return readFileSync(file);
+    };
+    const [same, earlier] = [await desktopFrame(frame), await desktopFrame(frame - 10)];
+    const game = await GamePage.open(browser);
+    try {
+      await game.goto(`${origin}?autoplay&fixed&frames=${frame}&seed=7`);
+      await assertExited(game);
+      const page = await game.screenshot(join(shots, `run-frame-${frame}.png`));
+      const toSame = await meanDifference(page, same);
+      const toEarlier = await meanDifference(page, earlier);
+      assert.ok(toSame < 2 && toSame * 4 < toEarlier,
+        `the page's picture is not frame ${frame} (mean difference ${toSame.toFixed(2)} to it, ${toEarlier.toFixed(2)} to frame ${frame - 10})`);
+      assertCleanConsole(game);
+    } finally {
+      await game.close();
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
 
 test('the gems survive a reload', async () => {
   const game = await GamePage.open(browser);

@@ -57,8 +57,11 @@ void WebAudioDevice::Unlock() {
 void WebAudioDevice::Close() {
     _waiting.fill({});
     if (_context == nullptr) return;
-    alSourceStopv(Sources, _sources.data());
+    // Deleting a source stops it and lets go of its buffer, so the buffers can go after. The state calls
+    // on arrays of sources (alSourceStopv and its kin) are not used: this emscripten's OpenAL hands them
+    // the sources' names where they need the sources, and they throw.
     alDeleteSources(Sources, _sources.data());
+    _sources.fill(0);
     for (const PreparedClip& prepared : _prepared) alDeleteBuffers(1, &prepared.buffer);
     _prepared.clear();
     alcMakeContextCurrent(nullptr);
