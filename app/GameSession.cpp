@@ -90,6 +90,7 @@ BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recordi
                               const ReplayWorkspace& workspace) {
     BootOptions boot = BootOptionsFrom(options, recording.Seed);
     boot.DataDir = workspace.Directory();
+    boot.StoreFiles = &ReplayWorkspace::Files();
     boot.RemoteSettingsFile = workspace.RemoteSettingsPath();
     boot.Offline = recording.Offline;
     boot.AdFillRate = recording.AdFillRate;
