@@ -82,9 +82,10 @@ std::string SessionFiles::Write(const Platform::Recording& recording, const std:
     return {};
 }
 
-std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording) {
+std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files) {
     std::string bytes;
-    if (const int error = Platform::PosixFileSystem::Default().ReadFile(path, bytes); error != 0) {
+    Platform::FileSystem& medium = files != nullptr ? *files : Platform::PosixFileSystem::Default();
+    if (const int error = medium.ReadFile(path, bytes); error != 0) {
         return "cannot read the recording " + path + ": " + std::strerror(error);
     }
     if (std::string problem = Platform::Recording::Parse(bytes, recording); !problem.empty()) {

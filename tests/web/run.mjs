@@ -369,6 +369,7 @@ test('a damaged, missing or foreign recording gets a message that says so', asyn
     ['/recordings/text.skr', /^skarn: the recording http:\/\/[^ ]+\/recordings\/text\.skr cannot be played: /],
     ['/recordings/none.skr', /^skarn: the recording http:\/\/[^ ]+\/recordings\/none\.skr could not be downloaded \(HTTP 404\)$/],
     ['https://example.com/run.skr', /^skarn: the recording https:\/\/example\.com\/run\.skr is on another site \(https:\/\/example\.com\); /],
+    ['best', /^skarn: no best run is kept yet \(\/skarn\/best-run\.skr\): /],
   ];
   for (const [address, expected] of cases) {
     const game = await GamePage.open(browser);
@@ -384,5 +385,25 @@ test('a damaged, missing or foreign recording gets a message that says so', asyn
     } finally {
       await game.close();
     }
+  }
+});
+
+test("the best run is kept in the page's storage and replays after a reload, leaving the storage alone", async () => {
+  const game = await GamePage.open(browser);
+  try {
+    // A clumsy bot ends runs early, so that one sets a best score.
+    await game.goto(`${origin}?autoplay&fixed&frames=2400&bot-miss-rate=0.5&summary&seed=7`);
+    await assertExited(game);
+    assert.ok(parseSummary(await game.summary(), 'the played session').bestScore > 0, 'no run set a best score');
+    const stored = await storage(game);
+    assert.match(stored['/skarn/best-run.skr'] || '', /^[A-Za-z0-9+/]{100,}={0,2}$/, 'no best run as text in the storage');
+    // A replay checks the state it ends in against the recorded one, and exits with 1 when they differ.
+    await game.goto(`${origin}?replay=best&fixed&summary`);
+    await assertExited(game);
+    assert.match(parseSummary(await game.summary(), 'the replay').stateHash, /^[0-9a-f]{16}$/);
+    assert.deepEqual(await storage(game), stored, "the replay changed the page's storage");
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
   }
 });
