@@ -407,3 +407,34 @@ test("the best run is kept in the page's storage and replays after a reload, lea
     await game.close();
   }
 });
+
+// A session in the desktop's window, under a virtual X server: its frames have the steps the clock gave
+// them. It replays in the page at its recorded pace (no fixed), as a window replay does on the desktop.
+test("a recording made in the desktop's window replays in the page at its pace to the window's stateHash", async (t) => {
+  const dataDir = mkdtempSync(join(tmpdir(), 'skarn-web-test-'));
+  let run;
+  try {
+    run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', desktop, '--autoplay', '--seed', '7', '--frames', '600',
+      '--mute', '--record', join(recordings, 'window.skr'), '--summary', '--data-dir', dataDir],
+    { encoding: 'utf8', timeout: 120000 });
+  } finally {
+    rmSync(dataDir, { recursive: true, force: true });
+  }
+  if (run.error?.code === 'ENOENT') {
+    t.skip('no xvfb-run to open the desktop window in');
+    return;
+  }
+  assert.equal(run.status, 0, run.error?.message || run.stderr);
+  const { stateHash } = parseSummary(run.stdout, 'the desktop window');
+  const game = await GamePage.open(browser);
+  try {
+    await game.goto(`${origin}?replay=/recordings/window.skr&summary`);
+    await assertExited(game, 120000);
+    const web = parseSummary(await game.summary(), 'the replay');
+    assert.equal(web.frames, 600);
+    assert.equal(web.stateHash, stateHash, "the window's recording replayed to another state");
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
