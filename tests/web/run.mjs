@@ -391,6 +391,10 @@ test('a damaged, missing or foreign recording gets a message that says so', asyn
 test("the best run is kept in the page's storage and replays after a reload, leaving the storage alone", async () => {
   const game = await GamePage.open(browser);
   try {
+    // A record first (the daily gift's gems, no run), which the next session's recording starts from.
+    await game.goto(`${origin}?fixed&frames=120&seed=3`);
+    await assertExited(game);
+    assert.ok((await storage(game))['/skarn/prefs.json'], 'the first visit kept no record');
     // A clumsy bot ends runs early, so that one sets a best score.
     await game.goto(`${origin}?autoplay&fixed&frames=2400&bot-miss-rate=0.5&summary&seed=7`);
     await assertExited(game);
