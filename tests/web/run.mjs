@@ -391,8 +391,9 @@ test('a damaged, missing or foreign recording gets a message that says so', asyn
 test("the best run is kept in the page's storage and replays after a reload, leaving the storage alone", async () => {
   const game = await GamePage.open(browser);
   try {
-    // A record first (the daily gift's gems, no run), which the next session's recording starts from.
-    await game.goto(`${origin}?fixed&frames=120&seed=3`);
+    // A record first (the daily gift claimed, gems, no best score), which the next session starts from:
+    // its recording must carry it, or the replay claims the gift again.
+    await game.goto(`${origin}?autoplay&fixed&frames=600&seed=3`);
     await assertExited(game);
     assert.ok((await storage(game))['/skarn/prefs.json'], 'the first visit kept no record');
     // A clumsy bot ends runs early, so that one sets a best score.
