@@ -1,6 +1,7 @@
 #include "app/ProgressPrinter.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/AutoplayBot.h"
 #include "game/path/PathGenerator.h"
@@ -35,7 +36,7 @@ const char* ScreenShown() {
 void ProgressPrinter::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) {
     if (stage != Platform::FrameStage::FreeDestroyed || loop.IsSuspended()) return;
     // A line of its own at the frame the screen in front changes: it tells when a screen takes taps.
-    if (const char* screen = ScreenShown(); screen != _screen) {
+    if (const char* screen = ScreenShown(); std::strcmp(screen, _screen) != 0) {
         std::printf("t=%6.2fs screen=%s\n", Platform::Time::GameTime(), screen);
         std::fflush(stdout);
         _screen = screen;

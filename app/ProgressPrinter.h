@@ -16,7 +16,7 @@ private:
     const AutoplayBot* _bot;
     double _next = 1.0;
     long long _piecesAtStart = -1;
-    const char* _screen = "none";  // one of ScreenShown()'s literals
+    const char* _screen = "none";  // the name of the screen in front at the last line
 };
 
 } // namespace Skarn::App
