@@ -47,6 +47,7 @@ void ConfigureAdServices(const BootOptions& options, const std::string& contentD
         remote.FilePath = dataDir + "/" + std::string(Platform::RemoteSettings::FileName);
     }
     if (options.RemoteSettingsFile.empty()) remote.FallbackPath = contentDir + "/" + std::string(Platform::RemoteSettings::FileName);
+    remote.Files = options.StoreFiles;
     remote.Offline = options.Offline;
     Platform::RemoteSettings::Configure(remote);
 }
@@ -76,6 +77,7 @@ void ConfigureGameServices(const BootOptions& options) {
     services.SetAchievements(std::move(achievements));
     // Without a data directory the account lives in memory for this run.
     const std::string& dataDir = Platform::PreferencesStore::Shared().DataDirectory();
+    services.SetFileSystem(options.StoreFiles);
     if (!dataDir.empty()) services.Open(dataDir);
     Platform::NativeDialog::Install();
 }
@@ -85,6 +87,7 @@ void ResetAdServices() {
     // The game-services facade keeps its receiver, which dies with the scene: the next boot makes its own.
     Velk::ThirdParties::GameServices::GameServices::ResetForTests();
     Platform::LocalGameServices::Shared().Close();
+    Platform::LocalGameServices::Shared().SetFileSystem(nullptr);
     Platform::AdNetwork::Reset();
     Platform::RemoteSettings::Reset();
 }
@@ -106,6 +109,7 @@ std::string GameBoot::Start(const BootOptions& options) {
         return error;
     }
     // A store that cannot be opened is logged and the game goes on with an empty record in memory.
+    Platform::PreferencesStore::Shared().SetFileSystem(options.StoreFiles);
     Platform::PreferencesStore::Shared().Open(options.DataDir);
     _storeOpen = true;
     ConfigureAdServices(options, contentDir);
@@ -182,6 +186,7 @@ void GameBoot::Shutdown() {
     _backend.reset();
     if (_storeOpen) {
         Platform::PreferencesStore::Shared().Close();
+        Platform::PreferencesStore::Shared().SetFileSystem(nullptr);
         _storeOpen = false;
     }
 }

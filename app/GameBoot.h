@@ -4,6 +4,7 @@
 
 namespace Platform {
 class Backend;
+class FileSystem;
 class FrameLoop;
 class Renderer;
 } // namespace Platform
@@ -19,6 +20,10 @@ struct BootOptions {
     float HeadlessFrameTime = 1.0f / 60.0f;
     unsigned Seed = 0;
     std::string DataDir;       // empty: the user's data directory
+    // The medium of the data directory's files (the record, the game-services account, the remote
+    // settings read from there or from RemoteSettingsFile); null: the platform's (FileSystem::Default).
+    // Not owned; it must outlive the boot.
+    Platform::FileSystem* StoreFiles = nullptr;
     std::string ContentDir;    // empty: $SKARN_CONTENT_DIR, else the installed or the source content
     std::string PathLogFile;   // empty: no path log
     std::string FirstScene;    // empty: the game's first scene

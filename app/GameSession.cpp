@@ -35,6 +35,7 @@
 #include "platform/replay/SessionRecorder.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/storage/FileSystem.h"
 
 namespace Skarn::App {
 namespace {
@@ -90,6 +91,7 @@ BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recordi
                               const ReplayWorkspace& workspace) {
     BootOptions boot = BootOptionsFrom(options, recording.Seed);
     boot.DataDir = workspace.Directory();
+    boot.StoreFiles = &ReplayWorkspace::Files();
     boot.RemoteSettingsFile = workspace.RemoteSettingsPath();
     boot.Offline = recording.Offline;
     boot.AdFillRate = recording.AdFillRate;
@@ -104,12 +106,14 @@ BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recordi
 // --replay: the recording, checked, and the directory it plays in. Empty on success, else the message.
 std::string LoadReplay(const AppOptions& options, Platform::Recording& recording, ReplayWorkspace& workspace) {
     std::string path = options.replayFile;
+    Platform::FileSystem* files = nullptr;
     if (path == "best") {
         const std::string dataDir = SessionFiles::DataDirectory(options);
         if (dataDir.empty()) return "there is no data directory to find the best run in";
         path = dataDir + "/" + SessionFiles::BestRunFileName;
+        files = &Platform::FileSystem::BinaryDefault();
     }
-    if (std::string error = SessionFiles::Read(path, recording); !error.empty()) {
+    if (std::string error = SessionFiles::Read(path, recording, files); !error.empty()) {
         if (options.replayFile == "best" && error.find("No such file") != std::string::npos) {
             return "no best run is kept yet (" + path + "): play a run that beats the best score first";
         }

@@ -19,7 +19,7 @@ namespace {
 std::string WriteFile(const std::string& directory, std::string_view name, const std::string& text) {
     const std::string path = directory + "/" + std::string(name);
     const Platform::AtomicFile::Result result = Platform::AtomicFile::Write(
-        Platform::PosixFileSystem::Default(), directory, path, path + std::string(Platform::AtomicFile::TemporarySuffix), text);
+        ReplayWorkspace::Files(), directory, path, path + std::string(Platform::AtomicFile::TemporarySuffix), text);
     if (!result.replaced) return "cannot write " + path + " (" + result.step + ": " + std::strerror(result.error) + ")";
     return {};
 }
@@ -49,6 +49,8 @@ std::string ReplayWorkspace::Prepare(const Platform::Recording& recording) {
     }
     return {};
 }
+
+Platform::FileSystem& ReplayWorkspace::Files() { return Platform::PosixFileSystem::Default(); }
 
 std::string ReplayWorkspace::RemoteSettingsPath() const {
     return _directory + "/" + std::string(Platform::RemoteSettings::FileName);

@@ -2,15 +2,18 @@
 #include <string>
 
 namespace Platform {
+class FileSystem;
 class Recording;
-}
+} // namespace Platform
 
 namespace Skarn::App {
 
 // The data directory a replay plays in: a fresh temporary directory holding the record the recording
 // started from (the preferences store, the game-services account and the remote settings), so a replay
 // never reads or changes the player's own record. Removed, with whatever the replay wrote, when the
-// workspace goes.
+// workspace goes. It is on the POSIX file system (Files()), which the replay's stores must use too: in the
+// browser the platform's stores' medium is the page's localStorage, where the player's record lives,
+// while the POSIX calls reach the page's memory file system.
 class ReplayWorkspace {
 public:
     ReplayWorkspace() = default;
@@ -22,6 +25,8 @@ public:
     std::string Prepare(const Platform::Recording& recording);
     const std::string& Directory() const { return _directory; }
     std::string RemoteSettingsPath() const;
+    // The medium the workspace's files are in, for the replay's stores.
+    static Platform::FileSystem& Files();
 
 private:
     std::string _directory;

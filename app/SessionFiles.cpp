@@ -8,6 +8,7 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/FileSystem.h"
 #include "platform/storage/PosixFileSystem.h"
 #include "platform/storage/PreferencesStore.h"
 
@@ -15,9 +16,9 @@ namespace Skarn::App {
 namespace {
 // The file's text, or empty when there is none (an empty file is as good as none: the stores move
 // an unreadable file aside and start empty either way).
-std::string ReadIfThere(const std::string& path) {
+std::string ReadIfThere(const std::string& path, Platform::FileSystem& files = Platform::PosixFileSystem::Default()) {
     std::string text;
-    if (path.empty() || Platform::PosixFileSystem::Default().ReadFile(path, text) != 0) return {};
+    if (path.empty() || files.ReadFile(path, text) != 0) return {};
     return text;
 }
 
@@ -37,7 +38,7 @@ std::string SessionFiles::RemoteSettingsPath(const AppOptions& options) {
     const std::string dataDir = DataDirectory(options);
     if (!dataDir.empty()) {
         std::string path = dataDir + "/" + std::string(Platform::RemoteSettings::FileName);
-        if (Platform::PosixFileSystem::Default().Exists(path) == 0) return path;
+        if (Platform::FileSystem::Default().Exists(path) == 0) return path;
     }
     return Content::ContentDirectory(options.contentDir) + "/" + std::string(Platform::RemoteSettings::FileName);
 }
@@ -52,12 +53,19 @@ void SessionFiles::FillHeader(const AppOptions& options, unsigned seed, Platform
     header.Seed = seed;
     header.Offline = options.offline;
     header.AdFillRate = options.adFillRate;
+    // The stores' files are in the platform's medium (the page's localStorage in the browser), as is a
+    // remote-settings file named or in the data directory; the published settings are among the content.
+    Platform::FileSystem& stores = Platform::FileSystem::Default();
     const std::string dataDir = DataDirectory(options);
     if (!dataDir.empty()) {
-        header.StoreText = ReadIfThere(dataDir + "/" + std::string(Platform::PreferencesStore::FileName));
-        header.ServicesText = ReadIfThere(dataDir + "/" + std::string(Platform::LocalGameServices::FileName));
+        header.StoreText = ReadIfThere(dataDir + "/" + std::string(Platform::PreferencesStore::FileName), stores);
+        header.ServicesText = ReadIfThere(dataDir + "/" + std::string(Platform::LocalGameServices::FileName), stores);
     }
-    header.RemoteSettingsText = ReadIfThere(RemoteSettingsPath(options));
+    const std::string remotePath = RemoteSettingsPath(options);
+    const bool published = remotePath == Content::ContentDirectory(options.contentDir) + "/" +
+                                             std::string(Platform::RemoteSettings::FileName) &&
+                           options.remoteSettingsFile.empty();
+    header.RemoteSettingsText = published ? ReadIfThere(remotePath) : ReadIfThere(remotePath, stores);
     header.HasRemoteSettings = !header.RemoteSettingsText.empty();
 }
 
@@ -74,9 +82,10 @@ std::string SessionFiles::Write(const Platform::Recording& recording, const std:
     return {};
 }
 
-std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording) {
+std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files) {
     std::string bytes;
-    if (const int error = Platform::PosixFileSystem::Default().ReadFile(path, bytes); error != 0) {
+    Platform::FileSystem& medium = files != nullptr ? *files : Platform::PosixFileSystem::Default();
+    if (const int error = medium.ReadFile(path, bytes); error != 0) {
         return "cannot read the recording " + path + ": " + std::strerror(error);
     }
     if (std::string problem = Platform::Recording::Parse(bytes, recording); !problem.empty()) {

@@ -12,7 +12,7 @@
 #include "platform/replay/Recording.h"
 #include "platform/replay/SessionRecorder.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/storage/PosixFileSystem.h"
+#include "platform/storage/FileSystem.h"
 
 namespace Skarn::App {
 namespace {
@@ -72,7 +72,7 @@ void SessionKeeper::KeepBestRun() {
     _recorder.WriteFile(_bytes, "best run", _runStartFrame, StateHash::Compute());
     // Written as the store writes its file; a success says nothing (it happens during play).
     const Platform::AtomicFile::Result result =
-        Platform::AtomicFile::Write(Platform::PosixFileSystem::Default(), _dataDir, _bestPath, _bestTemporaryPath, _bytes);
+        Platform::AtomicFile::Write(Platform::FileSystem::BinaryDefault(), _dataDir, _bestPath, _bestTemporaryPath, _bytes);
     if (!result.replaced) {
         Platform::Log::Warning("Replays: the best run is not kept in " + _bestPath + " (" + result.step + ": " +
                                std::strerror(result.error) + ")");

@@ -2,6 +2,11 @@
 // options, downloads and compiles the module with a progress bar, and routes the game's output (stdout:
 // the summary and progress lines; stderr: log lines and the one-line messages starting with "skarn:").
 //
+// ?replay=URL plays a recording (a .skr file from `skarn --record`, or a best run) from the page's own
+// site: it is downloaded, written into the module's memory file system before main, and played with
+// --replay (at the recorded pace, or as fast as it goes with ?fixed). ?replay=best plays the best run
+// kept in this browser.
+//
 // State for people and for tests: <html data-state> is "loading", "running", "exited" or "failed", and
 // data-exit-code holds the game's exit code once it has ended.
 'use strict';
@@ -10,6 +15,8 @@
   // Query parameters that are switches (?autoplay, ?autoplay=1, ?autoplay=0) and that carry a value.
   const SWITCHES = ['autoplay', 'summary', 'progress', 'offline', 'mute', 'fixed'];
   const VALUED = ['seed', 'frames', 'bot-miss-rate', 'ad-fill-rate', 'clock-offset'];
+  // Where a downloaded recording is put for the game (the module's memory file system).
+  const REPLAY_FILE = '/tmp/replay.skr';
   const ON = ['', '1', 'true', 'yes', 'on'];
   const OFF = ['0', 'false', 'no', 'off'];
 
@@ -35,13 +42,33 @@
     showMessage(text);
   }
 
-  // The query as command-line arguments, or the one message that says what is wrong with it. Values are
-  // passed on as they are: the game checks them and answers a bad one as on the command line.
+  // The query as command-line arguments (and the recording to download for ?replay=URL), or the one
+  // message that says what is wrong with it. Values are passed on as they are: the game checks them and
+  // answers a bad one as on the command line.
   function argumentsFrom(search) {
     const args = [];
     const ignored = [];
+    let replayUrl = null;
     for (const [name, value] of new URLSearchParams(search)) {
-      if (SWITCHES.includes(name)) {
+      if (name === 'replay') {
+        if (value === 'best') {
+          args.push('--replay', 'best');
+          continue;
+        }
+        let url;
+        try {
+          url = new URL(value, location.href);
+        } catch (e) {
+          return { error: `skarn: replay needs the address of a recording, or best, not "${value}"` };
+        }
+        // The page's policy lets it fetch from its own site only; say so rather than fail in the fetch.
+        if (url.origin !== location.origin) {
+          return { error: `skarn: the recording ${url.href} is on another site (${url.origin}); ` +
+            `the page plays recordings from its own site (${location.origin}) only` };
+        }
+        replayUrl = url.href;
+        args.push('--replay', REPLAY_FILE);
+      } else if (SWITCHES.includes(name)) {
         const v = value.toLowerCase();
         if (ON.includes(v)) {
           args.push('--' + name);
@@ -56,9 +83,9 @@
     }
     if (ignored.length > 0) {
       console.warn(`Skarn: query parameters ${ignored.join(', ')} are not options of the game; ` +
-        `it takes ${SWITCHES.concat(VALUED).join(', ')}`);
+        `it takes ${SWITCHES.concat(VALUED).join(', ')}, replay`);
     }
-    return { args };
+    return { args, replayUrl };
   }
 
   function hasWebGL2() {
@@ -158,6 +185,18 @@
     return WebAssembly.compile(bytes);
   }
 
+  // The recording's bytes, or an Error whose message says why there are none.
+  async function downloadRecording(url) {
+    let response;
+    try {
+      response = await fetch(url, { credentials: 'same-origin' });
+    } catch (error) {
+      throw new Error(`skarn: the recording ${url} could not be downloaded (${error.message})`);
+    }
+    if (!response.ok) throw new Error(`skarn: the recording ${url} could not be downloaded (HTTP ${response.status})`);
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
   async function downloadData(progress) {
     const response = await fetchOk('skarn.data');
     const body = countedBody(response, 'skarn.data', progress);
@@ -194,7 +233,10 @@
   }
 
   const messages = [];
+  let replayUrl = null;
   function routeStderr(line) {
+    // The game names the recording by where the page put it; people know it by its address.
+    if (replayUrl) line = line.split(REPLAY_FILE).join(replayUrl);
     if (line.startsWith('skarn:')) {
       messages.push(line);
       console.error(line);
@@ -239,6 +281,9 @@
     }
     registerServiceWorker();
 
+    replayUrl = parsed.replayUrl;
+    const recording = replayUrl ? downloadRecording(replayUrl) : Promise.resolve(null);
+    recording.catch(() => {});  // answered below, once the game's files are in
     const progress = new Progress(await fileSizes());
     progress.show();
     let wasm;
@@ -250,6 +295,14 @@
       fail(`The game's files could not be loaded (${error.message}).\nCheck the connection and reload the page.`);
       return;
     }
+    let replayBytes = null;
+    try {
+      replayBytes = await recording;
+    } catch (error) {
+      console.error(error.message);
+      fail(error.message);
+      return;
+    }
     progress.finish();
 
     const module = {
@@ -258,6 +311,8 @@
       print: routeStdout,
       printErr: routeStderr,
       setStatus: () => {},
+      // Before main: the downloaded recording where --replay reads it.
+      preRun: [() => { if (replayBytes) module.FS.writeFile(REPLAY_FILE, replayBytes); }],
       getPreloadedPackage: () => data,
       instantiateWasm(imports, receiveInstance) {
         WebAssembly.instantiate(wasm, imports).then((instance) => receiveInstance(instance, wasm), (error) => {

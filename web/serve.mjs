@@ -29,8 +29,11 @@ const HEADERS = {
   'Cache-Control': 'no-cache',
 };
 
-export function serve(dir, { port = 8080, host = '127.0.0.1' } = {}) {
+// mounts: { '/prefix/': folder } serves other folders beside dir, under their prefixes (the browser tests
+// serve the recordings they make this way, so that nothing of theirs goes into dist/).
+export function serve(dir, { port = 8080, host = '127.0.0.1', mounts = {} } = {}) {
   const rootDir = resolve(dir);
+  const mounted = Object.entries(mounts).map(([prefix, folder]) => [prefix, resolve(folder)]);
   const server = createServer((request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -44,9 +47,17 @@ export function serve(dir, { port = 8080, host = '127.0.0.1' } = {}) {
       return;
     }
     if (path.endsWith('/')) path += 'index.html';
-    const file = normalize(join(rootDir, path));
+    let base = rootDir;
+    for (const [prefix, folder] of mounted) {
+      if (path.startsWith(prefix)) {
+        base = folder;
+        path = path.slice(prefix.length - 1);
+        break;
+      }
+    }
+    const file = normalize(join(base, path));
     let stat;
-    if (!file.startsWith(rootDir + sep) || !(stat = statOf(file)) || !stat.isFile()) {
+    if (!file.startsWith(base + sep) || !(stat = statOf(file)) || !stat.isFile()) {
       response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8', ...HEADERS }).end('Not found\n');
       return;
     }

@@ -91,7 +91,8 @@ std::unique_ptr<Values> ParseValues(const std::string& path, const std::string& 
 std::unique_ptr<Values> ReadValues(const RemoteSettings::Settings& settings) {
     std::string path = settings.FilePath;
     std::string content;
-    int error = path.empty() ? ENOENT : FileSystem::Default().ReadFile(path, content);
+    FileSystem& files = settings.Files != nullptr ? *settings.Files : FileSystem::Default();
+    int error = path.empty() ? ENOENT : files.ReadFile(path, content);
     if (error == ENOENT && !settings.FallbackPath.empty()) {  // the usual case, so nothing is logged
         // A file of the content, beside game.json: on the file system on every platform (in the browser
         // build, the preloaded data), while FilePath is in the stores' medium.

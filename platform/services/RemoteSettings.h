@@ -8,6 +8,8 @@
 
 namespace Platform {
 
+class FileSystem;
+
 // The desktop stand-in of the remote settings service: string values by key, downloaded from a local
 // JSON file (one object of strings). The service answers as the real one does with the network up: the
 // game ships the published settings, which are delivered unless a file of the player's own stands in
@@ -31,6 +33,9 @@ public:
         // Read when FilePath is empty or does not exist (not when it exists but cannot be used); empty:
         // no fallback, the service never completes then.
         std::string FallbackPath;
+        // The medium FilePath is read from; null: the stores' (FileSystem::Default). Not owned; it must
+        // outlive the service. The fallback is always on the POSIX file system, among the content.
+        FileSystem* Files = nullptr;
     };
     // Before the first handler is added. The app sets the path from the command line or the data
     // directory, and the fallback to the published settings among the game's content.

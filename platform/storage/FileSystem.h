@@ -14,6 +14,10 @@ public:
     // Where this platform keeps the stores' files: the POSIX file system on the desktop, the page's
     // localStorage in the browser (platform/backend/web/LocalStorageFileSystem).
     static FileSystem& Default();
+    // Where this platform keeps the binary files of the data directory (the best run's recording) beside
+    // the stores': the POSIX file system on the desktop; in the browser the page's localStorage too, each
+    // file as the Base64 text of its bytes (storage/Base64FileSystem), as the storage keeps text only.
+    static FileSystem& BinaryDefault();
 
     // mkdir -p with owner-only permissions for the directories it makes.
     virtual int CreateDirectories(const std::string& path) = 0;

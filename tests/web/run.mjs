@@ -33,15 +33,18 @@ const SUMMARY_FIELDS = ['runs', 'starsCollected', 'piecesRecycled', 'gems', 'bes
 let browser;
 let origin;
 let server;
+// Recordings the tests make with the desktop program, served at /recordings/ beside the page.
+const recordings = mkdtempSync(join(tmpdir(), 'skarn-web-recordings-'));
 
 before(async () => {
-  ({ server, url: origin } = await startServer(dist));
+  ({ server, url: origin } = await startServer(dist, { mounts: { '/recordings/': recordings } }));
   browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
   server?.close();
+  rmSync(recordings, { recursive: true, force: true });
 });
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -59,15 +62,15 @@ function assertCleanConsole(game, allowed = []) {
   assert.deepEqual(errors, [], `the page logged errors:\n${errors.join('\n')}`);
 }
 
-// The desktop program's answer for the same options, on a fresh data directory.
-function runDesktop(args) {
-  const dataDir = mkdtempSync(join(tmpdir(), 'skarn-web-test-'));
+// The desktop program's answer for the same options, on a fresh data directory (or one of the caller's).
+function runDesktop(args, { dataDir = null, env = process.env } = {}) {
+  const dir = dataDir || mkdtempSync(join(tmpdir(), 'skarn-web-test-'));
   try {
-    const run = spawnSync(desktop, [...args, '--data-dir', dataDir], { encoding: 'utf8', timeout: 120000 });
+    const run = spawnSync(desktop, [...args, '--data-dir', dir], { encoding: 'utf8', timeout: 120000, env });
     if (run.error) throw new Error(`${desktop}: ${run.error.message}`);
     return run;
   } finally {
-    rmSync(dataDir, { recursive: true, force: true });
+    if (!dataDir) rmSync(dir, { recursive: true, force: true });
   }
 }
 
@@ -347,6 +350,142 @@ test('after the first visit the game starts with the server gone', async () => {
     await closed;
     await game.goto(`${own.url}?progress&seed=9`);
     await game.waitForLine(/screen=menu/, { timeout: 60000 });
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+// The page's localStorage, every key and its text.
+function storage(game) {
+  return game.page.evaluate(() => Object.fromEntries(Object.keys(localStorage).sort().map((key) => [key, localStorage.getItem(key)])));
+}
+
+// Two desktop sessions in one data directory: the second starts from the record the first saved, so its
+// recording carries a record to replay on (the first one's is empty). Both read the published remote
+// settings, which the recording carries too.
+function recordOnDesktop() {
+  const dataDir = mkdtempSync(join(tmpdir(), 'skarn-web-test-'));
+  try {
+    const made = {};
+    for (const [name, seed] of [['fresh', 7], ['carried', 8]]) {
+      const file = join(recordings, `${name}.skr`);
+      const run = runDesktop(['--headless', '--autoplay', '--seed', String(seed), '--frames', '1800', '--record', file,
+        '--summary'], { dataDir });
+      assert.equal(run.status, 0, run.stderr);
+      made[name] = parseSummary(run.stdout, 'the desktop').stateHash;
+    }
+    return made;
+  } finally {
+    rmSync(dataDir, { recursive: true, force: true });
+  }
+}
+
+test("recordings made on the desktop replay in the page to the desktop's stateHash, and leave the record alone", async () => {
+  const stateHashes = recordOnDesktop();
+  const game = await GamePage.open(browser);
+  try {
+    // A record of the page's own first, which the replays must not change.
+    await game.goto(`${origin}?autoplay&fixed&frames=900&summary&seed=3`);
+    await assertExited(game);
+    const record = await storage(game);
+    assert.ok(record['/skarn/prefs.json'], 'the page kept no record to compare with');
+    for (const [name, stateHash] of Object.entries(stateHashes)) {
+      await game.goto(`${origin}?replay=/recordings/${name}.skr&fixed&summary`);
+      await assertExited(game);
+      const web = parseSummary(await game.summary(), `the replay of ${name}.skr`);
+      assert.equal(web.stateHash, stateHash, `${name}.skr replayed to another state than the desktop's`);
+      assert.deepEqual(await storage(game), record, `the replay of ${name}.skr changed the page's storage`);
+    }
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+test('a damaged, missing or foreign recording gets a message that says so', async () => {
+  const whole = join(recordings, 'fresh.skr');
+  const bytes = readFileSync(whole);
+  writeFileSync(join(recordings, 'cut.skr'), bytes.subarray(0, Math.floor(bytes.length / 2)));
+  const flipped = Buffer.from(bytes);
+  flipped[flipped.length - 20] ^= 0x5a;
+  writeFileSync(join(recordings, 'flipped.skr'), flipped);
+  writeFileSync(join(recordings, 'text.skr'), 'not a recording\n');
+  const cases = [
+    ['/recordings/cut.skr', /^skarn: the recording http:\/\/[^ ]+\/recordings\/cut\.skr cannot be played: /],
+    ['/recordings/flipped.skr', /^skarn: the recording http:\/\/[^ ]+\/recordings\/flipped\.skr cannot be played: /],
+    ['/recordings/text.skr', /^skarn: the recording http:\/\/[^ ]+\/recordings\/text\.skr cannot be played: /],
+    ['/recordings/none.skr', /^skarn: the recording http:\/\/[^ ]+\/recordings\/none\.skr could not be downloaded \(HTTP 404\)$/],
+    ['https://example.com/run.skr', /^skarn: the recording https:\/\/example\.com\/run\.skr is on another site \(https:\/\/example\.com\); /],
+    ['best', /^skarn: no best run is kept yet \(\/skarn\/best-run\.skr\): /],
+  ];
+  for (const [address, expected] of cases) {
+    const game = await GamePage.open(browser);
+    try {
+      const requested = [];
+      game.page.on('request', (request) => requested.push(request.url()));
+      await game.goto(`${origin}?replay=${encodeURIComponent(address)}&fixed&summary`);
+      assert.equal(await game.waitForEnd(60000), 'failed', `${address} did not fail`);
+      assert.match(await game.message(), expected);
+      assert.ok(!requested.some((url) => url.startsWith('https://example.com')), 'the page asked another site');
+      assert.deepEqual(Object.keys(await storage(game)), [], `${address} left something in the storage`);
+      assertCleanConsole(game, [/^console: skarn: /, /^console: Failed to load resource: .* 404/]);
+    } finally {
+      await game.close();
+    }
+  }
+});
+
+test("the best run is kept in the page's storage and replays after a reload, leaving the storage alone", async () => {
+  const game = await GamePage.open(browser);
+  try {
+    // A record first (the daily gift claimed, gems, no best score), which the next session starts from:
+    // its recording must carry it, or the replay claims the gift again.
+    await game.goto(`${origin}?autoplay&fixed&frames=600&seed=3`);
+    await assertExited(game);
+    assert.ok((await storage(game))['/skarn/prefs.json'], 'the first visit kept no record');
+    // A clumsy bot ends runs early, so that one sets a best score.
+    await game.goto(`${origin}?autoplay&fixed&frames=2400&bot-miss-rate=0.5&summary&seed=7`);
+    await assertExited(game);
+    assert.ok(parseSummary(await game.summary(), 'the played session').bestScore > 0, 'no run set a best score');
+    const stored = await storage(game);
+    assert.match(stored['/skarn/best-run.skr'] || '', /^[A-Za-z0-9+/]{100,}={0,2}$/, 'no best run as text in the storage');
+    // A replay checks the state it ends in against the recorded one, and exits with 1 when they differ.
+    await game.goto(`${origin}?replay=best&fixed&summary`);
+    await assertExited(game);
+    assert.match(parseSummary(await game.summary(), 'the replay').stateHash, /^[0-9a-f]{16}$/);
+    assert.deepEqual(await storage(game), stored, "the replay changed the page's storage");
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+// A session in the desktop's window, under a virtual X server: its frames have the steps the clock gave
+// them. It replays in the page at its recorded pace (no fixed), as a window replay does on the desktop.
+test("a recording made in the desktop's window replays in the page at its pace to the window's stateHash", async (t) => {
+  const dataDir = mkdtempSync(join(tmpdir(), 'skarn-web-test-'));
+  let run;
+  try {
+    run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', desktop, '--autoplay', '--seed', '7', '--frames', '600',
+      '--mute', '--record', join(recordings, 'window.skr'), '--summary', '--data-dir', dataDir],
+    { encoding: 'utf8', timeout: 120000 });
+  } finally {
+    rmSync(dataDir, { recursive: true, force: true });
+  }
+  if (run.error?.code === 'ENOENT') {
+    t.skip('no xvfb-run to open the desktop window in');
+    return;
+  }
+  assert.equal(run.status, 0, run.error?.message || run.stderr);
+  const { stateHash } = parseSummary(run.stdout, 'the desktop window');
+  const game = await GamePage.open(browser);
+  try {
+    await game.goto(`${origin}?replay=/recordings/window.skr&summary`);
+    await assertExited(game, 120000);
+    const web = parseSummary(await game.summary(), 'the replay');
+    assert.equal(web.frames, 600);
+    assert.equal(web.stateHash, stateHash, "the window's recording replayed to another state");
     assertCleanConsole(game);
   } finally {
     await game.close();

@@ -5,5 +5,6 @@ namespace Platform {
 
 // The desktop keeps the stores' files on the POSIX file system.
 FileSystem& FileSystem::Default() { return PosixFileSystem::Default(); }
+FileSystem& FileSystem::BinaryDefault() { return PosixFileSystem::Default(); }
 
 } // namespace Platform

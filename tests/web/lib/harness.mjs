@@ -51,8 +51,8 @@ export async function launchBrowser(extraArgs = []) {
   });
 }
 
-export async function startServer(dir, port = 0) {
-  const server = await serve(dir, { port, host: '127.0.0.1' });
+export async function startServer(dir, { port = 0, mounts = {} } = {}) {
+  const server = await serve(dir, { port, host: '127.0.0.1', mounts });
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
