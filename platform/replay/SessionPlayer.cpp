@@ -17,28 +17,11 @@ SessionPlayer::SessionPlayer(const Recording& recording)
 
 SessionPlayer::~SessionPlayer() { Detach(); }
 
-void SessionPlayer::AttachClock() {
-    UtcClock::SetTap(this);
-    _clockAttached = true;
-}
+void SessionPlayer::AttachClock() { _hooks.AttachClock(); }
 
-void SessionPlayer::Attach(FrameLoop& loop) {
-    AttachClock();
-    _loop = &loop;
-    loop.SetSource(this);
-    Input::SetTap(this);
-}
+void SessionPlayer::Attach(FrameLoop& loop) { _hooks.Attach(loop); }
 
-void SessionPlayer::Detach() {
-    if (_clockAttached) {
-        UtcClock::SetTap(nullptr);
-        _clockAttached = false;
-    }
-    if (_loop == nullptr) return;
-    if (_loop->Source() == this) _loop->SetSource(nullptr);
-    if (Input::Tap() == this) Input::SetTap(nullptr);
-    _loop = nullptr;
-}
+void SessionPlayer::Detach() { _hooks.Detach(); }
 
 bool SessionPlayer::Finished() const { return _played >= _recording.FrameCount; }
 

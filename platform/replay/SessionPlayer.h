@@ -8,6 +8,7 @@
 #include "platform/replay/ByteReader.h"
 #include "platform/replay/FrameDecoder.h"
 #include "platform/replay/ReplayFrame.h"
+#include "platform/replay/SessionHooks.h"
 
 namespace Platform {
 
@@ -67,8 +68,7 @@ private:
     std::uint64_t _drawsAtCheck = 0;
     bool _injecting = false;
     std::string _divergence;
-    FrameLoop* _loop = nullptr;
-    bool _clockAttached = false;
+    SessionHooks _hooks{*this, *this, *this};
 };
 
 } // namespace Platform

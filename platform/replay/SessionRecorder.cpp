@@ -30,36 +30,25 @@ SessionRecorder::SessionRecorder()
 
 SessionRecorder::~SessionRecorder() { Detach(); }
 
-void SessionRecorder::AttachClock() {
-    UtcClock::SetTap(this);
-    _clockAttached = true;
-}
+void SessionRecorder::AttachClock() { _hooks.AttachClock(); }
 
 void SessionRecorder::Attach(FrameLoop& loop) {
-    AttachClock();
-    _loop = &loop;
-    loop.SetSource(this);
-    Input::SetTap(this);
+    _hooks.Attach(loop);
     Application::OnPause().Add(this, PauseKey, [this](bool paused) { NoteAppEvent(false, paused); });
     Application::OnFocus().Add(this, FocusKey, [this](bool focused) { NoteAppEvent(true, focused); });
 }
 
 void SessionRecorder::Detach() {
-    if (_clockAttached) {
-        UtcClock::SetTap(nullptr);
-        _clockAttached = false;
+    if (_hooks.Loop() != nullptr) {
+        Application::OnPause().Remove(this, PauseKey);
+        Application::OnFocus().Remove(this, FocusKey);
     }
-    if (_loop == nullptr) return;
-    if (_loop->Source() == this) _loop->SetSource(nullptr);
-    if (Input::Tap() == this) Input::SetTap(nullptr);
-    Application::OnPause().Remove(this, PauseKey);
-    Application::OnFocus().Remove(this, FocusKey);
-    _loop = nullptr;
+    _hooks.Detach();
 }
 
 void SessionRecorder::NoteAppEvent(bool focus, bool value) {
     // Under a system window the loop keeps the machine's focus changes from the scripts.
-    if (focus && _loop != nullptr && _loop->IsSystemWindowShown()) return;
+    if (focus && _hooks.Loop() != nullptr && _hooks.Loop()->IsSystemWindowShown()) return;
     if (_pending.AppEventCount == _pending.AppEvents.size()) return;
     _pending.AppEvents[_pending.AppEventCount++] =
         static_cast<std::uint8_t>((focus ? ReplayFrame::FocusEvent : 0) | (value ? ReplayFrame::EventValue : 0));

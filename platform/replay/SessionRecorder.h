@@ -11,6 +11,7 @@
 #include "platform/replay/Recording.h"
 #include "platform/replay/ReplayBuffer.h"
 #include "platform/replay/ReplayFrame.h"
+#include "platform/replay/SessionHooks.h"
 
 namespace Platform {
 
@@ -91,8 +92,7 @@ private:
     std::uint64_t _readings = 0;
     std::uint64_t _drawsAtCheck = 0;
     std::uint64_t _dropped = 0;
-    FrameLoop* _loop = nullptr;
-    bool _clockAttached = false;
+    SessionHooks _hooks{*this, *this, *this};
 };
 
 } // namespace Platform
