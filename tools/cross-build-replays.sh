@@ -4,9 +4,9 @@
 #
 #   tools/cross-build-replays.sh BUILD_A/app/skarn BUILD_B/app/skarn
 #
-# The sessions vary what a recording holds: seeds, the bot's miss rate, a fresh record and one carried
-# from the session before (on the same data directory), a landscape screen, no network and half-filled
-# ads. Each replay must end in the recorded state (exit 0); every one that does not is listed with the
+# The sessions (tools/replay-sessions.txt) vary what a recording holds: seeds, the bot's miss rate, a
+# fresh record and one carried from the session before (on the same data directory), a landscape screen,
+# no network and half-filled ads. Each replay must end in the recorded state (exit 0); every one that does not is listed with the
 # player's message, and the script exits 1.
 set -euo pipefail
 
@@ -23,31 +23,12 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One line a session: a data directory's name (sessions sharing it carry the record on), then the options.
-SESSIONS=(
-  "s1 --seed 1 --frames 3600 --bot-miss-rate 0.05"
-  "s1 --seed 1 --frames 2400 --bot-miss-rate 0.2"
-  "s2 --seed 2 --frames 3600 --bot-miss-rate 0"
-  "s2 --seed 2 --frames 3000 --bot-miss-rate 0.1"
-  "s3 --seed 3 --frames 4800 --bot-miss-rate 0.02"
-  "s3 --seed 3 --frames 2400 --bot-miss-rate 0.5"
-  "s7 --seed 7 --frames 3600 --bot-miss-rate 0.05"
-  "s7 --seed 7 --frames 3600 --bot-miss-rate 0"
-  "s11 --seed 11 --frames 3000 --bot-miss-rate 0.3"
-  "s11 --seed 11 --frames 3000 --bot-miss-rate 0.05"
-  "s42 --seed 42 --frames 6000 --bot-miss-rate 0.01"
-  "s42 --seed 42 --frames 2400 --bot-miss-rate 0.15"
-  "s99 --seed 99 --frames 3600 --bot-miss-rate 0.08"
-  "s99 --seed 99 --frames 3600 --bot-miss-rate 0.25"
-  "s1234 --seed 1234 --frames 3600 --bot-miss-rate 0.05"
-  "s1234 --seed 1234 --frames 1800 --bot-miss-rate 0"
-  "s5 --seed 5 --frames 7200 --bot-miss-rate 0"
-  "s13 --seed 13 --frames 3600 --bot-miss-rate 0.05 --offline"
-  "s17 --seed 17 --frames 3600 --bot-miss-rate 0.05 --ad-fill-rate 0.5"
-  "s17 --seed 17 --frames 3600 --bot-miss-rate 0.1 --ad-fill-rate 0.5"
-  "wide --seed 8 --frames 3600 --bot-miss-rate 0.05 --size 1280x720"
-  "wide --seed 8 --frames 2400 --bot-miss-rate 0.02 --size 1280x720"
-)
+# The sessions: tools/replay-sessions.txt, one a line (a data directory's name, then the options).
+SESSIONS=()
+while IFS= read -r line; do
+  case "$line" in ''|'#'*) continue ;; esac
+  SESSIONS+=("$line")
+done <"$(dirname "$0")/replay-sessions.txt"
 
 failures=0
 # record_and_replay <recording program> <replaying program> <label>
