@@ -12,7 +12,7 @@ namespace Platform {
 class FrameDecoder {
 public:
     // checksCarryState: the recording's checks hold the state probe's value (its header says so).
-    void Reset(std::string_view stream, float firstDelta, bool checksCarryState = false);
+    void Reset(std::string_view stream, float firstDelta, bool checksCarryState);
     // The next frame into frame; false at the end of the stream, or when it is damaged (Error() says how).
     bool Next(ReplayFrame& frame);
     // The frames still due from the current run of like frames, taken at once (a check of a whole stream
