@@ -9,7 +9,7 @@ namespace Platform::Math {
 //
 // Only IEEE-754 operations that every conforming machine rounds alike are used (+, -, *, / and sqrt in
 // double, conversions between float, double and 64-bit integers), evaluated in a fixed order (the build
-// turns floating-point contraction off). Sin and Cos reduce their argument exactly, with 2/pi to 320
+// turns floating-point contraction off). Sin and Cos reduce their argument exactly, with 2/pi to 384
 // bits (Payne-Hanek), so any finite float works; the kernels are series in double on [-pi/4, pi/4].
 //
 // Error: every result is within 1 ulp of the exact value (the double kernels' own error is below 2^-50
