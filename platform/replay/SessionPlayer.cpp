@@ -52,7 +52,8 @@ void SessionPlayer::CheckPlayedFrame() {
                      ", the recorded session " + std::to_string(_frame.CheckDraws));
         }
         _drawsAtCheck = draws;
-        if (_frame.HasCheckState && _probe != nullptr) {
+        // Once parted, the first place is kept and later checks cost nothing more.
+        if (_frame.HasCheckState && _probe != nullptr && _divergence.empty()) {
             const auto state = static_cast<std::uint32_t>(_probe());
             if (state != _frame.CheckState) {
                 Diverged("by frame " + std::to_string(_played) + " the game's state differs from the recorded session's (" +
