@@ -14,7 +14,8 @@ namespace Platform::Math {
 //
 // Error: every result is within 1 ulp of the exact value (the double kernels' own error is below 2^-50
 // of the result, so a result is the correctly rounded float but for inputs whose exact value lies
-// within that much of a rounding boundary). Special values follow C's Annex F: a NaN gives a NaN,
+// within that much of a rounding boundary; over every float, Sin, Cos, Asin, Acos and Atan give the float
+// nearest to glibc's double-precision result). Special values follow C's Annex F: a NaN gives a NaN,
 // Sin/Cos of an infinity is a NaN, Asin/Acos outside [-1, 1] is a NaN, signed zeros keep their sign
 // (Sin, Asin, Atan, Atan2), and Atan2 of zeros and infinities gives the quadrant's angle.
 class Trig {
