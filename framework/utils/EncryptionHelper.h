@@ -9,9 +9,10 @@ namespace Velk::Utils {
 // - Encrypt: UTF-16LE bytes of the text -> AES-256-CBC with PKCS#7 padding -> Base64 (no line breaks).
 // - Decrypt: spaces back to "+" -> Base64 -> AES-256-CBC, padding checked -> UTF-16LE text.
 // Key and IV come from PBKDF2-HMAC-SHA1 with 1000 iterations over the UTF-8 password and the 13-byte salt:
-// the first 32 bytes of the derived stream are the key, the next 16 the IV. They are derived anew on every
-// call; nothing is cached. The password and salt are settings (defaults below, or SKARN_SAVE_PASSWORD and
-// SKARN_SAVE_SALT through ConfigureFromEnvironment) and are never logged.
+// the first 32 bytes of the derived stream are the key, the next 16 the IV. The password and salt are
+// settings (defaults below, or SKARN_SAVE_PASSWORD and SKARN_SAVE_SALT through ConfigureFromEnvironment) and
+// are never logged. The keys depend on the settings alone: they are derived at the first call after the
+// settings were set (per thread) and kept, so a save costs its cipher and its check, not the derivations.
 //
 // The cipher has no integrity check of its own: a changed bit can still decrypt to valid text with other
 // values. So a stored value gets a check beside it (Check): the Base64 text (44 characters) of
