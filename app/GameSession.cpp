@@ -197,9 +197,8 @@ std::optional<int> GameSession::Start() {
             return 1;
         }
     }
-#if !defined(__EMSCRIPTEN__)
     // One writer per record: taken before anything of the record is read. A replay plays in a workspace
-    // of its own and never touches the record, so it is not held back. (The page locks its record itself.)
+    // of its own and never touches the record, so it is not held back.
     if (!p.replaying) {
         if (const std::string dataDir = SessionFiles::DataDirectory(options); !dataDir.empty()) {
             switch (p.lock.Acquire(dataDir)) {
@@ -217,7 +216,6 @@ std::optional<int> GameSession::Start() {
             }
         }
     }
-#endif
     const unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     if (p.replaying) {
         p.player.emplace(p.recording).AttachClock();

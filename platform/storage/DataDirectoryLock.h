@@ -8,7 +8,8 @@ namespace Platform {
 // from Acquire until Release (or the destructor, or the end of the process: the kernel drops the lock of
 // a process that dies, kill -9 included, so no stale lock is ever left behind). A second process that
 // tries the same directory is told that it is held. The file itself is left in place; only the lock on
-// it counts. Not for the browser, whose storage is shared by tabs and locked by the page.
+// it counts. In the browser the page locks the record for its tab before the game starts, so Acquire
+// holds at once there (backend/web).
 class DataDirectoryLock {
 public:
     static constexpr std::string_view FileName = "skarn.lock";
@@ -32,7 +33,7 @@ public:
     const std::string& Problem() const { return _problem; }
 
 private:
-    int _descriptor = -1;
+    int _descriptor = -1;  // the lock file's, while held
     std::string _problem;
 };
 

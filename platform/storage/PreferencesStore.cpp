@@ -307,7 +307,8 @@ bool PreferencesStore::LookAgain() {
     _lookAgain = false;
     _writable = true;
     _dirty = true;  // whatever is in memory has never been written
-    Log::Info("PreferencesStore: the data directory " + _directory + " can be written now; the preferences are saved there");
+    Log::Info("PreferencesStore: the data directory " + _directory + " can be reached now and holds no store file; "
+              "the preferences are saved there from this save on");
     return true;
 }
 

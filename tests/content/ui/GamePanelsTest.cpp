@@ -380,8 +380,8 @@ protected:
         std::filesystem::remove_all(dir, ignored);
     }
     // The gems of the record as the next start would read it from the disk.
-    int GemsOnDisk() const {
-        Platform::PreferencesStore onDisk;
+    int GemsOnDisk() {
+        Platform::PreferencesStore onDisk(&medium);
         EXPECT_TRUE(onDisk.Open(dir));
         const auto clear = Velk::Utils::EncryptionHelper::Decrypt(onDisk.GetString(Platform::Application::Identifier()));
         if (!clear) return -1;

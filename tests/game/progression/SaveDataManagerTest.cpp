@@ -516,12 +516,16 @@ TEST_F(SaveDataManagerTest, AFailedSaveIsKnownToTheGameUntilASaveSucceeds) {
     EXPECT_TRUE(manager->Save());
     EXPECT_TRUE(manager->IsRecordKept());
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(nlohmann::json::parse(StoredJson())["Gems"], 7);
+    Platform::PreferencesStore onDisk(&medium);
+    ASSERT_TRUE(onDisk.Open(dir.string()));
+    EXPECT_EQ(nlohmann::json::parse(*EncryptionHelper::Decrypt(onDisk.GetString(Key())))["Gems"], 7);
     SaveDataManager::OnRecordKeptChange.Remove(this, 0);
 }
 
 TEST_F(SaveDataManagerTest, AStoreThatCannotSaveKeepsNothingFromTheStart) {
+    FailingWrites medium;  // the POSIX medium, in the browser's build too
     Store().Close();
+    Store().SetFileSystem(&medium);
     std::ofstream(dir / "in-the-way") << "a file where the data directory should be";
     EXPECT_FALSE(Store().Open((dir / "in-the-way").string()));
     EXPECT_FALSE(Launch()->IsRecordKept());
@@ -530,11 +534,11 @@ TEST_F(SaveDataManagerTest, AStoreThatCannotSaveKeepsNothingFromTheStart) {
 // An unreadable stored value whose keeping save fails is not said to be kept: the file still holds it
 // under the record's own key, and the next save that succeeds keeps it under its unreadable key.
 TEST_F(SaveDataManagerTest, AnUnreadableValueIsNotSaidToBeKeptWhenTheSaveThatKeepsItFails) {
-    PutStored("garbage");
     FailingWrites medium;
     Store().Close();
     Store().SetFileSystem(&medium);
     ASSERT_TRUE(Store().Open(dir.string()));
+    PutStored("garbage");
     medium.failWrites = true;
     logged.clear();
     SaveDataManager* manager = Launch();
@@ -546,13 +550,13 @@ TEST_F(SaveDataManagerTest, AnUnreadableValueIsNotSaidToBeKeptWhenTheSaveThatKee
               std::string::npos)
         << warning->message;
     {
-        Platform::PreferencesStore onDisk;
+        Platform::PreferencesStore onDisk(&medium);
         ASSERT_TRUE(onDisk.Open(dir.string()));
         EXPECT_EQ(onDisk.GetString(Key()), "garbage");
     }
     medium.failWrites = false;
     ASSERT_TRUE(manager->Save());
-    Platform::PreferencesStore onDisk;
+    Platform::PreferencesStore onDisk(&medium);
     ASSERT_TRUE(onDisk.Open(dir.string()));
     EXPECT_EQ(onDisk.GetString(JsonSerialization::UnreadableKey(1)), "garbage");
 }
