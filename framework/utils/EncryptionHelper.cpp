@@ -31,8 +31,12 @@ Settings& Current() {
 // scratch buffers, so that no lock is needed.
 struct DerivedKeys {
     bool valid = false;
-    std::string password;
-    std::string salt;
+    // The settings, in room of their own (Configure keeps them at their lengths), so that keeping them
+    // allocates nothing.
+    std::array<char, EncryptionHelper::PasswordLength> password{};
+    std::array<char, EncryptionHelper::SaltLength> salt{};
+    std::size_t passwordLength = 0;
+    std::size_t saltLength = 0;
     Platform::Aes256Cbc::Key key{};
     Platform::Aes256Cbc::Iv iv{};
     std::array<std::uint8_t, 32> checkKey{};
@@ -69,11 +73,19 @@ bool DeriveCheckKey(const Settings& settings, DerivedKeys& keys) {
 const DerivedKeys* Keys() {
     thread_local DerivedKeys keys;
     const Settings& settings = Current();
-    if (keys.valid && keys.password == settings.password && keys.salt == settings.salt) return &keys;
+    const auto same = [](const auto& kept, std::size_t length, const std::string& value) {
+        return length == value.size() && std::equal(value.begin(), value.end(), kept.begin());
+    };
+    if (keys.valid && same(keys.password, keys.passwordLength, settings.password) &&
+        same(keys.salt, keys.saltLength, settings.salt))
+        return &keys;
     keys.valid = false;
+    if (settings.password.size() > keys.password.size() || settings.salt.size() > keys.salt.size()) return nullptr;
     if (!DeriveKeyAndIv(settings, keys) || !DeriveCheckKey(settings, keys)) return nullptr;
-    keys.password = settings.password;
-    keys.salt = settings.salt;
+    std::copy(settings.password.begin(), settings.password.end(), keys.password.begin());
+    std::copy(settings.salt.begin(), settings.salt.end(), keys.salt.begin());
+    keys.passwordLength = settings.password.size();
+    keys.saltLength = settings.salt.size();
     keys.valid = true;
     return &keys;
 }
@@ -124,6 +136,7 @@ std::size_t EncryptionHelper::CipherTextLength(std::size_t clearBytes) {
 }
 
 void EncryptionHelper::ReserveRoom(std::size_t clearBytes) {
+    Keys();  // derived now, at the load, so that the first save during play does not wait for them
     Scratch& scratch = ThreadScratch();
     scratch.plain.reserve(Utf16Bytes(clearBytes));
     scratch.cipher.reserve(PaddedBytes(Utf16Bytes(clearBytes)));

@@ -41,7 +41,8 @@ public:
     static bool Encrypt(std::string_view clearText, std::string& cipherText);
     // The length of the Base64 text Encrypt makes of a clear text of at most clearBytes bytes.
     static std::size_t CipherTextLength(std::size_t clearBytes);
-    // Room in this thread's kept buffers for clear texts of up to clearBytes bytes.
+    // Room in this thread's kept buffers for clear texts of up to clearBytes bytes; also derives this
+    // thread's keys for the current settings, if they were not yet.
     static void ReserveRoom(std::size_t clearBytes);
     // The clear text (UTF-8), or nothing when cipherText is not Base64, does not decrypt with valid
     // padding, or does not decode as UTF-16LE text; whyNot (if given) then names the step that failed.
