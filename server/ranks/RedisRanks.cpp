@@ -322,8 +322,12 @@ void RedisRanks::OnNewBest(const BoardEntry& entry) {
             Return(std::move(connection));
             return;
         } catch (const RedisError& error) {
+            // Marked lost before the maintenance thread wakes, so that it cannot find Redis back and
+            // serve the sets without this best.
+            _lostWrites = true;
             _reachable = false;
             Fall(error.what());
+            return;
         }
     }
     _lostWrites = true;
@@ -345,10 +349,16 @@ void RedisRanks::Maintain() {
         }
         try {
             auto connection = Borrow();
+            connection->Command({"PING"});
             _reachable = true;
             if (_lostWrites.exchange(false)) {
                 // Bests this server could not write are missing from the sets: nobody may read them now.
-                connection->Command({"DEL", Key("ready")});
+                try {
+                    connection->Command({"DEL", Key("ready")});
+                } catch (const RedisError&) {
+                    _lostWrites = true;
+                    throw;
+                }
             }
             if (connection->Command({"EXISTS", Key("ready")}).Integer == 0) {
                 _serving = false;

@@ -92,6 +92,8 @@ PgConnection::PgConnection(const std::string& conninfo, const std::vector<Statem
         _connection = nullptr;
         throw StoreError("cannot connect to PostgreSQL: " + message);
     }
+    // NOTICEs (an IF NOT EXISTS that found the table) are not the operator's business.
+    PQsetNoticeProcessor(_connection, [](void*, const char*) {}, nullptr);
     Exec("SET bytea_output = 'hex'");
     for (const Statement& statement : statements) {
         Check(PQprepare(_connection, statement.Name.c_str(), statement.Sql.c_str(), 0, nullptr),

@@ -6,9 +6,9 @@
 #       starts both, runs COMMAND with SKARN_TEST_POSTGRES_URL and SKARN_TEST_REDIS_URL (and the rest of
 #       the environment file below) exported, stops both when COMMAND ends (or the script is stopped), and
 #       exits with COMMAND's status.
-#   services.sh start [--durable] [--owner PID] DIR
+#   services.sh start [--durable] [--owner PID | --owner-parent] DIR
 #       starts both and writes DIR/env (shell assignments, mode 600); with --owner they are stopped as
-#       soon as process PID ends (a ctest fixture passes its ctest), and in any case after
+#       soon as process PID ends (--owner-parent: the caller, as ctest is for its fixture), and in any case after
 #       SKARN_TEST_SERVICES_MAX_SECONDS (default 3600).
 #   services.sh stop DIR
 #       stops what `start DIR` started and removes its scratch directory.
@@ -165,6 +165,7 @@ case "$command" in
       case "$1" in
         --durable) durable=yes; shift ;;
         --owner) owner=$2; shift 2 ;;
+        --owner-parent) owner=$PPID; shift ;;
         *) break ;;
       esac
     done
