@@ -51,6 +51,8 @@ std::uint64_t SessionFiles::ContentHash(const AppOptions& options) {
 void SessionFiles::FillHeader(const AppOptions& options, unsigned seed, Platform::Recording& header) {
     header.ContentHash = ContentHash(options);
     header.Seed = seed;
+    header.PlayerId = options.playerId;
+    header.PlayedByBot = options.autoplay;
     header.Offline = options.offline;
     header.AdFillRate = options.adFillRate;
     // The stores' files are in the platform's medium (the page's localStorage in the browser), as is a
@@ -67,6 +69,12 @@ void SessionFiles::FillHeader(const AppOptions& options, unsigned seed, Platform
                            options.remoteSettingsFile.empty();
     header.RemoteSettingsText = published ? ReadIfThere(remotePath) : ReadIfThere(remotePath, stores);
     header.HasRemoteSettings = !header.RemoteSettingsText.empty();
+}
+
+unsigned SessionFiles::SessionSeed(unsigned seed, std::string_view playerId) {
+    if (playerId.empty()) return seed;
+    const std::uint64_t mixed = Platform::Recording::Hash(playerId, Platform::Recording::Hash("player") ^ seed);
+    return static_cast<unsigned>(mixed ^ (mixed >> 32));
 }
 
 std::string SessionFiles::Write(const Platform::Recording& recording, const std::string& path) {
