@@ -65,6 +65,15 @@ RedisAddress RedisAddress::Parse(const std::string& url) {
         auto colon = credentials.find(':');
         address.Password = colon == std::string::npos ? credentials : credentials.substr(colon + 1);
     }
+    if (auto question = rest.find('?'); question != std::string::npos) {
+        std::string query = rest.substr(question + 1);
+        rest = rest.substr(0, question);
+        const std::string key = "prefix=";
+        if (query.rfind(key, 0) != 0 || query.size() == key.size() || query.find('&') != std::string::npos) {
+            throw std::invalid_argument("a ranks URL takes one query parameter, prefix=NAME");
+        }
+        address.Prefix = query.substr(key.size());
+    }
     if (auto slash = rest.find('/'); slash != std::string::npos) {
         std::string database = rest.substr(slash + 1);
         rest = rest.substr(0, slash);

@@ -24,12 +24,14 @@ struct RedisValue {
     std::vector<RedisValue> Elements;
 };
 
-// Where a redis://[:PASSWORD@]HOST:PORT[/DB] URL points.
+// Where a redis://[:PASSWORD@]HOST:PORT[/DB][?prefix=NAME] URL points. The prefix starts every key the
+// ranks keep (default "skarn:"), so that deployments, or tests, can share one Redis.
 struct RedisAddress {
     std::string Host;
     int Port = 6379;
     int Database = 0;
     std::string Password;
+    std::string Prefix = "skarn:";
 
     // Throws std::invalid_argument with one sentence for a URL of another form.
     static RedisAddress Parse(const std::string& url);

@@ -157,7 +157,7 @@ std::string RedisRanks::Member(const BoardEntry& entry) {
 }
 
 std::string RedisRanks::Key(std::string_view kind, std::string_view board) const {
-    std::string key = _options.Prefix;
+    std::string key = _address.Prefix;
     key += kind;
     if (!board.empty()) {
         key += ':';
@@ -317,7 +317,7 @@ void RedisRanks::OnNewBest(const BoardEntry& entry) {
             auto connection = Borrow();
             Script(*connection, NewBestScript,
                    {Key("ready"), Key("rebuilding"), Key("boards"), Key("rebuilt-boards")},
-                   {_options.Prefix, entry.Board, std::to_string(entry.PlayerId), std::to_string(entry.Score),
+                   {_address.Prefix, entry.Board, std::to_string(entry.PlayerId), std::to_string(entry.Score),
                     Member(entry)});
             Return(std::move(connection));
             return;
@@ -382,14 +382,14 @@ void RedisRanks::Rebuild(RedisConnection& connection) {
     const std::string token = RandomToken();
     const std::string lease = std::to_string(_options.RebuildLease.count());
     if (Script(connection, BeginRebuildScript, {Key("rebuilding"), Key("rebuilt-boards")},
-               {token, lease, _options.Prefix})
+               {token, lease, _address.Prefix})
             .Integer != 1) {
         return;  // another server is rebuilding: this one looks again soon
     }
     auto started = std::chrono::steady_clock::now();
     std::int64_t count = 0;
     _store.ForEachBoardEntry([&](const std::vector<BoardEntry>& batch) {
-        std::vector<std::string> arguments{token, lease, _options.Prefix};
+        std::vector<std::string> arguments{token, lease, _address.Prefix};
         arguments.reserve(3 + 4 * batch.size());
         for (const BoardEntry& entry : batch) {
             arguments.push_back(entry.Board);
@@ -403,7 +403,7 @@ void RedisRanks::Rebuild(RedisConnection& connection) {
         count += static_cast<std::int64_t>(batch.size());
     });
     if (Script(connection, CommitRebuildScript,
-               {Key("ready"), Key("rebuilding"), Key("boards"), Key("rebuilt-boards")}, {token, _options.Prefix})
+               {Key("ready"), Key("rebuilding"), Key("boards"), Key("rebuilt-boards")}, {token, _address.Prefix})
             .Integer == 1) {
         ++_rebuilds;
         auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);

@@ -30,7 +30,6 @@ public:
         std::chrono::milliseconds Timeout{250};      // connecting and each command
         std::chrono::milliseconds RetryEvery{500};   // how often an unreachable Redis is tried again
         std::chrono::milliseconds RebuildLease{30000};
-        std::string Prefix = "skarn:";
     };
 
     RedisRanks(const RedisAddress& address, Store& store, Options options);

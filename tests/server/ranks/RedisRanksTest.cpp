@@ -97,6 +97,12 @@ TEST_F(RedisRanksTest, RanksBuiltFromTheStoreOrderTiesByWhoReachedTheScoreFirst)
     ExpectSameAsStore(other);
     EXPECT_EQ(other.RankOf("main", _players[5]), 3);
     EXPECT_EQ(other.Rebuilds(), 0);
+
+    // Another deployment on the same Redis keeps its sets under a prefix of its own.
+    RedisRanks elsewhere(RedisAddress::Parse(_redis.Url() + "?prefix=elsewhere:"), *_store);
+    ASSERT_TRUE(Eventually([&] { return elsewhere.Serving(); }));
+    EXPECT_EQ(elsewhere.Rebuilds(), 1);
+    ExpectSameAsStore(elsewhere);
 }
 
 TEST_F(RedisRanksTest, WithRedisStoppedReadsGoOnAndWhenItIsBackTheRanksAreRebuilt) {
@@ -141,8 +147,12 @@ TEST(RedisAddress, ParsesTheRanksUrl) {
     EXPECT_EQ(full.Database, 3);
     EXPECT_EQ(full.Password, "pa55");
     EXPECT_EQ(full.Describe(), "cache.internal:7000");
+    EXPECT_EQ(full.Prefix, "skarn:");
     EXPECT_EQ(RedisAddress::Parse("redis://localhost").Port, 6379);
-    for (const char* bad : {"http://x:1", "redis://", "redis://h:0", "redis://h:99999", "redis://h:port", "redis://h:1/x"}) {
+    EXPECT_EQ(RedisAddress::Parse("redis://h:1/?prefix=eu:").Prefix, "eu:");
+    EXPECT_EQ(RedisAddress::Parse("redis://h:1?prefix=eu:").Port, 1);
+    for (const char* bad : {"http://x:1", "redis://", "redis://h:0", "redis://h:99999", "redis://h:port", "redis://h:1/x",
+                            "redis://h:1?prefix=", "redis://h:1?db=2"}) {
         EXPECT_THROW(RedisAddress::Parse(bad), std::invalid_argument) << bad;
     }
     try {
