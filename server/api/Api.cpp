@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/api/RequestBodies.h"
+#include "platform/replay/Recording.h"
 #include "server/auth/Tokens.h"
 
 namespace Server {
@@ -82,6 +83,14 @@ Json RowsJson(const BoardPage& page) {
                             {"runId", row.Entry.RunId}});
     }
     return Json{{"size", page.Size}, {"rows", std::move(rows)}};
+}
+
+// The player id a recording's header names; empty when it does not parse (the verifier rejects it later
+// with the reason) or names none.
+std::optional<std::string> RecordedPlayer(const std::string& bytes) {
+    Platform::Recording recording;
+    if (!Platform::Recording::Parse(bytes, recording).empty() || recording.PlayerId.empty()) return std::nullopt;
+    return recording.PlayerId;
 }
 
 std::string GeneratedName() {
@@ -303,6 +312,11 @@ Api::Reply Api::Route(const HttpRequest& request, const std::string& remote, std
         }
         if (request.body().empty()) return Error(400, "the body must be a recording (application/octet-stream)");
         if (auto limited = limitPlayer(_playerLimit, std::to_string(player->Id))) return *limited;
+        // A run recorded for another player is refused before it is stored: its bytes stay free for the
+        // player they belong to (a copy sent first by someone else must not block them).
+        if (auto recorded = RecordedPlayer(request.body()); recorded && *recorded != std::to_string(player->Id)) {
+            return Error(403, "the recording was made by another player");
+        }
         const std::string hash = Tokens::Hash(request.body());
         SubmitOutcome outcome = _store.SubmitRun(player->Id, segments[2], hash, request.body(), NowMs());
         const SubmissionRecord& submission = outcome.Submission;
