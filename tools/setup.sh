@@ -47,7 +47,12 @@ run_whole() {  # run_whole <build dir>
   local program
   for program in "$1"/tests/*_tests; do
     echo "Running $program whole"
-    "$program" --gtest_brief=1
+    if [ "$(basename "$program")" = server_tests ]; then
+      # The server's tests need their throwaway PostgreSQL cluster (ctest starts it as a fixture).
+      bash tests/server/services.sh run "$program" --gtest_brief=1
+    else
+      "$program" --gtest_brief=1
+    fi
   done
 }
 

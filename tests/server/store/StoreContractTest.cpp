@@ -1,4 +1,5 @@
-// The same contract, held against every store: the embedded SQLite file and a PostgreSQL database.
+// What StoreTest.cpp leaves out of the stores' contract, held against SQLite and PostgreSQL both: two
+// store objects on one database (two servers) claiming at once, and the reads a ranks cache is built from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,41 +94,13 @@ protected:
     std::unique_ptr<Store> _store;
 };
 
-TEST_P(StoreContract, PlayersAreFoundByTheirTokenHashAndRenamed) {
-    PlayerRecord created = _store->CreatePlayer("Ada \xC3\xA9", Hash(1), 42);
-    auto found = _store->FindPlayerByTokenHash(Hash(1));
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->Id, created.Id);
-    EXPECT_EQ(found->Name, "Ada \xC3\xA9");
-    EXPECT_EQ(found->TokenHash, Hash(1));
-    EXPECT_FALSE(_store->FindPlayerByTokenHash(Hash(2)));
-    EXPECT_TRUE(_store->RenamePlayer(created.Id, "Grace"));
-    EXPECT_EQ(_store->FindPlayer(created.Id)->Name, "Grace");
-    EXPECT_FALSE(_store->RenamePlayer(created.Id + 1000, "Nobody"));
-    EXPECT_THROW(_store->CreatePlayer("Twin", Hash(1), 43), StoreError) << "token hashes are unique";
-}
-
-TEST_P(StoreContract, TheSameRecordingSubmittedAgainIsTheFirstSubmission) {
-    std::int64_t ada = Player("Ada", 1);
-    std::int64_t bob = Player("Bob", 2);
-    SubmitOutcome first = _store->SubmitRun(ada, "main", Hash(7), std::string("\0rec\xff", 5), 10);
-    EXPECT_TRUE(first.Created);
-    EXPECT_EQ(first.Submission.State, SubmissionState::Pending);
-    for (std::int64_t sender : {ada, bob}) {
-        SubmitOutcome again = _store->SubmitRun(sender, "main", Hash(7), "other bytes", 20);
-        EXPECT_FALSE(again.Created);
-        EXPECT_EQ(again.Submission.Id, first.Submission.Id);
-        EXPECT_EQ(again.Submission.PlayerId, ada);
-    }
-    auto claimed = _store->ClaimPending("w", 30, 1000);
-    ASSERT_TRUE(claimed);
-    EXPECT_EQ(claimed->Recording, std::string("\0rec\xff", 5));
-    EXPECT_FALSE(_store->ClaimPending("w", 30, 1000)) << "one submission, one claim";
-}
-
-TEST_P(StoreContract, BoardOrderIsScoreThenWhoReachedItFirst) {
+TEST_P(StoreContract, TheBoardsReadsAgreeWithEachOtherAndKeepBytesAsTheyAre) {
     std::int64_t ada = Player("Ada", 1), bob = Player("Bob", 2), cy = Player("Cy", 3), dee = Player("Dee", 4);
-    Ranked(bob, 500, 2000);
+    const std::string bytes("\0rec\xff", 5);
+    std::int64_t first = _store->SubmitRun(bob, "main", Hash(9999), bytes, 2000).Submission.Id;
+    ASSERT_EQ(_store->ClaimPending("w", 2000, 1000)->Recording, bytes);
+    std::int64_t bobsRun = _store->FinishSubmission(first, "w", Verdict{true, 500, ""}, 2000).Submission.RunId;
+    EXPECT_EQ(_store->RunRecording(bobsRun).value_or(""), bytes);
     Ranked(ada, 500, 1000);   // the same score, reached earlier
     Ranked(cy, 900, 3000);
     Ranked(dee, 100, 4000);
@@ -151,39 +124,18 @@ TEST_P(StoreContract, BoardOrderIsScoreThenWhoReachedItFirst) {
     _store->RenamePlayer(bob, "Robert");
     EXPECT_EQ(_store->BoardRange("main", 2, 1).at(0).Name, "Robert");
     std::vector<BoardEntry> some = _store->BoardEntries("main", {ada, dee, 99999});
-    EXPECT_EQ(some.size(), 2u);
+    ASSERT_EQ(some.size(), 2u);
+    for (const BoardEntry& entry : some) EXPECT_EQ(entry.Name, entry.PlayerId == ada ? "Ada" : "Dee");
 
+    Ranked(ada, 10, 8000, "other");
+    EXPECT_EQ(_store->BoardSize("other"), 1);
     std::vector<BoardEntry> all;
     _store->ForEachBoardEntry([&](const std::vector<BoardEntry>& batch) { all.insert(all.end(), batch.begin(), batch.end()); });
-    EXPECT_EQ(all.size(), 4u);
+    ASSERT_EQ(all.size(), 5u) << "every entry of every board";
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const BoardEntry& e) { return e.Board == "other"; }), 1);
     auto recording = _store->RunRecording(_store->BoardRange("main", 0, 1).at(0).RunId);
     ASSERT_TRUE(recording);
     EXPECT_EQ(recording->rfind("recording ", 0), 0u);
-}
-
-TEST_P(StoreContract, AnEndedLeaseIsClaimedAgainAndItsOldHolderCannotFinish) {
-    std::int64_t ada = Player("Ada", 1);
-    std::int64_t id = _store->SubmitRun(ada, "main", Hash(1), "r", 100).Submission.Id;
-    ASSERT_TRUE(_store->ClaimPending("killed", 100, 1000));
-    EXPECT_FALSE(_store->ClaimPending("other", 500, 1000)) << "the lease still runs";
-    EXPECT_EQ(_store->CountVerifying(500), 1);
-    EXPECT_EQ(_store->CountPending(500), 0);
-    EXPECT_EQ(_store->CountPending(1200), 1) << "an ended lease is pending again";
-    auto again = _store->ClaimPending("other", 1200, 1000);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->Submission.Id, id);
-    EXPECT_EQ(again->Attempts, 2);
-    EXPECT_FALSE(_store->RenewLease(id, "killed", 5000));
-    EXPECT_FALSE(_store->FinishSubmission(id, "killed", Verdict{true, 10, ""}, 1300).Applied);
-    EXPECT_TRUE(_store->RenewLease(id, "other", 5000));
-    FinishOutcome done = _store->FinishSubmission(id, "other", Verdict{false, 0, "played by the bot"}, 1400);
-    EXPECT_TRUE(done.Applied);
-    EXPECT_FALSE(done.NewBest);
-    EXPECT_FALSE(_store->FinishSubmission(id, "other", Verdict{true, 10, ""}, 1500).Applied) << "decided once";
-    auto stored = _store->FindSubmission(id);
-    EXPECT_EQ(stored->State, SubmissionState::Rejected);
-    EXPECT_EQ(stored->Reason, "played by the bot");
-    EXPECT_EQ(_store->BoardSize("main"), 0);
 }
 
 // Two servers on one store claim from one queue at once: every submission is decided exactly once.
@@ -213,25 +165,6 @@ TEST_P(StoreContract, TwoServersClaimingAtOnceNeverTakeTheSameSubmission) {
     EXPECT_EQ(std::set<std::int64_t>(all.begin(), all.end()).size(), all.size()) << "a submission decided twice";
     EXPECT_EQ(_store->CountPending(2000), 0);
     EXPECT_EQ(_store->BoardSize("main"), 1);
-}
-
-TEST_P(StoreContract, AchievementsKeepTheFirstUnlock) {
-    std::int64_t ada = Player("Ada", 1);
-    EXPECT_TRUE(_store->UnlockAchievement(ada, "first-run", 10));
-    EXPECT_FALSE(_store->UnlockAchievement(ada, "first-run", 20));
-    EXPECT_TRUE(_store->UnlockAchievement(ada, "level-2", 30));
-    std::vector<AchievementRecord> records = _store->Achievements(ada);
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].Id, "first-run");
-    EXPECT_EQ(records[0].UnlockedAtMs, 10);
-}
-
-TEST_P(StoreContract, ReopeningKeepsTheSchemaAndTheData) {
-    std::int64_t ada = Player("Ada", 1);
-    _store.reset();
-    _store = _under->Open();
-    EXPECT_EQ(_store->StoredSchemaVersion(), Store::SchemaVersion);
-    EXPECT_EQ(_store->FindPlayer(ada)->Name, "Ada");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("sqlite", "postgresql"),
