@@ -6,7 +6,10 @@
 //                     [--recording FILE] [--connections 64] [--seconds 10]
 //   skarn_server_load --mode pg-top|pg-around --url postgresql://... --board B [--players N] ...
 //   skarn_server_load --mode redis-around|redis-top --url redis://HOST:PORT --board B ...
-//   skarn_server_load --mode open-store --url STORE_URL   (creates or migrates a store, for seeding)
+//   skarn_server_load --mode seed --url STORE_URL --board B --players N
+//       makes or migrates the store, then adds N players with one accepted run each on board B, in one
+//       transaction of set-based INSERTs (scores repeat, so ties are ordered by who reached them first;
+//       recordings are a placeholder byte; the seeded players' tokens are unknown)
 //
 // top/around/submit go through the server's HTTP API (keep-alive); pg-* run the store's own board
 // queries on PostgreSQL; redis-* run ZREVRANK + ZREVRANGE (around) or ZREVRANGE (top) on the board's set.
@@ -33,6 +36,8 @@
 #include "server/ranks/RedisConnection.h"
 #include "server/store/PgConnection.h"
 #include "server/store/StoreFactory.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -272,6 +277,71 @@ void RunRedis(const Settings& settings) {
     });
 }
 
+// Board ids are the content's: letters, digits and dashes (the statements below quote them as literals).
+void CheckBoard(const std::string& board) {
+    if (board.empty() || board.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
+        throw std::invalid_argument("a board id is lower-case letters, digits and dashes");
+    }
+}
+
+void SeedPostgres(const Settings& settings) {
+    Server::PgConnection db(settings.Url, {});
+    const std::string n = std::to_string(settings.Players), board = "'" + settings.Board + "'";
+    db.Exec("BEGIN");
+    db.Exec("INSERT INTO players (id, name, token_hash, created_at_ms) SELECT g, 'player ' || g, "
+            "sha256(('seeded ' || g || ' ' || random())::bytea), 1700000000000 FROM generate_series(1, " + n + ") g");
+    db.Exec("INSERT INTO submissions (id, player_id, board, recording_hash, recording, state, score, run_id, "
+            "submitted_at_ms, decided_at_ms) SELECT g, g, " + board + ", sha256(('seeded run ' || g)::bytea), "
+            "'\\x00'::bytea, 2, (hashint4(g) & 65535) % 20000, g, 1700000000000 + g * 10, 1700000000000 + g * 10 "
+            "FROM generate_series(1, " + n + ") g");
+    db.Exec("INSERT INTO runs (id, submission_id, player_id, board, score, reached_at_ms) "
+            "SELECT id, id, player_id, board, score, submitted_at_ms FROM submissions");
+    db.Exec("INSERT INTO board_entries (board, player_id, score, run_id, reached_at_ms, submission_id) "
+            "SELECT board, player_id, score, id, reached_at_ms, submission_id FROM runs");
+    db.Exec("INSERT INTO boards (board, size) VALUES (" + board + ", " + n + ")");
+    for (const char* table : {"players", "submissions", "runs"}) {
+        db.Exec(std::string("SELECT setval('") + table + "_id_seq', (SELECT max(id) FROM " + table + "))");
+    }
+    db.Exec("COMMIT");
+    db.Exec("ANALYZE");
+}
+
+void SeedSqlite(const Settings& settings) {
+    const std::string path = settings.Url.substr(std::string("sqlite:").size());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+    const std::string n = std::to_string(settings.Players), board = "'" + settings.Board + "'";
+    const std::string numbers = "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < " + n + ") ";
+    const std::string script =
+        "BEGIN;" + numbers +
+        "INSERT INTO players (id, name, token_hash, created_at) SELECT n, 'player ' || n, randomblob(32), "
+        "1700000000000 FROM g;" + numbers +
+        "INSERT INTO submissions (id, player_id, board, recording_hash, recording, state, score, run_id, "
+        "submitted_at, decided_at) SELECT n, n, " + board + ", randomblob(32), x'00', 2, "
+        "((n * 2654435761) % 65536) % 20000, n, 1700000000000 + n * 10, 1700000000000 + n * 10 FROM g;"
+        "INSERT INTO runs (id, submission_id, player_id, board, score, reached_at) "
+        "SELECT id, id, player_id, board, score, submitted_at FROM submissions;"
+        "INSERT INTO board_entries (board, player_id, score, run_id, reached_at, submission_id) "
+        "SELECT board, player_id, score, id, reached_at, submission_id FROM runs;"
+        "COMMIT; ANALYZE;";
+    char* error = nullptr;
+    int result = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (result != SQLITE_OK) throw std::runtime_error("seeding " + path + " failed: " + message);
+}
+
+void Seed(const Settings& settings) {
+    CheckBoard(settings.Board);
+    Server::OpenStore(settings.Url, ".");  // the schema, made or migrated as the server does
+    if (settings.Url.rfind("sqlite:", 0) == 0) {
+        SeedSqlite(settings);
+    } else {
+        SeedPostgres(settings);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -299,8 +369,8 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        if (settings.Mode == "open-store") {
-            Server::OpenStore(settings.Url, ".");
+        if (settings.Mode == "seed") {
+            Seed(settings);
         } else if (settings.Mode == "top" || settings.Mode == "around" || settings.Mode == "submit") {
             RunHttp(settings);
         } else if (settings.Mode.rfind("pg-", 0) == 0) {
