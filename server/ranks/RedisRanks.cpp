@@ -102,15 +102,20 @@ if limit > 0 then members = redis.call('ZREVRANGE', KEYS[2], 0, limit - 1) end
 return {redis.call('ZCARD', KEYS[2]), members}
 )lua";
 
-// KEYS: ready, set, hash. ARGV: player. {size, 0-based index or -1}; nil while incomplete.
+// KEYS: ready, set, hash. ARGV: player, limit. {size, 0-based index or -1, first, members}: the members of
+// the window of limit positions around the player's, as WindowAround places it (limit 0: no window);
+// nil while the sets are incomplete. One round trip for a whole "around me" page.
 const std::string PositionScript = R"lua(
 if redis.call('EXISTS', KEYS[1]) == 0 then return false end
 local size = redis.call('ZCARD', KEYS[2])
 local member = redis.call('HGET', KEYS[3], ARGV[1])
-if not member then return {size, -1} end
-local index = redis.call('ZREVRANK', KEYS[2], member)
-if not index then return {size, -1} end
-return {size, index}
+local index = member and redis.call('ZREVRANK', KEYS[2], member)
+if not index then return {size, -1, 0, {}} end
+local count = math.min(tonumber(ARGV[2]), size)
+if count <= 0 then return {size, index, 0, {}} end
+local first = index - math.floor((count - 1) / 2)
+first = math.max(0, math.min(first, size - count))
+return {size, index, first, redis.call('ZREVRANGE', KEYS[2], first, first + count - 1)}
 )lua";
 
 std::int64_t PlayerOfMember(const std::string& member) {
@@ -212,13 +217,14 @@ void RedisRanks::Fall(const std::string& why) {
 }
 
 std::optional<RedisRanks::Position> RedisRanks::PositionOf(RedisConnection& connection, std::string_view board,
-                                                         std::int64_t playerId) {
+                                                         std::int64_t playerId, std::int64_t limit) {
     RedisValue reply = Script(connection, PositionScript, {Key("ready"), Key("z", board), Key("m", board)},
-                              {std::to_string(playerId)});
-    if (reply.Type != RedisValue::Kind::Array || reply.Elements.size() != 2) {
+                              {std::to_string(playerId), std::to_string(limit)});
+    if (reply.Type != RedisValue::Kind::Array || reply.Elements.size() != 4) {
         return std::nullopt;
     }
-    return Position{reply.Elements[0].Integer, reply.Elements[1].Integer};
+    return Position{reply.Elements[0].Integer, reply.Elements[1].Integer, reply.Elements[2].Integer,
+                    std::move(reply.Elements[3])};
 }
 
 BoardPage RedisRanks::PageOf(std::string_view board, std::int64_t size, std::int64_t first, const RedisValue& members) {
@@ -265,21 +271,13 @@ std::optional<BoardPage> RedisRanks::Around(std::string_view board, std::int64_t
     if (_serving) {
         try {
             auto connection = Borrow();
-            std::optional<Position> position = PositionOf(*connection, board, playerId);
+            std::optional<Position> position = PositionOf(*connection, board, playerId, limit);
+            Return(std::move(connection));
             if (position) {
                 if (position->Index < 0) {
-                    Return(std::move(connection));
                     return std::nullopt;
                 }
-                AroundWindow window = WindowAround(position->Index, position->Size, limit);
-                RedisValue members;
-                members.Type = RedisValue::Kind::Array;
-                if (window.Count > 0) {
-                    members = connection->Command({"ZREVRANGE", Key("z", board), std::to_string(window.First),
-                                                   std::to_string(window.First + window.Count - 1)});
-                }
-                Return(std::move(connection));
-                return PageOf(board, position->Size, window.First, members);
+                return PageOf(board, position->Size, position->First, position->Window);
             }
             Fall("Redis lost the ranks");
         } catch (const RedisError& error) {
@@ -293,7 +291,7 @@ std::optional<std::int64_t> RedisRanks::RankOf(std::string_view board, std::int6
     if (_serving) {
         try {
             auto connection = Borrow();
-            std::optional<Position> position = PositionOf(*connection, board, playerId);
+            std::optional<Position> position = PositionOf(*connection, board, playerId, 0);
             Return(std::move(connection));
             if (position) {
                 if (position->Index < 0) {

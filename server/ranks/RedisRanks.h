@@ -56,6 +56,8 @@ private:
     struct Position {
         std::int64_t Size = 0;
         std::int64_t Index = -1;  // 0-based; -1: no entry
+        std::int64_t First = 0;   // the window's first position
+        RedisValue Window;        // its members
     };
 
     std::unique_ptr<RedisConnection> Borrow();
@@ -64,7 +66,8 @@ private:
                       const std::vector<std::string>& arguments);
     // Marks Redis as not serving (it failed or the sets are incomplete) and wakes the maintenance thread.
     void Fall(const std::string& why);
-    std::optional<Position> PositionOf(RedisConnection& connection, std::string_view board, std::int64_t playerId);
+    std::optional<Position> PositionOf(RedisConnection& connection, std::string_view board, std::int64_t playerId,
+                                       std::int64_t limit);
     BoardPage PageOf(std::string_view board, std::int64_t size, std::int64_t first, const RedisValue& members);
     void Maintain();
     void Rebuild(RedisConnection& connection);

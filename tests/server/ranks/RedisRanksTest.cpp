@@ -66,9 +66,13 @@ protected:
         EXPECT_EQ(ranks.Top("main", 5).Size, truth.Top("main", 5).Size);
         for (std::int64_t player : _players) {
             EXPECT_EQ(ranks.RankOf("main", player), truth.RankOf("main", player)) << "player " << player;
-            auto around = ranks.Around("main", player, 3);
-            ASSERT_TRUE(around);
-            EXPECT_EQ(Rows(*around), Rows(*truth.Around("main", player, 3))) << "around player " << player;
+            for (std::int64_t limit : {1, 4, 20}) {  // at the board's ends, and longer than the board
+                auto around = ranks.Around("main", player, limit);
+                ASSERT_TRUE(around);
+                EXPECT_EQ(Rows(*around), Rows(*truth.Around("main", player, limit)))
+                    << "around player " << player << ", limit " << limit;
+                EXPECT_EQ(around->Size, truth.Around("main", player, limit)->Size);
+            }
         }
         EXPECT_FALSE(ranks.RankOf("main", 999999));
         EXPECT_FALSE(ranks.Around("main", 999999, 3));
