@@ -85,10 +85,11 @@ fuzz() {
     return 0
   fi
   build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS" \
-    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer skarn_replay_fuzzer
+    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer skarn_replay_fuzzer \
+    skarn_request_fuzzer
   mkdir -p build-fuzz/findings
   local target
-  for target in save content replay; do
+  for target in save content replay request; do
     local work log status=0
     work=$(mktemp -d)
     log=build-fuzz/findings/${target}.log

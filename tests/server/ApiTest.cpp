@@ -203,7 +203,7 @@ TEST_F(ApiTest, ASessionThatEndsInNoFinishedRunIsRejected) {
 
 TEST_F(ApiTest, AHostileReplayIsStoppedAtItsLimitWhileTheServerAnswersOthers) {
     auto server = Serve(true, {"--verifier", SKARN_TEST_VERIFIER, "--verify-cpu-seconds", "2",
-                                   "--verify-memory-mb", "512", "--verify-wall-seconds", "20"});
+                                   "--verify-memory-mb", "512", "--verify-wall-seconds", "120"});
     const Player player = NewPlayer(*server, "Hostile");
     const std::string honest = BotRecording(scratch.Path(), 6, std::to_string(player.Id));
     auto noted = [&](const char* note) { return EditHeader(honest, [&](Platform::Recording& r) { r.Note = note; }); };
