@@ -66,6 +66,7 @@ SubmissionState StateFrom(std::int64_t value) {
     case StateVerifying: return SubmissionState::Verifying;
     case StateAccepted: return SubmissionState::Accepted;
     case StateRejected: return SubmissionState::Rejected;
+    case StatePending:
     default: return SubmissionState::Pending;
     }
 }
