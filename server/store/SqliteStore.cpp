@@ -48,7 +48,12 @@ CREATE TABLE board_entries (
   reached_at INTEGER NOT NULL,
   submission_id INTEGER NOT NULL,
   PRIMARY KEY (board, player_id));
-CREATE INDEX board_order ON board_entries(board, score DESC, reached_at, submission_id);
+-- Covering: a page of the board, and the count of entries ahead of one, are read from the index alone.
+CREATE INDEX board_order ON board_entries(board, score DESC, reached_at, submission_id, player_id, run_id);
+-- Entries per board, kept with them: a board's size is read, not counted.
+CREATE TABLE board_sizes (
+  board TEXT PRIMARY KEY,
+  size INTEGER NOT NULL);
 CREATE TABLE achievements (
   player_id INTEGER NOT NULL REFERENCES players(id),
   achievement_id TEXT NOT NULL,
@@ -66,6 +71,7 @@ SubmissionState StateFrom(std::int64_t value) {
     case StateVerifying: return SubmissionState::Verifying;
     case StateAccepted: return SubmissionState::Accepted;
     case StateRejected: return SubmissionState::Rejected;
+    case StatePending:
     default: return SubmissionState::Pending;
     }
 }
@@ -355,6 +361,20 @@ FinishOutcome SqliteStore::FinishSubmission(std::int64_t submissionId, std::stri
             record.RunId = connection->LastInsertId();
             record.Score = verdict.Score;
             record.State = SubmissionState::Accepted;
+            auto& existing = connection->Prepared("SELECT 1 FROM board_entries WHERE board = ? AND player_id = ?",
+                                                  "looks for a board entry")
+                                 .BindText(1, record.Board)
+                                 .Bind(2, record.PlayerId);
+            const bool firstOnBoard = !existing.Step();
+            existing.Begin();
+            if (firstOnBoard) {
+                connection
+                    ->Prepared("INSERT INTO board_sizes (board, size) VALUES (?, 1) "
+                               "ON CONFLICT (board) DO UPDATE SET size = size + 1",
+                               "counts a board's new entry")
+                    .BindText(1, record.Board)
+                    .Run();
+            }
             // The better run wins; of two equal scores the one reached first stays.
             auto& best = connection
                              ->Prepared("INSERT INTO board_entries (board, player_id, score, run_id, reached_at, "
@@ -441,7 +461,7 @@ std::optional<std::string> SqliteStore::RunRecording(std::int64_t runId) {
 
 std::int64_t SqliteStore::BoardSize(std::string_view board) {
     auto connection = Borrow();
-    auto& count = connection->Prepared("SELECT count(*) FROM board_entries WHERE board = ?", "counts a board")
+    auto& count = connection->Prepared("SELECT size FROM board_sizes WHERE board = ?", "reads a board's size")
                       .BindText(1, board);
     std::int64_t n = count.Step() ? count.Int(0) : 0;
     count.Begin();
@@ -452,7 +472,12 @@ std::vector<BoardEntry> SqliteStore::BoardRange(std::string_view board, std::int
     std::vector<BoardEntry> entries;
     if (limit <= 0) return entries;
     auto connection = Borrow();
-    auto& range = connection->Prepared(ENTRY_SELECT "WHERE e.board = ?" BOARD_ORDER "LIMIT ? OFFSET ?",
+    // The page is found in the covering index first; only its rows are joined with their players.
+    auto& range = connection->Prepared("SELECT e.board, e.player_id, p.name, e.score, e.run_id, e.reached_at, "
+                                       "e.submission_id FROM (SELECT board, player_id, score, run_id, reached_at, "
+                                       "submission_id FROM board_entries WHERE board = ? ORDER BY score DESC, "
+                                       "reached_at ASC, submission_id ASC LIMIT ? OFFSET ?) e "
+                                       "JOIN players p ON p.id = e.player_id" BOARD_ORDER,
                                        "reads a range of a board")
                       .BindText(1, board)
                       .Bind(2, limit)
@@ -471,15 +496,15 @@ std::optional<std::pair<BoardEntry, std::int64_t>> SqliteStore::BoardPosition(st
     BoardEntry entry = EntryFrom(find);
     find.Begin();
     auto& ahead = connection
-                      ->Prepared("SELECT count(*) FROM board_entries WHERE board = ? AND (score > ? OR (score = ? AND "
-                                 "(reached_at < ? OR (reached_at = ? AND submission_id < ?))))",
+                      // Two ranges of the board's index rather than one OR, which would scan the board.
+                      ->Prepared("SELECT (SELECT count(*) FROM board_entries WHERE board = ?1 AND score > ?2) + "
+                                 "(SELECT count(*) FROM board_entries WHERE board = ?1 AND score = ?2 AND "
+                                 "(reached_at < ?3 OR (reached_at = ?3 AND submission_id < ?4)))",
                                  "counts the entries ahead of one")
                       .BindText(1, board)
                       .Bind(2, entry.Score)
-                      .Bind(3, entry.Score)
-                      .Bind(4, entry.ReachedAtMs)
-                      .Bind(5, entry.ReachedAtMs)
-                      .Bind(6, entry.SubmissionId);
+                      .Bind(3, entry.ReachedAtMs)
+                      .Bind(4, entry.SubmissionId);
     std::int64_t position = ahead.Step() ? ahead.Int(0) : 0;
     ahead.Begin();
     return std::make_pair(std::move(entry), position);

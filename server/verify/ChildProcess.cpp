@@ -104,7 +104,9 @@ ChildProcess::Result ChildProcess::Run(const Spec& spec) {
         }
         const auto cpu = static_cast<rlim_t>(spec.CpuSeconds);
         SetLimit(RLIMIT_CPU, cpu, cpu + 1);
-        SetLimit(RLIMIT_AS, static_cast<rlim_t>(spec.MemoryBytes), static_cast<rlim_t>(spec.MemoryBytes));
+        if (spec.LimitAddressSpace) {
+            SetLimit(RLIMIT_AS, static_cast<rlim_t>(spec.MemoryBytes), static_cast<rlim_t>(spec.MemoryBytes));
+        }
         SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(spec.FileBytes), static_cast<rlim_t>(spec.FileBytes));
         SetLimit(RLIMIT_CORE, 0, 0);
         SetLimit(RLIMIT_NOFILE, 256, 256);

@@ -19,6 +19,9 @@ public:
         std::string WorkingDirectory;
         int CpuSeconds = 20;
         std::int64_t MemoryBytes = 2ll << 30;
+        // False: no RLIMIT_AS (a child built with AddressSanitizer reserves far more address space than it
+        // uses; its allocator's own limit stands in, see Verifier).
+        bool LimitAddressSpace = true;
         std::int64_t FileBytes = 256ll << 20;
         int WallSeconds = 60;
         std::size_t OutputCap = 1 << 20;

@@ -14,6 +14,18 @@ namespace Server {
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SanitizedBuild = true;
+#else
+constexpr bool SanitizedBuild = false;
+#endif
+#else
+constexpr bool SanitizedBuild = false;
+#endif
+
 std::string LastLine(const std::string& text) {
     std::size_t end = text.find_last_not_of("\r\n");
     if (end == std::string::npos) return {};
@@ -89,8 +101,9 @@ Verifier::Outcome Verifier::Judge(const ChildProcess::Result& child, const Setti
         return outcome;
     }
     if (child.ExitCode != 0) {
-        const std::string memory = FindLine(child.Errors, "bad_alloc");
-        if (!memory.empty()) {
+        const bool memory = !FindLine(child.Errors, "bad_alloc").empty() || !FindLine(child.Errors, "out of memory").empty() ||
+                            !FindLine(child.Errors, "out-of-memory").empty() || !FindLine(child.Errors, "malloc limit").empty();
+        if (memory) {
             outcome.Decided = Reject("the replay ran out of memory (limit " + std::to_string(settings.MemoryBytes >> 20) + " MB)");
         } else {
             outcome.Decided = Reject("the replay failed: " + WithoutProgramName(LastLine(child.Errors)));
@@ -149,6 +162,12 @@ Verifier::Outcome Verifier::Verify(std::int64_t submissionId, std::int64_t playe
     spec.WorkingDirectory = scratch.string();
     spec.CpuSeconds = _settings.CpuSeconds;
     spec.MemoryBytes = _settings.MemoryBytes;
+    if (SanitizedBuild) {
+        // This build's skarn runs under AddressSanitizer, whose shadow memory no address-space limit
+        // leaves room for: its allocator holds the replay to the limit instead.
+        spec.LimitAddressSpace = false;
+        spec.Environment.push_back("ASAN_OPTIONS=detect_leaks=0:malloc_limit_mb=" + std::to_string(_settings.MemoryBytes >> 20));
+    }
     spec.WallSeconds = _settings.WallSeconds;
     outcome = Judge(ChildProcess::Run(spec), _settings);
     fs::remove_all(scratch, error);

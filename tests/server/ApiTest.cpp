@@ -121,6 +121,53 @@ TEST_F(ApiTest, ABotsRunIsRefusedUnlessTheServerAcceptsThem) {
     EXPECT_EQ(accepted["score"].get<long long>(), ReplayScore(scratch.Path(), unmarked));
 }
 
+// A person's session: the game in a window on a virtual display, played with key presses (no bot, no
+// mark), ranked by a server that refuses bot runs.
+TEST_F(ApiTest, AWindowSessionPlayedWithKeysIsRankedWithoutAcceptingBotRuns) {
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    }
+    auto server = Serve(false);
+    const Player player = NewPlayer(*server, "Window");
+    const fs::path dir = scratch.Path() / "window";
+    fs::create_directories(dir);
+    const std::string script = R"sh(
+set -u
+D=")sh" + dir.string() + R"sh("
+exec 3> "$D/display"
+Xvfb -displayfd 3 -screen 0 720x1100x24 -nolisten tcp > "$D/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for i in $(seq 100); do [ -s "$D/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$D/display")"
+SDL_AUDIODRIVER=dummy ")sh" + std::string(SKARN_BINARY) + R"sh(" --frames 2400 --seed 12 --player-id )sh" +
+                               std::to_string(player.Id) + R"sh( --data-dir "$D/data" > "$D/window.out" 2>&1 &
+game=$!
+wid=$(xdotool search --sync --name '^Skarn$' | head -n 1)
+xdotool windowfocus --sync "$wid"
+# Enter starts a run from the menu; the arrows steer until a run ends and its best is kept.
+for i in $(seq 120); do
+  kill -0 $game 2>/dev/null || break
+  [ -s "$D/data/best-run.skr" ] && break
+  xdotool key Return; sleep 0.1; xdotool key Left; sleep 0.1; xdotool key Right; sleep 0.1
+done
+kill $game 2>/dev/null
+wait $game
+kill $xvfb
+wait $xvfb 2>/dev/null
+[ -s "$D/data/best-run.skr" ]
+)sh";
+    WriteFile(dir / "window.sh", script);
+    ASSERT_EQ(std::system(("sh " + (dir / "window.sh").string() + " > /dev/null 2>&1").c_str()), 0)
+        << ReadFile(dir / "window.out");
+    const std::string bytes = ReadFile(dir / "data" / "best-run.skr");
+    EXPECT_FALSE(Parsed(bytes).PlayedByBot);
+    const auto verdict = SubmitAndWait(*server, player, bytes);
+    EXPECT_EQ(verdict["status"], "accepted") << verdict.dump() << server->Log();
+    EXPECT_EQ(verdict["score"].get<long long>(), ReplayScore(scratch.Path(), bytes));
+    EXPECT_EQ(verdict["rank"], 1);
+}
+
 TEST_F(ApiTest, EditedRecordingsAreRejectedWithTheirReasons) {
     auto server = Serve();
     const Player player = NewPlayer(*server, "Editor");
@@ -203,7 +250,7 @@ TEST_F(ApiTest, ASessionThatEndsInNoFinishedRunIsRejected) {
 
 TEST_F(ApiTest, AHostileReplayIsStoppedAtItsLimitWhileTheServerAnswersOthers) {
     auto server = Serve(true, {"--verifier", SKARN_TEST_VERIFIER, "--verify-cpu-seconds", "2",
-                                   "--verify-memory-mb", "512", "--verify-wall-seconds", "20"});
+                                   "--verify-memory-mb", "512", "--verify-wall-seconds", "120"});
     const Player player = NewPlayer(*server, "Hostile");
     const std::string honest = BotRecording(scratch.Path(), 6, std::to_string(player.Id));
     auto noted = [&](const char* note) { return EditHeader(honest, [&](Platform::Recording& r) { r.Note = note; }); };

@@ -45,7 +45,10 @@ TEST(ChildProcess, InheritsNoDescriptorAndNoEnvironmentOfTheServer) {
 }
 
 TEST(ChildProcess, IsStoppedAtItsCpuAndWallClockLimits) {
-    const auto spin = ChildProcess::Run(Shell("while :; do :; done"));
+    // The wall-clock limit is far off, so that a loaded machine still reaches the CPU limit first.
+    ChildProcess::Spec loop = Shell("while :; do :; done");
+    loop.WallSeconds = 120;
+    const auto spin = ChildProcess::Run(loop);
     EXPECT_FALSE(spin.Exited);
     EXPECT_EQ(spin.Signal, SIGXCPU);
     EXPECT_FALSE(spin.WallLimitHit);

@@ -1,3 +1,4 @@
+// The desktop's SHA-256 and random bytes, over OpenSSL (the game-services server uses them; the page needs neither).
 #include "platform/serialization/Sha256.h"
 
 #include <openssl/crypto.h>
