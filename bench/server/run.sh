@@ -73,22 +73,31 @@ new_player() {  # new_player NAME: prints "ID TOKEN"
 }
 
 # --- Verification -------------------------------------------------------------------------------------
-mkdir -p "$work/ten/data" "$work/ten/replay"
+mkdir -p "$work/ten/data"
 "$SKARN" --headless --autoplay --frames 36000 --seed 7 --player-id 1 --data-dir "$work/ten/data" \
   --record "$work/ten/session.skr" --content-dir content >/dev/null 2>&1
 TIMEFORMAT='%R %U %S'
+emit machine "{\"figure\":\"load\",\"cores\":$(nproc),\"loadAverage\":\"$(cut -d' ' -f1-3 /proc/loadavg)\"}"
 if want verify; then
-echo "== verification of a 10-minute session"
-for i in 1 2 3 4 5; do
-  rm -rf "$work/ten/replay/data"
-  # The verifier's own command line (server/verify/Verifier.cpp), in a scratch directory.
-  { time (cd "$work/ten/replay" && "$OLDPWD/$SKARN" --headless --replay "$work/ten/session.skr" --summary \
-      --data-dir data --content-dir "$OLDPWD/content" >/dev/null 2>&1); } 2>>"$work/ten/times"
+echo "== verification of a 10-minute and a 1-minute session"
+mkdir -p "$work/one/data"
+"$SKARN" --headless --autoplay --frames 3600 --seed 7 --player-id 1 --data-dir "$work/one/data" \
+  --record "$work/one/session.skr" --content-dir content >/dev/null 2>&1
+for length in ten:600 one:60; do
+  name=${length%:*}
+  mkdir -p "$work/$name/replay"
+  for i in 1 2 3 4 5; do
+    rm -rf "$work/$name/replay/data"
+    # The verifier's own command line (server/verify/Verifier.cpp), in a scratch directory.
+    { time (cd "$work/$name/replay" && "$OLDPWD/$SKARN" --headless --replay "$work/$name/session.skr" --summary \
+        --data-dir data --content-dir "$OLDPWD/content" >/dev/null 2>&1); } 2>>"$work/$name/times"
+  done
+  # The median of five by CPU time.
+  sort -n -k2 "$work/$name/times" | awk -v session="${length#*:}" 'NR == 3 {
+    cpu = $2 + $3
+    printf "{\"figure\":\"verification\",\"sessionSeconds\":%d,\"wallSeconds\":%.3f,\"cpuSeconds\":%.3f,\"shareOfRealTime\":%.5f}\n", session, $1, cpu, cpu / session
+  }' | while read -r line; do emit "one core" "$line"; done
 done
-sort -n -k2 "$work/ten/times" | awk 'NR == 3 {
-  cpu = $2 + $3
-  printf "{\"figure\":\"verification\",\"sessionSeconds\":600,\"wallSeconds\":%.3f,\"cpuSeconds\":%.3f,\"shareOfRealTime\":%.5f}\n", $1, cpu, cpu / 600
-}' | while read -r line; do emit "one core" "$line"; done
 fi
 
 # --- A store under load -------------------------------------------------------------------------------
@@ -108,7 +117,7 @@ echo "== SQLite, 100 000 players"
 mkdir -p "$work/sqlite"
 { time "$LOAD" --mode seed --url "sqlite:$work/sqlite/skarn-server.db" --board $BOARD --players 100000; } 2>"$work/seed-sqlite"
 emit sqlite "{\"figure\":\"seed\",\"players\":100000,\"seconds\":$(cut -d' ' -f1 "$work/seed-sqlite")}"
-start_server sqlite --data-dir "$work/sqlite" --http-threads 8
+start_server sqlite --data-dir "$work/sqlite" --http-threads 32
 load sqlite 100000
 stop_server
 fi
@@ -120,7 +129,7 @@ psql -q "$SKARN_TEST_POSTGRES_URL" -c "DROP DATABASE IF EXISTS skarn_bench" -c "
 { time "$LOAD" --mode seed --url "$db_url" --board $BOARD --players 1000000; } 2>"$work/seed-pg"
 emit postgresql+redis "{\"figure\":\"seed\",\"players\":1000000,\"seconds\":$(cut -d' ' -f1 "$work/seed-pg")}"
 redis-cli -u "$SKARN_TEST_REDIS_URL" flushall >/dev/null
-start_server pg --data-dir "$work/pg" --store "$db_url" --ranks "$SKARN_TEST_REDIS_URL" --http-threads 8
+start_server pg --data-dir "$work/pg" --store "$db_url" --ranks "$SKARN_TEST_REDIS_URL" --http-threads 32
 for _ in $(seq 1200); do
   grep -q "board reads come from Redis" "$work/pg.log" && break
   sleep 0.1
@@ -192,5 +201,6 @@ answered_count=$(cut -d' ' -f1 "$answered" | sort -u | wc -l)
 emit postgresql "{\"figure\":\"kills\",\"kills\":$KILLS,\"submissions\":$recordings,\"answered\":$answered_count,\"decided\":$decided,\"lost\":$((answered_count - decided)),\"decidedTwice\":$twice,\"extraRuns\":$runs}"
 fi
 
+emit machine "{\"figure\":\"load\",\"cores\":$(nproc),\"loadAverage\":\"$(cut -d' ' -f1-3 /proc/loadavg)\"}"
 echo "== all figures"
 cat "$results"

@@ -4,7 +4,6 @@
 
 #include <future>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "ServerHarness.h"
@@ -80,8 +79,9 @@ protected:
         std::string logs;
         for (const auto& server : servers) logs += server->Log();
         for (const auto& [id, sent] : answered) {
-            const std::regex line("submission " + std::to_string(id) + " accepted");
-            const auto count = std::distance(std::sregex_iterator(logs.begin(), logs.end(), line), std::sregex_iterator());
+            const std::string line = "submission " + std::to_string(id) + " accepted";
+            int count = 0;
+            for (auto at = logs.find(line); at != std::string::npos; at = logs.find(line, at + 1)) ++count;
             EXPECT_EQ(count, 1) << "submission " << id << " was decided " << count << " times";
         }
         const auto top = reader.Get(std::string("/v1/boards/") + Board + "/top?limit=100").Json();
