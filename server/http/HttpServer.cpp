@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -141,8 +142,16 @@ void HttpServer::Start() {
 void HttpServer::Accept() {
     _acceptor->async_accept(asio::make_strand(_io), [this](beast::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted) return;
-        if (!error) std::make_shared<Session>(std::move(socket), *this)->Start();
-        Accept();
+        if (!error) {
+            std::make_shared<Session>(std::move(socket), *this)->Start();
+            Accept();
+            return;
+        }
+        // Out of descriptors or the like: wait a moment rather than spin on the same error.
+        auto timer = std::make_shared<asio::steady_timer>(_io, std::chrono::milliseconds(50));
+        timer->async_wait([this, timer](beast::error_code waited) {
+            if (!waited) Accept();
+        });
     });
 }
 
