@@ -275,6 +275,20 @@ TEST_F(ApiTest, AHostileReplayIsStoppedAtItsLimitWhileTheServerAnswersOthers) {
     EXPECT_NE(allocated.value("reason", std::string()).find("memory"), std::string::npos) << allocated.dump();
 }
 
+// A replay longer than a claim's lease: the lease is renewed while it runs, so no other verifier takes
+// the submission, and it is replayed and decided once.
+TEST_F(ApiTest, AReplayLongerThanItsLeaseIsVerifiedOnce) {
+    auto server = Serve(true, {"--verifier", SKARN_TEST_VERIFIER, "--lease-seconds", "1", "--verifiers", "3"});
+    const Player player = NewPlayer(*server, "Slow");
+    const std::string slow = EditHeader(BotRecording(scratch.Path(), 6, std::to_string(player.Id)),
+                                        [](Platform::Recording& r) { r.Note = "test: slow"; });
+    const auto verdict = SubmitAndWait(*server, player, slow);
+    EXPECT_EQ(verdict["status"], "accepted") << verdict.dump() << server->Log();
+    const std::string metrics = server->Get("/metrics").Body;
+    EXPECT_NE(metrics.find("skarn_verifications_total{outcome=\"accepted\"} 1\n"), std::string::npos) << metrics;
+    EXPECT_EQ(server->Log().find("taken over"), std::string::npos) << server->Log();
+}
+
 TEST_F(ApiTest, TokensOtherPlayersLimitsAndNamesGetTheirStatus) {
     auto server = Serve(true, {"--player-rate", "2", "--max-recording-kb", "64"});
     const Player a = NewPlayer(*server, "Alpha");
