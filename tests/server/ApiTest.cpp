@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <thread>
 
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/write.hpp>
+
 #include "ServerHarness.h"
 
 namespace {
@@ -344,6 +347,34 @@ TEST_F(ApiTest, TokensOtherPlayersLimitsAndNamesGetTheirStatus) {
     // A name with letters of any script is stored as given.
     const auto named = server->Post("/v1/players", R"({"name":"  Zoë 🏃 "})").Json();
     EXPECT_EQ(named["name"], "  Zoë 🏃 ");
+}
+
+// A client that waits for "100 Continue" before it sends a body (curl, for bodies over 1 KB) is told to
+// go on at once, or refused at once when the body it announces is over the cap.
+TEST_F(ApiTest, AClientExpectingContinueIsAnsweredBeforeItSendsTheBody) {
+    auto server = Serve(true, {"--max-recording-kb", "64"});
+    const Player player = NewPlayer(*server, "Patient");
+    auto exchange = [&](std::size_t length, bool sendBody) {
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::socket socket(io);
+        socket.connect({boost::asio::ip::make_address("127.0.0.1"), server->Port()});
+        const std::string head = std::string("POST /v1/boards/") + Board + "/runs HTTP/1.1\r\nHost: x\r\n" +
+                                 "Authorization: Bearer " + player.Token + "\r\nContent-Length: " +
+                                 std::to_string(length) + "\r\nExpect: 100-continue\r\n\r\n";
+        boost::asio::write(socket, boost::asio::buffer(head));
+        std::string first;
+        boost::asio::read_until(socket, boost::asio::dynamic_buffer(first), "\r\n\r\n");
+        std::string rest;
+        if (sendBody && first.rfind("HTTP/1.1 100", 0) == 0) {
+            boost::asio::write(socket, boost::asio::buffer(std::string(length, 'x')));
+            boost::asio::read_until(socket, boost::asio::dynamic_buffer(rest), "\r\n\r\n");
+        }
+        return std::make_pair(first.substr(0, first.find("\r\n")), rest.substr(0, rest.find("\r\n")));
+    };
+    const auto [goOn, accepted] = exchange(2000, true);
+    EXPECT_EQ(goOn, "HTTP/1.1 100 Continue");
+    EXPECT_EQ(accepted, "HTTP/1.1 202 Accepted");
+    EXPECT_EQ(exchange(65 * 1024 + 1, false).first, "HTTP/1.1 413 Payload Too Large");
 }
 
 TEST_F(ApiTest, AddressesAreRateLimited) {
