@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -37,12 +39,32 @@ std::string SelfPath(const char* argv0) {
     return error ? std::string(argv0) : self.string();
 }
 
-std::string ServerId() {
+
+
+std::string HostName() {
     char host[256] = {};
     gethostname(host, sizeof host - 1);
+    return host;
+}
+
+// The replay folders that servers of this machine which are no longer running left behind (a server
+// killed during a replay). A folder is named after its server: host-pid-random.
+void RemoveScratchOfGoneServers(const fs::path& root) {
+    std::error_code error;
+    const std::string prefix = HostName() + "-";
+    for (const auto& entry : fs::directory_iterator(root, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const int pid = std::atoi(rest.c_str());
+        if (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH)) fs::remove_all(entry.path(), error);
+    }
+}
+
+std::string ServerId() {
     std::random_device random;
     char id[512];
-    std::snprintf(id, sizeof id, "%s-%d-%08x", host, static_cast<int>(getpid()), random());
+    std::snprintf(id, sizeof id, "%s-%d-%08x", HostName().c_str(), static_cast<int>(getpid()), random());
     return id;
 }
 
@@ -104,13 +126,14 @@ int main(int argc, char** argv) {
     verify.ExtraArguments = options.verifierExtraArguments;
     verify.ContentDir = content->Directory;
     verify.ContentHash = content->Hash;
-    verify.ScratchRoot = (fs::path(dataDir) / "verify").string();
+    // Each server replays in a folder of its own, so servers may share a data directory.
+    const std::string serverId = ServerId();
+    verify.ScratchRoot = (fs::path(dataDir) / "verify" / serverId).string();
     verify.AcceptBotRuns = options.acceptBotRuns;
     verify.CpuSeconds = options.verifyCpuSeconds;
     verify.MemoryBytes = options.verifyMemoryBytes;
     verify.WallSeconds = options.verifyWallSeconds;
-    // Scratch folders of replays a killed server left behind.
-    fs::remove_all(verify.ScratchRoot, error);
+    RemoveScratchOfGoneServers(fs::path(dataDir) / "verify");
 
     Metrics metrics;
     Store* storePtr = store.get();
@@ -122,7 +145,7 @@ int main(int argc, char** argv) {
     });
     VerifierPool::Settings poolSettings;
     poolSettings.Workers = options.verifiers;
-    poolSettings.ServerId = ServerId();
+    poolSettings.ServerId = serverId;
     poolSettings.LeaseMs = options.leaseSeconds * 1000ll;
     VerifierPool pool(*store, *ranks, metrics, Verifier(verify), poolSettings);
 

@@ -4,8 +4,11 @@
 #include <stdexcept>
 
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -37,8 +40,35 @@ private:
         _parser->body_limit(_server._settings.MaxBodyBytes);
         _parser->header_limit(_server._settings.MaxHeaderBytes);
         _stream.expires_after(std::chrono::seconds(_server._settings.ReadTimeoutSeconds));
-        http::async_read(_stream, _buffer, *_parser,
-                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
+        http::async_read_header(_stream, _buffer, *_parser, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            self->OnHeader(error);
+        });
+    }
+
+    // A client that asks before it sends a body (curl does for bodies over 1 KB) is told to go on once the
+    // header passed its checks (a body over the cap was refused with the header).
+    void OnHeader(beast::error_code error) {
+        if (error) {
+            OnRead(error);
+            return;
+        }
+        auto readBody = [self = shared_from_this()] {
+            http::async_read(self->_stream, self->_buffer, *self->_parser,
+                             [self](beast::error_code bodyError, std::size_t) { self->OnRead(bodyError); });
+        };
+        const auto expect = _parser->get()[http::field::expect];
+        if (!beast::iequals(expect, "100-continue")) {
+            readBody();
+            return;
+        }
+        auto goOn = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+        http::async_write(_stream, *goOn, [self = shared_from_this(), goOn, readBody](beast::error_code writeError, std::size_t) {
+            if (writeError) {
+                self->Close();
+                return;
+            }
+            readBody();
+        });
     }
 
     void OnRead(beast::error_code error) {
@@ -141,8 +171,16 @@ void HttpServer::Start() {
 void HttpServer::Accept() {
     _acceptor->async_accept(asio::make_strand(_io), [this](beast::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted) return;
-        if (!error) std::make_shared<Session>(std::move(socket), *this)->Start();
-        Accept();
+        if (!error) {
+            std::make_shared<Session>(std::move(socket), *this)->Start();
+            Accept();
+            return;
+        }
+        // Out of descriptors or the like: wait a moment rather than spin on the same error.
+        auto timer = std::make_shared<asio::steady_timer>(_io, std::chrono::milliseconds(50));
+        timer->async_wait([this, timer](beast::error_code waited) {
+            if (!waited) Accept();
+        });
     });
 }
 

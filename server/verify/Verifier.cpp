@@ -102,7 +102,7 @@ Verifier::Outcome Verifier::Judge(const ChildProcess::Result& child, const Setti
     }
     if (child.ExitCode != 0) {
         const bool memory = !FindLine(child.Errors, "bad_alloc").empty() || !FindLine(child.Errors, "out of memory").empty() ||
-                            !FindLine(child.Errors, "out-of-memory").empty() || !FindLine(child.Errors, "malloc limit").empty();
+                            !FindLine(child.Errors, "out-of-memory").empty() || !FindLine(child.Errors, "rss limit exhausted").empty();
         if (memory) {
             outcome.Decided = Reject("the replay ran out of memory (limit " + std::to_string(settings.MemoryBytes >> 20) + " MB)");
         } else {
@@ -164,9 +164,9 @@ Verifier::Outcome Verifier::Verify(std::int64_t submissionId, std::int64_t playe
     spec.MemoryBytes = _settings.MemoryBytes;
     if (SanitizedBuild) {
         // This build's skarn runs under AddressSanitizer, whose shadow memory no address-space limit
-        // leaves room for: its allocator holds the replay to the limit instead.
+        // leaves room for: the sanitizer's own watch of the resident memory holds the replay to it instead.
         spec.LimitAddressSpace = false;
-        spec.Environment.push_back("ASAN_OPTIONS=detect_leaks=0:malloc_limit_mb=" + std::to_string(_settings.MemoryBytes >> 20));
+        spec.Environment.push_back("ASAN_OPTIONS=detect_leaks=0:hard_rss_limit_mb=" + std::to_string(_settings.MemoryBytes >> 20));
     }
     spec.WallSeconds = _settings.WallSeconds;
     outcome = Judge(ChildProcess::Run(spec), _settings);

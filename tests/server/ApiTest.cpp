@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <thread>
 
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/write.hpp>
+
 #include "ServerHarness.h"
 
 namespace {
@@ -275,6 +278,20 @@ TEST_F(ApiTest, AHostileReplayIsStoppedAtItsLimitWhileTheServerAnswersOthers) {
     EXPECT_NE(allocated.value("reason", std::string()).find("memory"), std::string::npos) << allocated.dump();
 }
 
+// A replay longer than a claim's lease: the lease is renewed while it runs, so no other verifier takes
+// the submission, and it is replayed and decided once.
+TEST_F(ApiTest, AReplayLongerThanItsLeaseIsVerifiedOnce) {
+    auto server = Serve(true, {"--verifier", SKARN_TEST_VERIFIER, "--lease-seconds", "1", "--verifiers", "3"});
+    const Player player = NewPlayer(*server, "Slow");
+    const std::string slow = EditHeader(BotRecording(scratch.Path(), 6, std::to_string(player.Id)),
+                                        [](Platform::Recording& r) { r.Note = "test: slow"; });
+    const auto verdict = SubmitAndWait(*server, player, slow);
+    EXPECT_EQ(verdict["status"], "accepted") << verdict.dump() << server->Log();
+    const std::string metrics = server->Get("/metrics").Body;
+    EXPECT_NE(metrics.find("skarn_verifications_total{outcome=\"accepted\"} 1\n"), std::string::npos) << metrics;
+    EXPECT_EQ(server->Log().find("taken over"), std::string::npos) << server->Log();
+}
+
 TEST_F(ApiTest, TokensOtherPlayersLimitsAndNamesGetTheirStatus) {
     auto server = Serve(true, {"--player-rate", "2", "--max-recording-kb", "64"});
     const Player a = NewPlayer(*server, "Alpha");
@@ -330,6 +347,34 @@ TEST_F(ApiTest, TokensOtherPlayersLimitsAndNamesGetTheirStatus) {
     // A name with letters of any script is stored as given.
     const auto named = server->Post("/v1/players", R"({"name":"  Zoë 🏃 "})").Json();
     EXPECT_EQ(named["name"], "  Zoë 🏃 ");
+}
+
+// A client that waits for "100 Continue" before it sends a body (curl, for bodies over 1 KB) is told to
+// go on at once, or refused at once when the body it announces is over the cap.
+TEST_F(ApiTest, AClientExpectingContinueIsAnsweredBeforeItSendsTheBody) {
+    auto server = Serve(true, {"--max-recording-kb", "64"});
+    const Player player = NewPlayer(*server, "Patient");
+    auto exchange = [&](std::size_t length, bool sendBody) {
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::socket socket(io);
+        socket.connect({boost::asio::ip::make_address("127.0.0.1"), server->Port()});
+        const std::string head = std::string("POST /v1/boards/") + Board + "/runs HTTP/1.1\r\nHost: x\r\n" +
+                                 "Authorization: Bearer " + player.Token + "\r\nContent-Length: " +
+                                 std::to_string(length) + "\r\nExpect: 100-continue\r\n\r\n";
+        boost::asio::write(socket, boost::asio::buffer(head));
+        std::string first;
+        boost::asio::read_until(socket, boost::asio::dynamic_buffer(first), "\r\n\r\n");
+        std::string rest;
+        if (sendBody && first.rfind("HTTP/1.1 100", 0) == 0) {
+            boost::asio::write(socket, boost::asio::buffer(std::string(length, 'x')));
+            boost::asio::read_until(socket, boost::asio::dynamic_buffer(rest), "\r\n\r\n");
+        }
+        return std::make_pair(first.substr(0, first.find("\r\n")), rest.substr(0, rest.find("\r\n")));
+    };
+    const auto [goOn, accepted] = exchange(2000, true);
+    EXPECT_EQ(goOn, "HTTP/1.1 100 Continue");
+    EXPECT_EQ(accepted, "HTTP/1.1 202 Accepted");
+    EXPECT_EQ(exchange(65 * 1024 + 1, false).first, "HTTP/1.1 413 Payload Too Large");
 }
 
 TEST_F(ApiTest, AddressesAreRateLimited) {

@@ -1,7 +1,7 @@
 // A verifier for the server's tests: it stands where the skarn program does and, for a recording whose
 // note says so, misbehaves as a hostile recording could make a replay misbehave ("test: loop" spins,
-// "test: allocate" takes memory until it cannot, "test: crash" aborts). Every other recording goes to the
-// real skarn program, with the same arguments.
+// "test: allocate" takes memory until it cannot, "test: crash" aborts) or takes its time ("test: slow"
+// waits 3 s, then replays). Every other recording goes to the real skarn program, with the same arguments.
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
             }
         }
         if (recording.Note == "test: crash") std::abort();
+        if (recording.Note == "test: slow") sleep(3);
     }
     argv[0] = const_cast<char*>(SKARN_BINARY);
     execv(SKARN_BINARY, argv);
