@@ -102,14 +102,27 @@ fi
 
 # --- A store under load -------------------------------------------------------------------------------
 # load SETUP PLAYERS: top, around and submit against the running server
+# The server's own CPU time so far (user + system, in clock ticks).
+server_ticks() { awk '{ print $14 + $15 }' "/proc/$server_pid/stat"; }
+# measured SETUP ARGS...: one load run, with the server's CPU milliseconds per answered request added
+measured() {
+  local setup=$1; shift
+  local before line after requests
+  before=$(server_ticks)
+  line=$("$LOAD" "$@")
+  after=$(server_ticks)
+  requests=$(echo "$line" | sed -n 's/.*"requests":\([0-9]*\).*/\1/p')
+  emit "$setup" "${line%\}},\"serverCpuMsPerRequest\":$(awk -v t=$((after - before)) -v n="$requests" \
+    -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f", (n > 0 ? t * 1000 / hz / n : 0) }')}"
+}
 load() {
   local setup=$1 players=$2 mode
   for mode in top around; do
-    emit "$setup" "$("$LOAD" --mode $mode --url "http://127.0.0.1:$PORT" --board $BOARD --players "$players" \
-      --seconds "$SECONDS_EACH")"
+    measured "$setup" --mode $mode --url "http://127.0.0.1:$PORT" --board $BOARD --players "$players" \
+      --seconds "$SECONDS_EACH"
   done
-  emit "$setup" "$("$LOAD" --mode submit --url "http://127.0.0.1:$PORT" --board $BOARD \
-    --recording "$work/ten/session.skr" --seconds "$SECONDS_EACH")"
+  measured "$setup" --mode submit --url "http://127.0.0.1:$PORT" --board $BOARD \
+    --recording "$work/ten/session.skr" --seconds "$SECONDS_EACH"
 }
 
 if want sqlite; then
@@ -156,10 +169,15 @@ kill_args=(--data-dir "$work/kills" --store "$kill_url" --lease-seconds 1 --veri
 start_server kills "${kill_args[@]}"
 read -r player token < <(new_player "Stream")
 recordings=$((KILLS * 3))
+seed=1000
 for i in $(seq "$recordings"); do
-  mkdir -p "$work/rec/$i"
-  "$SKARN" --headless --autoplay --frames 4000 --seed $((1000 + i)) --player-id "$player" \
-    --data-dir "$work/rec/$i" --content-dir content >/dev/null 2>&1
+  # A session whose bot never set a best keeps no run to send: the next seed then.
+  while [ ! -s "$work/rec/$i/best-run.skr" ]; do
+    seed=$((seed + 1))
+    rm -rf "$work/rec/$i" && mkdir -p "$work/rec/$i"
+    "$SKARN" --headless --autoplay --frames 4000 --seed "$seed" --player-id "$player" \
+      --data-dir "$work/rec/$i" --content-dir content >/dev/null 2>&1 || true
+  done
 done
 answered=$work/answered
 : >"$answered"
