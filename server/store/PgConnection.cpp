@@ -11,10 +11,19 @@ namespace Server {
 
 namespace {
 
+// One line: the server's primary message, or libpq's first line for a connection that failed (its
+// further lines are hints for a terminal).
 std::string PrimaryMessage(const PGresult* result, const PGconn* connection) {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     std::string message = primary ? primary : (connection ? PQerrorMessage(connection) : "");
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+    message = message.substr(0, message.find('\n'));
+    if (message.rfind("FATAL:", 0) == 0 || message.rfind("ERROR:", 0) == 0) {
+        message = message.substr(message.find(':') + 1);
+    }
+    while (!message.empty() && message.front() == ' ') {
+        message.erase(message.begin());
+    }
+    while (!message.empty() && (message.back() == '\r' || message.back() == ' ')) {
         message.pop_back();
     }
     return message.empty() ? "no answer from the database" : message;
@@ -84,7 +93,8 @@ std::string PgResult::Bytes(int row, int column) const {
     return bytes;
 }
 
-PgConnection::PgConnection(const std::string& conninfo, const std::vector<Statement>& statements) {
+PgConnection::PgConnection(const std::string& conninfo, const std::vector<Statement>& statements)
+    : _statements(statements) {
     _connection = PQconnectdb(conninfo.c_str());
     if (PQstatus(_connection) != CONNECTION_OK) {
         std::string message = PrimaryMessage(nullptr, _connection);
@@ -92,10 +102,14 @@ PgConnection::PgConnection(const std::string& conninfo, const std::vector<Statem
         _connection = nullptr;
         throw StoreError("cannot connect to PostgreSQL: " + message);
     }
+    Prepare();
+}
+
+void PgConnection::Prepare() {
     // NOTICEs (an IF NOT EXISTS that found the table) are not the operator's business.
     PQsetNoticeProcessor(_connection, [](void*, const char*) {}, nullptr);
     Exec("SET bytea_output = 'hex'");
-    for (const Statement& statement : statements) {
+    for (const Statement& statement : _statements) {
         Check(PQprepare(_connection, statement.Name.c_str(), statement.Sql.c_str(), 0, nullptr),
               "preparing " + statement.Name);
     }
@@ -117,9 +131,23 @@ PgResult PgConnection::Run(std::string_view statement, const std::vector<PgParam
         formats[i] = params[i].Binary ? 1 : 0;
     }
     std::string name(statement);
-    return Check(PQexecPrepared(_connection, name.c_str(), static_cast<int>(params.size()), values.data(),
-                                lengths.data(), formats.data(), 0),
-                 name);
+    // Outside a transaction, a connection the database closed since its last use (a restart, an
+    // administrator's termination) is opened again and the statement sent once more: it never reached a
+    // backend that could run it. Inside one the failure is the transaction's.
+    const bool alone = PQtransactionStatus(_connection) == PQTRANS_IDLE;
+    PGresult* result = PQexecPrepared(_connection, name.c_str(), static_cast<int>(params.size()), values.data(),
+                                      lengths.data(), formats.data(), 0);
+    if (alone && PQstatus(_connection) == CONNECTION_BAD) {
+        PQclear(result);
+        PQreset(_connection);
+        if (PQstatus(_connection) != CONNECTION_OK) {
+            throw StoreError("cannot connect to PostgreSQL again: " + PrimaryMessage(nullptr, _connection));
+        }
+        Prepare();
+        result = PQexecPrepared(_connection, name.c_str(), static_cast<int>(params.size()), values.data(),
+                                lengths.data(), formats.data(), 0);
+    }
+    return Check(result, name);
 }
 
 PgResult PgConnection::Exec(const std::string& sql) { return Check(PQexec(_connection, sql.c_str()), "a query"); }

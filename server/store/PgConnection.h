@@ -60,7 +60,7 @@ public:
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
-    // Runs a prepared statement.
+    // Runs a prepared statement (once more on a fresh connection when the database had closed this one).
     PgResult Run(std::string_view statement, const std::vector<PgParam>& params = {});
     // Runs plain SQL without parameters (schema changes, BEGIN/COMMIT).
     PgResult Exec(const std::string& sql);
@@ -72,7 +72,9 @@ public:
 
 private:
     PgResult Check(pg_result* result, std::string_view what);
+    void Prepare();
 
+    const std::vector<Statement> _statements;
     pg_conn* _connection = nullptr;
     std::string _lastSqlState;
 };

@@ -49,9 +49,13 @@ protected:
 
     // One submission; the id when it was answered (202, or 200 for a recording already stored).
     std::optional<std::int64_t> Submit(const TestServer& server, const Sent& sent) {
-        const HttpAnswer answer = server.Post(std::string("/v1/boards/") + Board + "/runs",
-                                              recordings[sent.Player][sent.Recording], players[sent.Player].Token,
-                                              "application/octet-stream");
+        HttpAnswer answer;
+        try {
+            answer = server.Post(std::string("/v1/boards/") + Board + "/runs", recordings[sent.Player][sent.Recording],
+                                 players[sent.Player].Token, "application/octet-stream");
+        } catch (const std::exception&) {
+            return std::nullopt;  // refused or cut off by the kill: no answer
+        }
         if (answer.Status != 202 && answer.Status != 200) return std::nullopt;
         return answer.Json()["submissionId"].get<std::int64_t>();
     }

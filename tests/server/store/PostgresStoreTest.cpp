@@ -62,7 +62,23 @@ TEST(PostgresStore, ADatabaseThatCannotBeReachedIsOneSentenceWithoutThePassword)
         std::string message = error.what();
         EXPECT_EQ(message.rfind("cannot connect to PostgreSQL: ", 0), 0u) << message;
         EXPECT_EQ(message.find("s3cret-word"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;
     }
+}
+
+// The database closes the store's connections (a restart, an administrator): the next requests are
+// answered on new ones, not failed.
+TEST(PostgresStore, ConnectionsTheDatabaseClosedAreOpenedAgain) {
+    Testing::TestDatabase database;
+    ASSERT_TRUE(database.Usable());
+    PostgresStore store(database.Url(), 2);
+    std::int64_t ada = store.CreatePlayer("Ada", std::string(32, 'a'), 1).Id;
+    PgConnection admin(database.Url(), {});
+    PgResult closed = admin.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                 "current_database() AND pid <> pg_backend_pid()");
+    ASSERT_GE(closed.Rows(), 1);
+    EXPECT_EQ(store.FindPlayer(ada).value_or(PlayerRecord{}).Name, "Ada");
+    EXPECT_EQ(store.CreatePlayer("Bob", std::string(32, 'b'), 2).Name, "Bob");
 }
 
 } // namespace
