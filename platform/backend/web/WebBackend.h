@@ -8,6 +8,8 @@
 #include "platform/loop/Backend.h"
 #include "platform/backend/web/WebAudioDevice.h"
 #include "platform/core/Input.h"
+#include "platform/core/StickKeys.h"
+#include "platform/core/TouchSlots.h"
 
 namespace Platform {
 
@@ -76,8 +78,6 @@ private:
     void UpdateSize();
     void ToggleFullscreen();
     void PollGamepads();
-    int TouchPointerId(long identifier, bool starting);
-    void ForgetTouch(int id);
 
     WindowOptions _options;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
@@ -92,12 +92,11 @@ private:
     bool _fullscreenAsked = false;
     std::array<QueuedEvent, QueueCapacity> _queue{};
     std::size_t _queued = 0;
-    std::array<long, Input::MaxHeldPointers - 1> _touchIdentifiers{};
-    std::array<bool, Input::MaxHeldPointers - 1> _touchInUse{};
+    TouchSlots _touches;
     static constexpr int MaxGamepads = 4;
     static constexpr int GamepadButtons = 17;
     std::array<std::array<bool, GamepadButtons>, MaxGamepads> _buttonsHeld{};
-    std::array<int, MaxGamepads> _stickDirection{};
+    std::array<StickKeys, MaxGamepads> _sticks{};
     bool _hasFrameTime = false;
     double _lastFrameMilliseconds = 0.0;
     double _lastDrawnMilliseconds = -1.0e9;

@@ -6,6 +6,8 @@
 #include "platform/loop/Backend.h"
 #include "platform/backend/desktop/sdl/SdlAudioDevice.h"
 #include "platform/core/Input.h"
+#include "platform/core/StickKeys.h"
+#include "platform/core/TouchSlots.h"
 
 namespace Platform {
 
@@ -44,8 +46,6 @@ private:
     void SetPaused(bool paused);
     void ToggleFullscreen();
     // The small id of a finger (1 and up), given a new one when starting.
-    int TouchPointerId(long long fingerId, bool starting);
-    void ForgetTouch(int id);
     void OpenController(int deviceIndex);
     void CloseController(int instanceId);
 
@@ -59,10 +59,9 @@ private:
     int _drawableHeight = 0;
     bool _paused = false;
     bool _redrawRequested = false;
-    std::array<long long, Input::MaxHeldPointers - 1> _touchFingers{};
-    std::array<bool, Input::MaxHeldPointers - 1> _touchInUse{};
+    TouchSlots _touches;
     std::array<void*, 4> _controllers{};  // SDL_GameController*
-    int _stickDirection = 0;
+    StickKeys _stick;
     bool _hasFrameTime = false;
     Clock::time_point _lastFrame{};
     Clock::time_point _lastPace{};
