@@ -60,7 +60,8 @@ bool IsCoarsePointer() {
 
 std::unique_ptr<Backend> MakeWindowBackend(const WindowOptions& options) { return std::make_unique<WebBackend>(options); }
 
-WebBackend::WebBackend(WindowOptions options) : _options(std::move(options)) {}
+WebBackend::WebBackend(WindowOptions options)
+    : _options(std::move(options)), _frameClock(_options.FixedFrameDelta) {}
 
 WebBackend::~WebBackend() {
     if (_callbacksSet) {
@@ -353,18 +354,7 @@ void WebBackend::PollEvents() {
     Input::SetScreenSize(static_cast<float>(_drawableWidth), static_cast<float>(_drawableHeight));
 }
 
-float WebBackend::NextFrameDelta() {
-    if (_options.FixedFrameDelta > 0.0f) return _options.FixedFrameDelta;
-    const double now = emscripten_get_now();
-    if (!_hasFrameTime) {
-        _hasFrameTime = true;
-        _lastFrameMilliseconds = now;
-        return 1.0f / 60.0f;
-    }
-    const auto delta = static_cast<float>((now - _lastFrameMilliseconds) / 1000.0);
-    _lastFrameMilliseconds = now;
-    return delta;
-}
+float WebBackend::NextFrameDelta() { return _frameClock.Next(emscripten_get_now() / 1000.0); }
 
 bool WebBackend::WantsDrawing() {
     if (_options.FixedFrameDelta <= 0.0f) return true;

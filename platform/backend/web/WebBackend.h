@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/loop/Backend.h"
+#include "platform/loop/FrameClock.h"
 #include "platform/backend/web/WebAudioDevice.h"
 #include "platform/core/Input.h"
 #include "platform/core/StickKeys.h"
@@ -80,6 +81,7 @@ private:
     void PollGamepads();
 
     WindowOptions _options;
+    FrameClock _frameClock;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
     bool _callbacksSet = false;
     int _drawableWidth = 1;
@@ -97,8 +99,6 @@ private:
     static constexpr int GamepadButtons = 17;
     std::array<std::array<bool, GamepadButtons>, MaxGamepads> _buttonsHeld{};
     std::array<StickKeys, MaxGamepads> _sticks{};
-    bool _hasFrameTime = false;
-    double _lastFrameMilliseconds = 0.0;
     double _lastDrawnMilliseconds = -1.0e9;
     double _lastTouchMilliseconds = -1.0e9;
     bool _drawNext = false;

@@ -52,7 +52,8 @@ Key MapButton(Uint8 button) {
 
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options) { return std::make_unique<SdlBackend>(options); }
 
-SdlBackend::SdlBackend(WindowOptions options) : _options(std::move(options)) {}
+SdlBackend::SdlBackend(WindowOptions options)
+    : _options(std::move(options)), _frameClock(_options.FixedFrameDelta) {}
 
 SdlBackend::~SdlBackend() {
     if (_context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
@@ -288,16 +289,7 @@ bool SdlBackend::TakeRedrawRequest() {
 void SdlBackend::WaitForEvents(int timeoutMilliseconds) { SDL_WaitEventTimeout(nullptr, timeoutMilliseconds); }
 
 float SdlBackend::NextFrameDelta() {
-    if (_options.FixedFrameDelta > 0.0f) return _options.FixedFrameDelta;
-    const Clock::time_point now = Clock::now();
-    if (!_hasFrameTime) {
-        _hasFrameTime = true;
-        _lastFrame = now;
-        return 1.0f / 60.0f;
-    }
-    const float delta = std::chrono::duration<float>(now - _lastFrame).count();
-    _lastFrame = now;
-    return delta;
+    return _frameClock.Next(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
 }
 
 void SdlBackend::Present() {

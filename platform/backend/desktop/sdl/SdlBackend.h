@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/loop/Backend.h"
+#include "platform/loop/FrameClock.h"
 #include "platform/backend/desktop/sdl/SdlAudioDevice.h"
 #include "platform/core/Input.h"
 #include "platform/core/StickKeys.h"
@@ -50,6 +51,7 @@ private:
     void CloseController(int instanceId);
 
     WindowOptions _options;
+    FrameClock _frameClock;
     bool _sdlStarted = false;
     void* _window = nullptr;   // SDL_Window*
     void* _context = nullptr;  // SDL_GLContext
@@ -62,8 +64,6 @@ private:
     TouchSlots _touches;
     std::array<void*, 4> _controllers{};  // SDL_GameController*
     StickKeys _stick;
-    bool _hasFrameTime = false;
-    Clock::time_point _lastFrame{};
     Clock::time_point _lastPace{};
     SdlAudioDevice _audio;
 };
