@@ -120,7 +120,7 @@ void AutoplayBot::OnEndGame() {
     _bestScore = std::max(_bestScore, _lastScore);
 }
 
-void AutoplayBot::OnRewardedOutcome(bool) {
+void AutoplayBot::OnRewardedOutcome(std::uint32_t, bool) {
     _rewardAnswered = true;
     _wait = MenuPause;
 }

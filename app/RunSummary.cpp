@@ -1,6 +1,7 @@
 #include "app/RunSummary.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
@@ -58,7 +59,7 @@ RunSummary::RunSummary(long long plannedFrames) : _warmup(WarmupFrames(plannedFr
     ThirdPartyManager::OnThirdPartiesLoaded.Add(this, 0, [this] { _startupSeconds = Platform::Time::RealtimeSinceStartup(); });
     // Added before any panel subscribes, so it runs before the handlers that pay; the payment is read
     // back at the end of the main-thread tasks, where the outcome is delivered.
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 1, [this](bool success) {
+    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 1, [this](std::uint32_t, bool success) {
         auto* save = Velk::Games::Skarn::SaveDataManager::Instance();
         if (success && save != nullptr && _gemsBeforeReward < 0) _gemsBeforeReward = save->GetGems();
     });

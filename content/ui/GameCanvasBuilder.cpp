@@ -1,5 +1,7 @@
 #include "content/ui/GameCanvasBuilder.h"
 
+#include <cstdint>
+
 #include "content/ui/PanelGameBuilder.h"
 #include "content/ui/PanelGameOverBuilder.h"
 #include "content/ui/PanelMainMenuBuilder.h"
@@ -25,12 +27,13 @@ bool ShouldShowRewardButton() {
     const ThirdPartyManager* services = ThirdPartyManager::Instance();
     return services != nullptr && services->Ads() != nullptr && services->Ads()->ShouldShowRewardButton();
 }
-void ShowRewarded() {
+std::uint32_t ShowRewarded() {
     if (const ThirdPartyManager* services = ThirdPartyManager::Instance(); services != nullptr && services->Ads() != nullptr) {
-        services->Ads()->ShowRewarded();
+        return services->Ads()->ShowRewarded();
     }
+    return 0;
 }
-void ForwardRewardedOutcome(bool success) { PanelGameOver::OnRewardedFinishedCallback.Raise(success); }
+void ForwardRewardedOutcome(std::uint32_t request, bool watched) { PanelGameOver::OnRewardedFinishedCallback.Raise(request, watched); }
 
 } // namespace
 

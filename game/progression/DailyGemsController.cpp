@@ -118,21 +118,27 @@ void DailyGemsController::OnActiveButtonClick() {
         GiveReward();
         return;
     }
-    ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, &DailyGemsController::OnRewardedCallback);
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, &DailyGemsController::OnRewardedCallback);
-    _rewardedPending = true;
+    if (_rewardedRequest != 0) return;  // its video is playing: a second tap asks for no other
     ThirdPartyManager* services = ThirdPartyManager::Instance();
     if (services == nullptr || services->Ads() == nullptr) {
         Velk::VelkDebug::LogWarning("Daily gems: no ad service to show the video; nothing is paid");
         return;
     }
-    services->Ads()->ShowRewarded();
+    const std::uint32_t request = services->Ads()->ShowRewarded();
+    if (request == 0) {
+        Velk::VelkDebug::LogWarning("Daily gems: no rewarded video could be shown; nothing is paid");
+        return;
+    }
+    // Subscribed once its video plays (the outcome arrives in a later frame, on this thread).
+    _rewardedRequest = request;
+    _rewardedConnection = ThirdPartyManager::OnRewardedFinishedCallback.Connect(this, &DailyGemsController::OnRewardedCallback);
 }
 
-void DailyGemsController::OnRewardedCallback(bool isSuccess) {
-    ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, &DailyGemsController::OnRewardedCallback);
-    _rewardedPending = false;
-    if (isSuccess) GiveReward();
+void DailyGemsController::OnRewardedCallback(std::uint32_t request, bool watched) {
+    if (request != _rewardedRequest) return;  // a video someone else asked for
+    _rewardedConnection.Disconnect();
+    _rewardedRequest = 0;
+    if (watched) GiveReward();
 }
 
 void DailyGemsController::GiveReward() {
@@ -179,8 +185,9 @@ void DailyGemsController::Activate() {
 }
 
 void DailyGemsController::OnDestroy() {
-    // The callback list is class-wide and outlives this widget.
-    if (_rewardedPending) ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, &DailyGemsController::OnRewardedCallback);
+    // The outcome event is class-wide and outlives this widget.
+    _rewardedConnection.Disconnect();
+    _rewardedRequest = 0;
 }
 
 } // namespace Velk::Games::Skarn

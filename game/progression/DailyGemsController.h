@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/config/DailyGemsDef.h"
+#include "platform/core/Connection.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Script.h"
 
@@ -18,8 +19,10 @@ namespace Velk::Games::Skarn {
 
 // The daily gem reward on the main menu: a widget that is either claimable (a button with the gems on
 // offer) or waiting (a countdown to the next claim). Each claim pays the tier on offer, moves to the next
-// tier, records the claim time and saves the record at once. A tier with ShowAd pays only after a
-// rewarded video was watched to the end; a failed video pays nothing and the widget stays claimable.
+// tier, records the claim time and saves the record at once. A tier with ShowAd pays only for the rewarded
+// video its own tap started, watched to the end: the widget follows the class-wide outcome only while that
+// video plays and only for its request; a video closed early, or none started (none loaded), pays nothing
+// and the widget stays claimable.
 //
 // All times are UTC file times from Platform::UtcClock. A tier index outside the authored tiers (the list
 // was shortened) is put right when the record is read, with a warning: it becomes the tier the claim rule
@@ -52,7 +55,7 @@ public:
     void SetInactive();
     void SetGems();
     void OnActiveButtonClick();
-    void OnRewardedCallback(bool isSuccess);
+    void OnRewardedCallback(std::uint32_t request, bool watched);
     void GiveReward();
 
     int CurrentTier() const { return _currentTier; }
@@ -86,7 +89,8 @@ private:
     std::int64_t _waitStart = 0;
     Platform::WaitForSeconds _timerWait{1.0f};
     bool _start = false;
-    bool _rewardedPending = false;
+    std::uint32_t _rewardedRequest = 0;  // the video this widget started, while it plays; 0: none
+    Platform::Connection _rewardedConnection;  // held while that video plays
     int _claimsPaid = 0;
     long long _gemsPaid = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace Velk::Games::Skarn {
 // authored unit as fallback), keeps an interstitial and a rewarded video loaded and a banner placement
 // prepared, moves on to the next unit of a kind when a load fails, tells start-up when the ad side is ready
 // and reports a rewarded video's outcome through ThirdPartyManager::OnRewardedFinishedCallback.
+//
+// Each video shown is a request with its own number: its outcome names it, once, when the video ends
+// (watched to the end, or closed before). The outcome event is class-wide, so whoever asked for a video
+// compares the number and ignores the outcomes of videos others asked for.
 //
 // The AdsDelegate events arrive on the ad network's thread. They update the indices and the readiness
 // flag and request the next load there; whatever reaches game code (CheckInitialization, the rewarded
@@ -35,8 +40,10 @@ public:
     void FetchIntersitial();
     void FetchBannerAd();
     void FetchRewardedVideoAd();
-    // Plays the loaded rewarded video; the network is asked without checking that one is loaded.
-    void ShowRewarded();
+    // Plays the loaded rewarded video (the network is asked without checking that one is loaded) and
+    // returns its request number; 0 when no video started (none loaded, one already playing, no network),
+    // for which no outcome is ever raised. Main thread.
+    std::uint32_t ShowRewarded();
     // True with probability one half, whether or not a video is loaded.
     bool ShouldShowRewardButton();
 
@@ -62,6 +69,8 @@ public:
 private:
     // Posts CheckInitialization unless start-up has completed (an extra check is harmless).
     static void PostCheckInitialization();
+    // Network thread: the playing video ended; posts its outcome (the first end of a video only).
+    void PostRewardedOutcome(bool watched);
 
     // Single words written from the network's thread and from the game-start fetches.
     std::atomic<int> _interstitialIndex{0};
@@ -71,6 +80,10 @@ private:
     std::vector<std::string> _bannerHashes;
     std::vector<std::string> _rewardedHashes;
     std::atomic<bool> _isInitializated{false};
+    // The request of the video playing, 0 when none is: set on the main thread before the video starts,
+    // taken by the first of its reward and its close on the network's thread.
+    std::atomic<std::uint32_t> _playingRequest{0};
+    std::uint32_t _lastRequest = 0;  // main thread
 };
 
 } // namespace Velk::Games::Skarn

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 
 #include "framework/patterns/SingletonMonobehaviour.h"
 #include "platform/core/Event.h"
@@ -20,8 +21,9 @@ class ThirdPartyGameServices;
 // thread, which only uses it to decide whether to post a check.
 class ThirdPartyManager : public Velk::DesignPatterns::SingletonMonobehaviour<ThirdPartyManager> {
 public:
-    // A rewarded video ended: true with the reward earned, false when a rewarded load failed.
-    static inline Platform::Event<bool> OnRewardedFinishedCallback;
+    // A rewarded video ended: its request number (ThirdPartyAds::ShowRewarded) and whether it was watched
+    // to the end (the reward earned) rather than closed before.
+    static inline Platform::Event<std::uint32_t, bool> OnRewardedFinishedCallback;
     // The player's score as the leaderboard holds it.
     static inline Platform::Event<int> OnHighScoreLoadedCallback;
     // Start-up completed; raised at most once per app run. Subscribers read ThirdPartiesLoaded() first:

@@ -39,6 +39,7 @@ void PanelGameOver::DeactivateControls() {
 
 void PanelGameOver::DeactivatePanel() {
     _rewardedConnection.Disconnect();
+    _rewardedRequest = 0;
     _gemsConnection.Disconnect();
     _rewardButton->GetGameObject().SetActive(false);
 }
@@ -62,14 +63,17 @@ void PanelGameOver::UpdateRewardGemText() {
 
 void PanelGameOver::OnGemsChangeHandler() { UpdateGems(); }
 
-void PanelGameOver::OnRewardedCallback(bool isSuccess) {
-    if (!isSuccess) return;
+void PanelGameOver::OnRewardedCallback(std::uint32_t request, bool watched) {
+    if (request == 0 || request != _rewardedRequest) return;  // not the video its button started
+    _rewardedRequest = 0;
+    if (!watched) return;
     SaveDataManager::Instance()->AddGems(Game::Ads().GemsPerAd);  // a full balance stays full
     _rewardButton->GetGameObject().SetActive(false);
 }
 
 void PanelGameOver::RewardButtonClick() {
-    if (ShowRewarded != nullptr) ShowRewarded();
+    if (ShowRewarded == nullptr || _rewardedRequest != 0) return;  // no ads, or its video is playing
+    _rewardedRequest = ShowRewarded();
 }
 
 void PanelGameOver::OnGoToMainMenuButtonClick() {

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -109,14 +111,17 @@ TEST_F(ServicesStartupThreadTest, ARewardedVideoWatchedToTheEndReachesTheGameOnc
     ASSERT_GT(BootUntilReady(false), 0.0);
     for (int frame = 0; frame < 60; ++frame) boot.Loop().Step();  // the rewarded video has loaded
     ASSERT_TRUE(Platform::AdNetwork::IsRewardedLoaded());
-    std::vector<bool> outcomes;
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 1, [&outcomes](bool success) { outcomes.push_back(success); });
-    ThirdPartyManager::Instance()->Ads()->ShowRewarded();
+    std::vector<std::pair<std::uint32_t, bool>> outcomes;
+    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 1, [&outcomes](std::uint32_t request, bool watched) {
+        outcomes.emplace_back(request, watched);
+    });
+    const std::uint32_t request = ThirdPartyManager::Instance()->Ads()->ShowRewarded();
+    ASSERT_NE(request, 0u);
     for (int frame = 0; frame < 299; ++frame) boot.Loop().Step();
     EXPECT_TRUE(outcomes.empty()) << "the reward comes at the end of the 5 seconds";
     for (int frame = 0; frame < 60; ++frame) boot.Loop().Step();
     ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, 1);
-    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(outcomes, (std::vector<std::pair<std::uint32_t, bool>>{{request, true}})) << "one outcome, not one more at the close";
     EXPECT_TRUE(Platform::AdNetwork::IsRewardedLoaded()) << "the close fetched the next video";
     EXPECT_EQ(Platform::AdNetwork::CurrentStats().RewardedShown, 1);
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,7 +86,7 @@ TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShow
         std::vector<int> scores;          // at each end of a run
         std::vector<int> crashesAtEnd;    // crashes seen when each run ended
         void Crash() { ++crashes; }
-        void Video(bool success) { videosWatched += success ? 1 : 0; }
+        void Video(std::uint32_t, bool watched) { videosWatched += watched ? 1 : 0; }
         void End() {
             scores.push_back(ScoreManager::Instance()->CurrentScore());
             crashesAtEnd.push_back(crashes);

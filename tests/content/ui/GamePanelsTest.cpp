@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,12 @@ using namespace Velk::Games::Skarn;
 using Velk::UI::VelkPanel;
 
 std::vector<std::string>* s_log = nullptr;
-void LogShowRewarded() { s_log->push_back("show rewarded"); }
+std::uint32_t s_lastRequest = 0;
+// A video starts at every ask, with the next request number.
+std::uint32_t LogShowRewarded() {
+    s_log->push_back("show rewarded");
+    return ++s_lastRequest;
+}
 // The ads' rule: offered when a uniform random real in [0, 1] is above 0.5.
 bool OfferAboutHalfTheTime() { return Platform::Random::Range(0.0f, 1.0f) > 0.5f; }
 bool s_offer = false;
@@ -193,11 +199,18 @@ TEST_F(GamePanelsTest, ASuccessfulVideoPaysOnceAndHidesTheOfferAFailedOneLeavesI
     EXPECT_EQ(log.back(), "show rewarded");
     EXPECT_TRUE(RewardShown());  // until the outcome arrives
 
-    PanelGameOver::OnRewardedFinishedCallback.Raise(false);
+    PanelGameOver::OnRewardedFinishedCallback.Raise(s_lastRequest, false);  // closed before its end
     EXPECT_TRUE(RewardShown());
     EXPECT_EQ(save->GetGems(), 7);
+    PanelGameOver::OnRewardedFinishedCallback.Raise(s_lastRequest, true);  // its video ended already
+    EXPECT_EQ(save->GetGems(), 7);
 
-    PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+    Click(gameOver->_rewardButton->GetGameObject());
+    Click(gameOver->_rewardButton->GetGameObject());  // while it plays: no second video
+    EXPECT_EQ(std::count(log.begin(), log.end(), "show rewarded"), 2);
+    PanelGameOver::OnRewardedFinishedCallback.Raise(s_lastRequest + 1, true);  // someone else's video
+    EXPECT_EQ(save->GetGems(), 7);
+    PanelGameOver::OnRewardedFinishedCallback.Raise(s_lastRequest, true);
     EXPECT_EQ(save->GetGems(), 57);
     EXPECT_EQ(TextOf(gameOver->_gemsText), "57");
     EXPECT_FALSE(RewardShown());
@@ -205,7 +218,7 @@ TEST_F(GamePanelsTest, ASuccessfulVideoPaysOnceAndHidesTheOfferAFailedOneLeavesI
     // Outcomes after the panel has closed are not seen by it.
     Click(gameOver->_goToMainMenuButton->GetGameObject());
     Step(30);
-    PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+    PanelGameOver::OnRewardedFinishedCallback.Raise(s_lastRequest, true);
     EXPECT_EQ(save->GetGems(), 57);
     s_offer = false;
 }
@@ -230,13 +243,13 @@ TEST_F(GamePanelsTest, ARestartWhileTheGamePanelFadesOutOpensOneGameOverPerRunAn
         EXPECT_EQ(gameOver->TimesOpened(), opened + 1);
         ASSERT_TRUE(RewardShown());
         Click(gameOver->_rewardButton->GetGameObject());
-        PanelGameOver::OnRewardedFinishedCallback.Raise(true);  // the video offered: paid once
+        PanelGameOver::OnRewardedFinishedCallback.Raise(s_lastRequest, true);  // the video offered: paid once
         expectedGems += perVideo;
         EXPECT_EQ(save->GetGems(), expectedGems);
         Click(gameOver->_goToMainMenuButton->GetGameObject());
         Step(30);
         // Later outcomes (the daily gift's video among them) are not the hidden game over's to pay.
-        PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+        PanelGameOver::OnRewardedFinishedCallback.Raise(s_lastRequest, true);
         EXPECT_EQ(save->GetGems(), expectedGems);
         StartRun();
     }
@@ -268,7 +281,8 @@ TEST_F(GamePanelsTest, WithoutTheOfferTheCardHasNoGapAndAPaidVideoClosesItsRoom)
     const Platform::UiRect reward = gameOver->_rewardButton->GetGameObject().GetComponent<Platform::RectTransform>()->ScreenRect();
     EXPECT_GT(offered.menuBelowStats, reward.Height) << "the offer sits between them";
 
-    PanelGameOver::OnRewardedFinishedCallback.Raise(true);  // paid: the offer goes
+    Click(gameOver->_rewardButton->GetGameObject());
+    PanelGameOver::OnRewardedFinishedCallback.Raise(s_lastRequest, true);  // paid: the offer goes
     ASSERT_FALSE(RewardShown());
     const Card paid = cardAsLaidOut();
     EXPECT_LT(paid.menuBelowStats, reward.Height) << "no gap where the offer was";
@@ -300,7 +314,8 @@ TEST_F(GamePanelsTest, TheVideosGemsKeepTheBalanceInItsRange) {
         StartRun();
         EndRun();
         ASSERT_TRUE(RewardShown());
-        PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+        Click(gameOver->_rewardButton->GetGameObject());
+        PanelGameOver::OnRewardedFinishedCallback.Raise(s_lastRequest, true);
         EXPECT_EQ(save->GetGems(), c.after);
         Click(gameOver->_goToMainMenuButton->GetGameObject());
         Step(30);

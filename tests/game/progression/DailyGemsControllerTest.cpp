@@ -14,7 +14,12 @@
 #include "game/progression/DailyGemsController.h"
 #include "game/progression/SaveData.h"
 #include "game/progression/SaveDataManager.h"
+#include "framework/services/Ads.h"
+#include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyManager.h"
+#include "platform/core/WorkerThreads.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/RemoteSettings.h"
 #include "platform/core/UtcClock.h"
 #include "platform/storage/PreferencesStore.h"
 #include "platform/ui/Text.h"
@@ -212,28 +217,108 @@ TEST_F(DailyGemsTest, TiersAdvanceByTheModeOverThreeTiersAndOne) {
     }
 }
 
-TEST_F(DailyGemsTest, AVideoTierPaysOnlyForAWatchedVideoAndOnlyOnce) {
-    Build({{30, 24.0f, true}, {40, 24.0f, true}}, Mode::LOOP);
+// The video tiers with the real ad side over the engine's ad network: a video loads 0.3 s after the
+// services start and plays for 1 s. Someone else's video (the game over's) is asked for through the same
+// ad side, as the game-over panel does.
+class DailyGemsVideoTest : public DailyGemsTest {
+protected:
+    void SetUp() override {
+        DailyGemsTest::SetUp();
+        ResetAds();
+        Platform::AdNetwork::Settings network;
+        network.LoadLatencySeconds = 0.3;
+        network.VideoSeconds = 1.0;
+        Platform::AdNetwork::Configure(network);
+    }
+    void TearDown() override {
+        DailyGemsTest::TearDown();
+        Platform::WorkerThreads::StopAll();
+        ResetAds();
+    }
+    static void ResetAds() {
+        Velk::ThirdParties::Ads::Ads::Reset();
+        Platform::AdNetwork::Reset();
+        Platform::RemoteSettings::Reset();
+        Velk::Games::Skarn::ThirdPartyAds::ResetForTests();
+        ThirdPartyManager::ResetForTests();
+    }
+    // The widget with two video tiers, and the ad side started (its first video not loaded yet).
+    void BuildWithAds() {
+        Build({{30, 24.0f, true}, {40, 24.0f, true}}, Mode::LOOP);
+        Platform::Engine::BuildScope scope;
+        Velk::Games::Skarn::Game::Instance()->ads.AdmobDefault = {"app", "i", "b", "r"};
+        Platform::GameObject* services = Make("ThirdParties");
+        ThirdPartyManager* manager = services->AddComponent<ThirdPartyManager>();
+        ads = services->AddComponent<Velk::Games::Skarn::ThirdPartyAds>();
+        scope.Close();
+        manager->OnRemoteSettingsDownloaded(true, true, 200);
+    }
+    void LoadVideo() {
+        Step(30);
+        ASSERT_TRUE(Platform::AdNetwork::IsRewardedLoaded());
+    }
+    // Another asker's video, watched to the end.
+    void WatchOthersVideo() {
+        LoadVideo();
+        ASSERT_NE(ads->ShowRewarded(), 0u);
+        Step(90);
+        ASSERT_FALSE(Platform::AdNetwork::IsVideoShowing());
+    }
+    Velk::Games::Skarn::ThirdPartyAds* ads = nullptr;
+};
+
+TEST_F(DailyGemsVideoTest, AVideoTierPaysForItsOwnVideoWatchedToTheEndOnce) {
+    BuildWithAds();
+    LoadVideo();
     Claim();
-    EXPECT_EQ(save->GetGems(), 0);  // nothing before the video's outcome
+    Claim();  // a second tap while it plays asks for no other video
+    EXPECT_TRUE(Platform::AdNetwork::IsVideoShowing());
+    EXPECT_EQ(save->GetGems(), 0);  // nothing before the video's end
     EXPECT_TRUE(Claimable());
-
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(false);  // the video failed
-    EXPECT_EQ(save->GetGems(), 0);
-    EXPECT_TRUE(Claimable());
-    EXPECT_EQ(daily->CurrentTier(), 0);
-
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);  // not asked for again: not for the widget
-    EXPECT_EQ(save->GetGems(), 0);
-
-    Claim();  // a second tap tries again; tapping twice still registers once
-    Claim();
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);
+    Step(90);
     EXPECT_EQ(save->GetGems(), 30);
     EXPECT_FALSE(Claimable());
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);
-    EXPECT_EQ(save->GetGems(), 30);
+    EXPECT_EQ(daily->CurrentTier(), 1);
     EXPECT_EQ(daily->ClaimsPaid(), 1);
+    EXPECT_EQ(Platform::AdNetwork::CurrentStats().RewardedShown, 1);
+    EXPECT_EQ(ThirdPartyManager::OnRewardedFinishedCallback.Count(), 1u) << "the widget no longer follows the outcomes";
+}
+
+TEST_F(DailyGemsVideoTest, AVideoThatNeverPlayedOrWasClosedEarlyPaysNothingThenOrAtAnotherVideo) {
+    struct Case {
+        const char* name;
+        bool loadFirst;  // else the tap comes before any video is loaded: none plays
+    };
+    for (const Case c : {Case{"no video loaded", false}, Case{"closed early", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BuildWithAds();
+        if (c.loadFirst) LoadVideo();
+        Claim();
+        EXPECT_EQ(Platform::AdNetwork::IsVideoShowing(), c.loadFirst);
+        if (c.loadFirst) {
+            Step(10);
+            Platform::AdNetwork::CloseVideo();
+        }
+        Step(90);
+        EXPECT_EQ(save->GetGems(), 0);
+        EXPECT_TRUE(Claimable());
+        EXPECT_EQ(ThirdPartyManager::OnRewardedFinishedCallback.Count(), 1u) << "still following the outcomes";
+
+        // The game over's video, watched to the end, is not the widget's: it pays nothing here.
+        WatchOthersVideo();
+        EXPECT_EQ(save->GetGems(), 0);
+        EXPECT_EQ(daily->CurrentTier(), 0);
+        EXPECT_TRUE(Claimable());
+
+        // A tap that plays its own video still pays.
+        LoadVideo();
+        Claim();
+        Step(90);
+        EXPECT_EQ(save->GetGems(), 30);
+        EXPECT_EQ(daily->ClaimsPaid(), 1);
+    }
 }
 
 TEST_F(DailyGemsTest, AClaimAfterTheWidgetWasHiddenAndShownAgainPaysOnce) {

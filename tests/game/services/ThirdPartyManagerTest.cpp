@@ -39,7 +39,7 @@ struct RecordingAdapter final : Velk::ThirdParties::Ads::AdsObject {
     void InitWithAppId(const std::string&, Velk::ThirdParties::Ads::AdsDelegate*) override {
         requests->push_back("init@" + std::to_string(Platform::Time::FrameCount()));
     }
-    void ShowVideoRewardedWithZoneId(const std::string&) override {}
+    bool ShowVideoRewardedWithZoneId(const std::string&) override { return false; }
     void FetchBannerAd(const std::string& unit) override { requests->push_back("B:" + unit); }
     void FetchInterstitialAd(const std::string& unit) override { requests->push_back("I:" + unit); }
     void FetchRewardedVideoAd(const std::string& unit) override { requests->push_back("R:" + unit); }
@@ -216,8 +216,8 @@ TEST_F(ThirdPartyManagerTest, AHandlerAddedAfterStartUpIsNeverCalledAndCallbacks
     EXPECT_EQ(ThirdPartyManager::OnRewardedFinishedCallback.Count(), 1u);
     EXPECT_EQ(ThirdPartyManager::OnHighScoreLoadedCallback.Count(), 1u);
     Take();
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(false);
+    ThirdPartyManager::OnRewardedFinishedCallback.Raise(1, true);
+    ThirdPartyManager::OnRewardedFinishedCallback.Raise(2, false);
     ThirdPartyManager::OnHighScoreLoadedCallback.Raise(100);
     Step(3);
     EXPECT_EQ(Take(), std::vector<std::string>{});
