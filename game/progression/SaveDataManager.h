@@ -33,6 +33,8 @@ public:
     void SetDailyGemsCurrentTier(int value) { _saveData.DailyGemsCurrentTier = value; }
     std::int64_t GetDailyGemsLastClaimDate() const { return _saveData.DailyGemsLastClaimDate; }
     void SetDailyGemsLastClaimDate(std::int64_t value) { _saveData.DailyGemsLastClaimDate = value; }
+    std::int64_t GetDailyGemsFutureClaimSeenDate() const { return _saveData.DailyGemsFutureClaimSeenDate; }
+    void SetDailyGemsFutureClaimSeenDate(std::int64_t value) { _saveData.DailyGemsFutureClaimSeenDate = value; }
 
     // The live record, read-only (for the summary and for tests).
     const SaveData& GetSaveData() const { return _saveData; }

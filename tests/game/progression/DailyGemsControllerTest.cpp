@@ -86,7 +86,8 @@ protected:
     }
 
     // Builds the scene; the record's daily fields are set before the widget's first frame.
-    void Build(std::vector<Tier> tiers, Mode mode, int storedTier = 0, std::int64_t storedClaim = 0) {
+    void Build(std::vector<Tier> tiers, Mode mode, int storedTier = 0, std::int64_t storedClaim = 0,
+               std::int64_t storedFutureClaimSeen = 0) {
         {
             Platform::Engine::BuildScope scope;
             Make("GameDef")->AddComponent<Velk::Games::Skarn::Game>()->charactersShopData.resize(1);
@@ -110,6 +111,7 @@ protected:
         }
         save->SetDailyGemsCurrentTier(storedTier);
         save->SetDailyGemsLastClaimDate(storedClaim);
+        save->SetDailyGemsFutureClaimSeenDate(storedFutureClaimSeen);
         Step();
     }
 
@@ -389,6 +391,70 @@ TEST_F(DailyGemsTest, AClockSetBackShortensNoWaitAndSkipsNone) {
     now = claimed + 24 * Hour;
     Step(61);
     EXPECT_TRUE(Claimable());
+}
+
+// A claim made while the clock ran a year ahead, the clock then set right: the first start that sees
+// the claim ahead keeps that moment in the record, and the wait ends the tier's hours after it, however
+// often the game starts again; a clock set back further still never makes the wait longer than the tier.
+TEST_F(DailyGemsTest, AClaimMadeWhileTheClockRanAheadLocksTheRewardForTheTiersHoursOnly) {
+    const std::vector<Tier> tiers = {{10, 24.0f, false}, {20, 24.0f, false}};
+    const std::int64_t claimed = Noon + 365 * 24 * Hour;
+    struct Start {
+        const char* name;
+        std::int64_t at;
+        bool claimable;
+        const char* countdown;  // when waiting
+        std::int64_t seenAfter;
+    };
+    const Start starts[] = {
+        {"the first start that sees the claim ahead", Noon, false, "24:00:00", Noon},
+        {"started again 23 hours later", Noon + 23 * Hour, false, "01:00:00", Noon},
+        {"the clock set back two days more", Noon - 48 * Hour, false, "24:00:00", Noon - 48 * Hour},
+        {"a day after that", Noon - 24 * Hour, true, "", Noon - 48 * Hour},
+    };
+    OpenStore();
+    std::int64_t seen = 0;
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.name);
+        TearDown();
+        SetUp();
+        OpenStore();
+        now = s.at;
+        Build(tiers, Mode::LOOP, 1, claimed, seen);
+        EXPECT_EQ(DailyWarnings(), 1);
+        EXPECT_EQ(Claimable(), s.claimable);
+        if (!s.claimable) {
+            EXPECT_EQ(Countdown(), s.countdown);
+        }
+        EXPECT_EQ(daily->FutureClaimSeenDate(), s.seenAfter);
+        const Velk::Games::Skarn::SaveData stored = StoredRecord();  // kept at once, before any quit
+        EXPECT_EQ(stored.DailyGemsFutureClaimSeenDate, s.seenAfter);
+        EXPECT_EQ(stored.DailyGemsLastClaimDate, claimed);
+        seen = stored.DailyGemsFutureClaimSeenDate;
+    }
+    // The claim forgets the moment: the next wait counts from this claim.
+    Claim();
+    EXPECT_EQ(StoredRecord().DailyGemsFutureClaimSeenDate, 0);
+    EXPECT_EQ(StoredRecord().DailyGemsLastClaimDate, Noon - 24 * Hour);
+}
+
+// The clock reaching the claim again forgets the moment, so a later set-back counts from its own first
+// sighting, not from the old one (which would end the wait at once).
+TEST_F(DailyGemsTest, AMomentTheClockHasPassedIsForgottenAndASecondSetBackWaitsAgain) {
+    const std::vector<Tier> tiers = {{10, 24.0f, false}, {20, 24.0f, false}};
+    OpenStore();
+    now = Noon + Hour;  // the claim was made an hour ago, after a set-back seen 10 days before it
+    Build(tiers, Mode::LOOP, 1, Noon, Noon - 240 * Hour);
+    EXPECT_EQ(Countdown(), "23:00:00");
+    EXPECT_EQ(StoredRecord().DailyGemsFutureClaimSeenDate, 0);
+
+    TearDown();
+    SetUp();
+    OpenStore();
+    now = Noon - 5 * 24 * Hour;  // set back five days
+    Build(tiers, Mode::LOOP, 1, Noon, StoredRecord().DailyGemsFutureClaimSeenDate);
+    EXPECT_FALSE(Claimable());
+    EXPECT_EQ(Countdown(), "24:00:00");
 }
 
 TEST_F(DailyGemsTest, ExtremeTiersAndStoredTimesNeitherOverflowNorWrap) {

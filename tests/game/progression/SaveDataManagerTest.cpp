@@ -109,7 +109,7 @@ protected:
     fs::path dir;
 };
 
-TEST_F(SaveDataManagerTest, FirstLaunchWithThreeHeroesStoresTheSevenKeysInDeclarationOrder) {
+TEST_F(SaveDataManagerTest, FirstLaunchWithThreeHeroesStoresTheEightKeysInDeclarationOrder) {
     SaveDataManager* manager = Launch(3);
     SaveData expected;
     expected.BoughtHeroes = {true, false, false};
@@ -120,12 +120,13 @@ TEST_F(SaveDataManagerTest, FirstLaunchWithThreeHeroesStoresTheSevenKeysInDeclar
     const std::string json = StoredJson();
     EXPECT_EQ(json,
               R"({"HighestScore":0,"Gems":0,"CurrentHero":0,"AudioMuted":false,"BoughtHeroes":[true,false,false],)"
-              R"("DailyGemsCurrentTier":0,"DailyGemsLastClaimDate":0})");
+              R"("DailyGemsCurrentTier":0,"DailyGemsLastClaimDate":0,"DailyGemsFutureClaimSeenDate":0})");
     const auto document = nlohmann::ordered_json::parse(json);
     std::vector<std::string> keys;
     for (const auto& item : document.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"HighestScore", "Gems", "CurrentHero", "AudioMuted", "BoughtHeroes",
-                                              "DailyGemsCurrentTier", "DailyGemsLastClaimDate"}));
+                                              "DailyGemsCurrentTier", "DailyGemsLastClaimDate",
+                                              "DailyGemsFutureClaimSeenDate"}));
     EXPECT_EQ(document["HighestScore"], 0);
     EXPECT_EQ(document["Gems"], 0);
     EXPECT_EQ(document["CurrentHero"], 0);
