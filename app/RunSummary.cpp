@@ -16,6 +16,7 @@
 #include "game/ui/GameCanvas.h"
 #include "game/ui/PanelShop.h"
 #include "game/progression/SaveDataManager.h"
+#include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/LocalGameServices.h"
@@ -55,21 +56,18 @@ nlohmann::ordered_json PanelsOpened() {
 } // namespace
 
 RunSummary::RunSummary(long long plannedFrames) : _warmup(WarmupFrames(plannedFrames)) {
+    using Velk::Games::Skarn::ThirdPartyAds;
     using Velk::Games::Skarn::ThirdPartyManager;
-    ThirdPartyManager::OnThirdPartiesLoaded.Add(this, 0, [this] { _startupSeconds = Platform::Time::RealtimeSinceStartup(); });
-    // Added before any panel subscribes, so it runs before the handlers that pay; the payment is read
+    _servicesConnection = ThirdPartyManager::OnThirdPartiesLoaded().Connect([this] { _startupSeconds = Platform::Time::RealtimeSinceStartup(); });
+    // Connected before any panel subscribes, so it runs before the handlers that pay; the payment is read
     // back at the end of the main-thread tasks, where the outcome is delivered.
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 1, [this](std::uint32_t, bool success) {
+    _rewardedConnection = ThirdPartyAds::OnRewardedFinished().Connect([this](std::uint32_t, bool success) {
         auto* save = Velk::Games::Skarn::SaveDataManager::Instance();
         if (success && save != nullptr && _gemsBeforeReward < 0) _gemsBeforeReward = save->GetGems();
     });
 }
 
-RunSummary::~RunSummary() {
-    using Velk::Games::Skarn::ThirdPartyManager;
-    ThirdPartyManager::OnThirdPartiesLoaded.Remove(this, 0);
-    ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, 1);
-}
+RunSummary::~RunSummary() = default;
 
 long long RunSummary::WarmupFrames(long long plannedFrames) {
     if (plannedFrames < 0 || plannedFrames >= 6000) return 600;

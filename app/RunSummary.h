@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Connection.h"
 #include "platform/loop/FrameObserver.h"
 
 namespace Skarn::App {
@@ -36,6 +37,8 @@ private:
     // Gems paid while a rewarded video's outcome was being handed out (the handlers pay at once).
     int _gemsBeforeReward = -1;
     int _gemsFromAds = 0;
+    Platform::Connection _servicesConnection;
+    Platform::Connection _rewardedConnection;
 };
 
 } // namespace Skarn::App

@@ -33,15 +33,13 @@ std::uint32_t ShowRewarded() {
     }
     return 0;
 }
-void ForwardRewardedOutcome(std::uint32_t request, bool watched) { PanelGameOver::OnRewardedFinishedCallback.Raise(request, watched); }
 
 } // namespace
 
 void GameCanvasBuilder::ConnectServices() {
     PanelGameOver::ShouldShowRewardButton = &ShouldShowRewardButton;
     PanelGameOver::ShowRewarded = &ShowRewarded;
-    ThirdPartyManager::OnRewardedFinishedCallback.Remove(&ForwardRewardedOutcome);
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(&ForwardRewardedOutcome);
+    PanelGameOver::RewardedOutcomes = &Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished();
 }
 
 Velk::Games::Skarn::GameCanvas* GameCanvasBuilder::Build(const Velk::Games::Skarn::DailyGemsDef& daily) {

@@ -149,7 +149,7 @@ void DailyGemsController::OnActiveButtonClick() {
     }
     // Subscribed once its video plays (the outcome arrives in a later frame, on this thread).
     _rewardedRequest = request;
-    _rewardedConnection = ThirdPartyManager::OnRewardedFinishedCallback.Connect(this, &DailyGemsController::OnRewardedCallback);
+    _rewardedConnection = ThirdPartyAds::OnRewardedFinished().Connect(this, &DailyGemsController::OnRewardedCallback);
 }
 
 void DailyGemsController::OnRewardedCallback(std::uint32_t request, bool watched) {
@@ -192,8 +192,7 @@ void DailyGemsController::OnEnable() {
 }
 
 void DailyGemsController::Activate() {
-    _activeButton->OnClick.Remove(this, &DailyGemsController::OnActiveButtonClick);
-    _activeButton->OnClick.Add(this, &DailyGemsController::OnActiveButtonClick);
+    _clickConnection = _activeButton->OnClick().Connect(this, &DailyGemsController::OnActiveButtonClick);
     _animGameObject->SetActive(false);
     if (IsRewardActive()) {
         SetActive();

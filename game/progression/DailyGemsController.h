@@ -81,7 +81,7 @@ public:
 
 private:
     Platform::Routine CheckTimeCoroutine();
-    // The activation steps: (re)attach the claim handler, hide the animation, show the right face.
+    // The activation steps: (re)connect the claim handler, hide the animation, show the right face.
     void Activate();
     // Where the wait starts at now (see the class comment); the moment the claim was first seen ahead is
     // written to the record, and saved at once, when it changes. The stored claim time stays. True when
@@ -98,6 +98,7 @@ private:
     bool _start = false;
     std::uint32_t _rewardedRequest = 0;  // the video this widget started, while it plays; 0: none
     Platform::Connection _rewardedConnection;  // held while that video plays
+    Platform::Connection _clickConnection;     // the claim button
     int _claimsPaid = 0;
     long long _gemsPaid = 0;
 };

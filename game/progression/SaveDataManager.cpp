@@ -13,7 +13,7 @@ namespace Velk::Games::Skarn {
 
 void SaveDataManager::SetGems(int value) {
     _saveData.Gems = value;
-    OnGemsChange.Raise();
+    s_gemsChange.Raise();
 }
 
 void SaveDataManager::AddGems(int amount) {

@@ -14,7 +14,7 @@ namespace Velk::Games::Skarn {
 class SaveDataManager : public Velk::DesignPatterns::SingletonMonobehaviour<SaveDataManager> {
 public:
     // Raised every time Gems is set, also when the value did not change.
-    static inline Platform::Event<> OnGemsChange;
+    static Platform::EventSource<>& OnGemsChange() { return s_gemsChange; }
 
     int GetHighestScore() const { return _saveData.HighestScore; }
     void SetHighestScore(int value) { _saveData.HighestScore = value; }
@@ -56,6 +56,7 @@ public:
     void OnApplicationQuit() override;
 
 private:
+    static inline Platform::Event<> s_gemsChange;
     SaveData _saveData;
 };
 

@@ -75,7 +75,7 @@ void ThirdPartyAds::PostRewardedOutcome(bool watched) {
     const std::uint32_t request = _playingRequest.exchange(0);
     if (request == 0) return;  // no video of ours playing, or its outcome already went
     // The event is read when the task runs, so the handlers subscribed by then get the outcome.
-    Platform::MainThreadQueue::Post([request, watched] { ThirdPartyManager::OnRewardedFinishedCallback.Raise(request, watched); });
+    Platform::MainThreadQueue::Post([request, watched] { s_rewardedFinished.Raise(request, watched); });
 }
 
 bool ThirdPartyAds::ShouldShowRewardButton() { return Platform::Random::Range(0.0f, 1.0f) > 0.5f; }

@@ -6,13 +6,14 @@
 
 #include "framework/patterns/SingletonMonobehaviour.h"
 #include "framework/services/AdsDelegate.h"
+#include "platform/core/Event.h"
 
 namespace Velk::Games::Skarn {
 
 // The game's side of advertising. Reads up to three ad units per kind from the remote settings (the
 // authored unit as fallback), keeps an interstitial and a rewarded video loaded and a banner placement
 // prepared, moves on to the next unit of a kind when a load fails, tells start-up when the ad side is ready
-// and reports a rewarded video's outcome through ThirdPartyManager::OnRewardedFinishedCallback.
+// and reports a rewarded video's outcome through OnRewardedFinished.
 //
 // Each video shown is a request with its own number: its outcome names it, once, when the video ends
 // (watched to the end, or closed before). The outcome event is class-wide, so whoever asked for a video
@@ -31,6 +32,10 @@ public:
     static constexpr const char* BannerKey = "banner-";
     static constexpr const char* RewardedKey = "rewarded-";
     static constexpr int MaxFacadeAdsUnits = 3;
+
+    // A rewarded video ended: its request number (ShowRewarded) and whether it was watched to the end (the
+    // reward earned) rather than closed before. Raised on the main thread.
+    static Platform::EventSource<std::uint32_t, bool>& OnRewardedFinished() { return s_rewardedFinished; }
 
     bool IsInitializated() const { return _isInitializated.load(std::memory_order_acquire); }
 
@@ -67,6 +72,8 @@ public:
     int RewardedIndex() const { return _rewardedIndex.load(); }
 
 private:
+    static inline Platform::Event<std::uint32_t, bool> s_rewardedFinished;
+
     // Posts CheckInitialization unless start-up has completed (an extra check is harmless).
     static void PostCheckInitialization();
     // Network thread: the playing video ended; posts its outcome (the first end of a video only).

@@ -18,8 +18,8 @@ namespace Velk::Games::Skarn {
 void PanelGameOver::ActivatePanel() {
     // Shown again before its close has hidden it, the panel replaces its subscriptions: a hidden panel
     // left on the rewarded outcomes would pay for videos it never offered.
-    _rewardedConnection = OnRewardedFinishedCallback.Connect(this, &PanelGameOver::OnRewardedCallback);
-    _gemsConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelGameOver::OnGemsChangeHandler);
+    if (RewardedOutcomes != nullptr) _rewardedConnection = RewardedOutcomes->Connect(this, &PanelGameOver::OnRewardedCallback);
+    _gemsConnection = SaveDataManager::OnGemsChange().Connect(this, &PanelGameOver::OnGemsChangeHandler);
     UpdateScore();
     UpdateGems();
     UpdateBestScore();
@@ -27,14 +27,12 @@ void PanelGameOver::ActivatePanel() {
 }
 
 void PanelGameOver::ActivateControls() {
-    DeactivateControls();
-    _goToMainMenuButton->OnClick.Add(this, &PanelGameOver::OnGoToMainMenuButtonClick);
-    _rewardButton->OnClick.Add(this, &PanelGameOver::RewardButtonClick);
+    _controlConnections[0] = _goToMainMenuButton->OnClick().Connect(this, &PanelGameOver::OnGoToMainMenuButtonClick);
+    _controlConnections[1] = _rewardButton->OnClick().Connect(this, &PanelGameOver::RewardButtonClick);
 }
 
 void PanelGameOver::DeactivateControls() {
-    _goToMainMenuButton->OnClick.Remove(this, &PanelGameOver::OnGoToMainMenuButtonClick);
-    _rewardButton->OnClick.Remove(this, &PanelGameOver::RewardButtonClick);
+    for (Platform::Connection& connection : _controlConnections) connection.Disconnect();
 }
 
 void PanelGameOver::DeactivatePanel() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "framework/ui/VelkPanel.h"
@@ -29,13 +30,13 @@ public:
     Platform::Text* _rewardGemText = nullptr;
 
     // Where the panel meets the ads: the main scene's canvas builder points these at
-    // ThirdPartyManager::Instance()->Ads()->ShouldShowRewardButton() and ->ShowRewarded() and relays
-    // ThirdPartyManager::OnRewardedFinishedCallback here; tests set their own. Null: never offered,
-    // nothing shown. ShowRewarded returns the request of the video started, 0 for none; the outcome
-    // names the request and tells whether the video was watched to the end.
+    // ThirdPartyManager::Instance()->Ads()->ShouldShowRewardButton() and ->ShowRewarded() and at
+    // ThirdPartyAds::OnRewardedFinished(); tests set their own. Null: never offered, nothing shown, no
+    // outcome. ShowRewarded returns the request of the video started, 0 for none; the outcome names the
+    // request and tells whether the video was watched to the end.
     static inline bool (*ShouldShowRewardButton)() = nullptr;
     static inline std::uint32_t (*ShowRewarded)() = nullptr;
-    static inline Platform::Event<std::uint32_t, bool> OnRewardedFinishedCallback;
+    static inline Platform::EventSource<std::uint32_t, bool>* RewardedOutcomes = nullptr;
 
 protected:
     void ActivatePanel() override;
@@ -58,6 +59,7 @@ private:
     // Followed while the panel is shown; they end with the panel too.
     Platform::Connection _rewardedConnection;
     Platform::Connection _gemsConnection;
+    std::array<Platform::Connection, 2> _controlConnections;  // the buttons, while the panel is open
     std::uint32_t _rewardedRequest = 0;  // the video its button started, while it plays; 0: none
 };
 

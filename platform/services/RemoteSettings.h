@@ -42,15 +42,12 @@ public:
     static void Configure(Settings settings);
 
     // The completion notification: (updated from server, settings changed, server response code).
-    // Adding the first handler begins the download.
+    // Connecting the first handler begins the download; the handler stays for as long as the connection.
     template <class T>
-    static void AddCompletedHandler(T* target, void (T::*method)(bool, bool, int)) {
-        CompletedEvent().Add(target, method);
+    [[nodiscard]] static Connection ConnectCompletedHandler(T* target, void (T::*method)(bool, bool, int)) {
+        Connection connection = CompletedEvent().Connect(target, method);
         BeginDownload();
-    }
-    template <class T>
-    static void RemoveCompletedHandler(T* target, void (T::*method)(bool, bool, int)) {
-        CompletedEvent().Remove(target, method);
+        return connection;
     }
 
     // The value under key, or the empty text when the key has no value (also before completion). Main thread.

@@ -19,6 +19,7 @@
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/DailyGemsController.h"
 #include "game/progression/ScoreManager.h"
+#include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyManager.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/PanelMainMenu.h"
@@ -93,10 +94,10 @@ TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShow
         }
     } watch;
     // Connections: the watch leaves the events at the end of the test however the test ends.
-    const Platform::Connection crashes = runner->OnCrashing.Connect(&watch, &Watch::Crash);
-    const Platform::Connection ends = GameManager::OnEndGame.Connect(&watch, &Watch::End);
+    const Platform::Connection crashes = runner->OnCrashing().Connect(&watch, &Watch::Crash);
+    const Platform::Connection ends = GameManager::OnEndGame().Connect(&watch, &Watch::End);
     const Platform::Connection videos =
-        Velk::Games::Skarn::ThirdPartyManager::OnRewardedFinishedCallback.Connect(&watch, &Watch::Video);
+        Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished().Connect(&watch, &Watch::Video);
 
     long long frames = 0;
     while (bot->RunsEnded() < RunsWanted && frames < FrameCap) {

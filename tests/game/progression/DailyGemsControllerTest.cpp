@@ -16,6 +16,7 @@
 #include "game/progression/SaveDataManager.h"
 #include "framework/services/Ads.h"
 #include "game/services/ThirdPartyAds.h"
+#include "game/services/ThirdPartyGameServices.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/core/WorkerThreads.h"
 #include "platform/services/AdNetwork.h"
@@ -23,11 +24,13 @@
 #include "platform/core/UtcClock.h"
 #include "platform/storage/PreferencesStore.h"
 #include "platform/ui/Text.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace {
 using Velk::Games::Skarn::DailyGemsController;
 using Velk::Games::Skarn::SaveDataManager;
+using Velk::Games::Skarn::ThirdPartyAds;
 using Velk::Games::Skarn::ThirdPartyManager;
 using Platform::UtcClock;
 using Tier = DailyGemsController::Tier;
@@ -47,15 +50,19 @@ protected:
         TestWorld::SetUp();
         logged.clear();
         Platform::PreferencesStore::Shared().Close();  // a record saved by an earlier test is not read
-        ThirdPartyManager::ResetCallbacksForTests();
-        SaveDataManager::OnGemsChange.Reset();
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyManager::OnThirdPartiesLoaded());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyGameServices::OnHighScoreLoaded());
+        Testing::EventRaiser::Reset(SaveDataManager::OnGemsChange());
         UtcClock::SetSource([this] { return now += readStep; });
     }
     void TearDown() override {
         TestWorld::TearDown();
         UtcClock::Reset();
-        ThirdPartyManager::ResetCallbacksForTests();
-        SaveDataManager::OnGemsChange.Reset();
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyManager::OnThirdPartiesLoaded());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyGameServices::OnHighScoreLoaded());
+        Testing::EventRaiser::Reset(SaveDataManager::OnGemsChange());
         Platform::PreferencesStore::Shared().Close();
     }
     ~DailyGemsTest() override {
@@ -124,7 +131,7 @@ protected:
         return n;
     }
     std::string Countdown() const { return daily->_timeText->GetText(); }
-    void Claim() { daily->_activeButton->OnClick.Raise(); }
+    void Claim() { Testing::EventRaiser::Raise(daily->_activeButton->OnClick()); }
     // Moves the clock, then runs just over a second of frames.
     void Advance(std::int64_t ticks) {
         now += ticks;
@@ -283,7 +290,7 @@ TEST_F(DailyGemsVideoTest, AVideoTierPaysForItsOwnVideoWatchedToTheEndOnce) {
     EXPECT_EQ(daily->CurrentTier(), 1);
     EXPECT_EQ(daily->ClaimsPaid(), 1);
     EXPECT_EQ(Platform::AdNetwork::CurrentStats().RewardedShown, 1);
-    EXPECT_EQ(ThirdPartyManager::OnRewardedFinishedCallback.Count(), 1u) << "the widget no longer follows the outcomes";
+    EXPECT_EQ(ThirdPartyAds::OnRewardedFinished().Count(), 1u) << "the widget no longer follows the outcomes";
 }
 
 TEST_F(DailyGemsVideoTest, AVideoThatNeverPlayedOrWasClosedEarlyPaysNothingThenOrAtAnotherVideo) {
@@ -306,7 +313,7 @@ TEST_F(DailyGemsVideoTest, AVideoThatNeverPlayedOrWasClosedEarlyPaysNothingThenO
         Step(90);
         EXPECT_EQ(save->GetGems(), 0);
         EXPECT_TRUE(Claimable());
-        EXPECT_EQ(ThirdPartyManager::OnRewardedFinishedCallback.Count(), 1u) << "still following the outcomes";
+        EXPECT_EQ(ThirdPartyAds::OnRewardedFinished().Count(), 1u) << "still following the outcomes";
 
         // The game over's video, watched to the end, is not the widget's: it pays nothing here.
         WatchOthersVideo();

@@ -17,6 +17,7 @@
 #include "platform/core/Application.h"
 #include "platform/serialization/Base64.h"
 #include "platform/storage/PreferencesStore.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -66,7 +67,7 @@ protected:
     }
     static void ResetStatics() {
         SaveDataManager::ResetForTests();
-        SaveDataManager::OnGemsChange.Reset();
+        Testing::EventRaiser::Reset(SaveDataManager::OnGemsChange());
     }
     static Platform::PreferencesStore& Store() { return Platform::PreferencesStore::Shared(); }
     static const std::string& Key() { return Platform::Application::Identifier(); }
@@ -156,7 +157,7 @@ TEST_F(SaveDataManagerTest, EveryFieldIsReadBackByTheNextStart) {
 TEST_F(SaveDataManagerTest, GemsSetterRaisesOnGemsChangeEveryTimeAndNoSetterSaves) {
     SaveDataManager* manager = Launch();
     int raised = 0;
-    SaveDataManager::OnGemsChange.Add(this, 0, [&] { ++raised; });
+    const Platform::Connection listening = SaveDataManager::OnGemsChange().Connect([&] { ++raised; });
     manager->SetGems(5);
     manager->SetGems(5);  // the same value still raises
     EXPECT_EQ(raised, 2);
@@ -168,14 +169,13 @@ TEST_F(SaveDataManagerTest, GemsSetterRaisesOnGemsChangeEveryTimeAndNoSetterSave
     manager->SetDailyGemsLastClaimDate(1);
     EXPECT_EQ(raised, 2);
     EXPECT_FALSE(Store().HasKey(Key()));
-    SaveDataManager::OnGemsChange.Remove(this, 0);
 }
 
 TEST_F(SaveDataManagerTest, AddingGemsHoldsTheBalanceInItsRange) {
     PutStored(Encrypted(Whole(R"({"Gems":2147483646})")));
     SaveDataManager* manager = Launch();
     int raised = 0;
-    SaveDataManager::OnGemsChange.Add(this, 0, [&] { ++raised; });
+    const Platform::Connection listening = SaveDataManager::OnGemsChange().Connect([&] { ++raised; });
     manager->AddGems(1);
     EXPECT_EQ(manager->GetGems(), 2147483647);
     manager->AddGems(1);  // a star on a full balance: no wrap to a negative balance
@@ -186,7 +186,6 @@ TEST_F(SaveDataManagerTest, AddingGemsHoldsTheBalanceInItsRange) {
     manager->SetGems(-2147483647);
     manager->AddGems(-900);
     EXPECT_EQ(manager->GetGems(), -2147483647 - 1);
-    SaveDataManager::OnGemsChange.Remove(this, 0);
 }
 
 TEST_F(SaveDataManagerTest, SavesWhenPausedLosingFocusOrQuittingOnly) {

@@ -11,8 +11,10 @@
 #include "framework/services/AdsObject.h"
 #include "game/config/Game.h"
 #include "game/services/ThirdPartyAds.h"
+#include "game/services/ThirdPartyGameServices.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/services/RemoteSettings.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -61,7 +63,9 @@ protected:
         Velk::ThirdParties::Ads::AdsFactory::SetAdapterMaker({});
         Ads::Reset();
         Platform::RemoteSettings::Reset();
-        ThirdPartyManager::ResetCallbacksForTests();
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyManager::OnThirdPartiesLoaded());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyGameServices::OnHighScoreLoaded());
         ThirdPartyAds::ResetForTests();
         ThirdPartyManager::ResetForTests();
     }
@@ -194,7 +198,7 @@ TEST_F(ThirdPartyAdsTest, EachVideoShownReportsOneOutcomeNamingItsRequestOnTheMa
     ads->Init();
     using Outcome = std::pair<std::uint32_t, bool>;
     std::vector<Outcome> outcomes;
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 0, [&](std::uint32_t request, bool watched) {
+    const Platform::Connection listening = ThirdPartyAds::OnRewardedFinished().Connect([&](std::uint32_t request, bool watched) {
         outcomes.emplace_back(request, watched);
     });
     ads->OnReward(AdTypes::VIDEOREWARDED, "Admob", "");
@@ -240,7 +244,7 @@ TEST_F(ThirdPartyAdsTest, APostedOutcomeGoesToTheHandlersSubscribedWhenItRuns) {
     std::vector<bool> outcomes;
     const std::uint32_t request = ads->ShowRewarded();
     ads->OnReward(AdTypes::VIDEOREWARDED, "Admob", "");
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 0, [&](std::uint32_t r, bool watched) {
+    const Platform::Connection listening = ThirdPartyAds::OnRewardedFinished().Connect([&](std::uint32_t r, bool watched) {
         EXPECT_EQ(r, request);
         outcomes.push_back(watched);
     });
