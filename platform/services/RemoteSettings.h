@@ -15,7 +15,7 @@ class FileSystem;
 // game ships the published settings, which are delivered unless a file of the player's own stands in
 // for them.
 //
-// The one download of a run begins when the first completion handler is added (the game asks for the
+// The one download of a run begins when the first completion handler is connected (the game asks for the
 // settings by listening for them). The file is read on the service's own thread once the latency has
 // passed; the values and the completion notification reach the main thread through MainThreadQueue.
 // FilePath is read; only when it does not exist is FallbackPath read instead. No file at all, an
@@ -37,7 +37,7 @@ public:
         // outlive the service. The fallback is always on the POSIX file system, among the content.
         FileSystem* Files = nullptr;
     };
-    // Before the first handler is added. The app sets the path from the command line or the data
+    // Before the first handler is connected. The app sets the path from the command line or the data
     // directory, and the fallback to the published settings among the game's content.
     static void Configure(Settings settings);
 
