@@ -66,6 +66,7 @@ void PanelGameOver::OnRewardedCallback(std::uint32_t request, bool watched) {
     _rewardedRequest = 0;
     if (!watched) return;
     SaveDataManager::Instance()->AddGems(Game::Ads().GemsPerAd);  // a full balance stays full
+    SaveDataManager::Instance()->Save();  // paid gems are kept at once, not at the next quit
     _rewardButton->GetGameObject().SetActive(false);
 }
 
