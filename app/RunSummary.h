@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,10 @@ private:
     // Gems paid while a rewarded video's outcome was being handed out (the handlers pay at once).
     int _gemsBeforeReward = -1;
     int _gemsFromAds = 0;
+    bool _runGoingOn = false;
+    int _lastRunScore = 0;
+    long long _runsEnded = 0;
+    std::array<Platform::Connection, 3> _runConnections;  // run start, continue, end
     Platform::Connection _servicesConnection;
     Platform::Connection _rewardedConnection;
 };
