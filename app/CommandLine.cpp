@@ -64,6 +64,8 @@ const char* UsageText() {
            "  --replay FILE          play a recording instead of live input and check that it ends in the\n"
            "                         same state (exit code 1 if not); \"best\" plays the best run kept in\n"
            "                         the data directory. With --headless it runs as fast as it can\n"
+           "  --scratch-record       play on a fresh record that is thrown away at the end (the data\n"
+           "                         directory's record is neither read nor written)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -94,6 +96,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             o.progress = true;
         } else if (arg == "--mute") {
             o.mute = true;
+        } else if (arg == "--scratch-record") {
+            o.scratchRecord = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {

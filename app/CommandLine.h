@@ -34,6 +34,9 @@ struct AppOptions {
     // live input ("best": the best run kept in the data directory).
     std::string recordFile;
     std::string replayFile;
+    // Play on a fresh record in a temporary directory, thrown away at the end: the player's record is
+    // neither read nor written (the page's sessions whose options come from its address).
+    bool scratchRecord = false;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
 };

@@ -152,6 +152,7 @@ struct GameSession::Parts {
     // A replay plays a recording back in place of the live input, clock and time steps; every other
     // session is recorded in memory (for the best run, a fault, and --record).
     bool replaying = false;
+    bool scratch = false;  // a live session on a fresh record in workspace, thrown away at the end
     Platform::Recording recording;
     ReplayWorkspace workspace;
     std::optional<Platform::SessionPlayer> player;
@@ -191,17 +192,31 @@ std::optional<int> GameSession::Start() {
             return 1;
         }
     }
+    // A scratch record: a fresh data directory of the session's own, in the workspace's medium, which
+    // goes with the session; the data directory named or the user's is never opened.
+    p.scratch = !p.replaying && options.scratchRecord;
+    AppOptions live = options;
+    if (p.scratch) {
+        if (const std::string error = p.workspace.Prepare(Platform::Recording{}); !error.empty()) {
+            std::fprintf(stderr, "skarn: %s\n", error.c_str());
+            _parts.reset();
+            return 1;
+        }
+        live.dataDir = p.workspace.Directory();
+        Platform::Log::Info("Records: this session plays on a fresh record that is thrown away at its end (" +
+                            live.dataDir + ")");
+    }
     const unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     if (p.replaying) {
         p.player.emplace(p.recording).AttachClock();
     } else {
-        SessionFiles::FillHeader(options, seed, p.recorder.emplace().Header());
+        SessionFiles::FillHeader(live, seed, p.recorder.emplace().Header());
         p.recorder->AttachClock();
     }
 
-    if (const std::string error = p.boot.Start(p.replaying ? ReplayBootOptions(options, p.recording, p.workspace)
-                                                           : BootOptionsFrom(options, seed));
-        !error.empty()) {
+    BootOptions boot = p.replaying ? ReplayBootOptions(options, p.recording, p.workspace) : BootOptionsFrom(live, seed);
+    if (p.scratch) boot.StoreFiles = &ReplayWorkspace::Files();
+    if (const std::string error = p.boot.Start(boot); !error.empty()) {
         std::fprintf(stderr, "skarn: %s\n", error.c_str());
         _parts.reset();
         return 1;
@@ -209,7 +224,10 @@ std::optional<int> GameSession::Start() {
     Platform::FrameLoop& loop = p.boot.Loop();
     if (p.player) p.player->Attach(loop);
     if (p.recorder) p.recorder->Attach(loop);
-    if (p.recorder) loop.AddObserver(p.keeper.emplace(*p.recorder, SessionFiles::DataDirectory(options)));
+    if (p.recorder) {
+        loop.AddObserver(p.keeper.emplace(*p.recorder, SessionFiles::DataDirectory(live),
+                                          p.scratch ? &ReplayWorkspace::Files() : nullptr));
+    }
 
     // Without the bot, play is through the panels.
     if (options.autoplay) {
@@ -290,7 +308,7 @@ int GameSession::Finish() {
     if (p.recorder) p.recorder->Detach();
     if (p.keeper) {
         loop.RemoveObserver(*p.keeper);
-        if (p.keeper->BestRunsKept() > 0) {
+        if (p.keeper->BestRunsKept() > 0 && !p.scratch) {
             Platform::Log::Info("Replays: this session's best run is kept in " + SessionFiles::DataDirectory(options) + "/" +
                                 SessionFiles::BestRunFileName + " (watch it with skarn --replay best)");
         }

@@ -31,12 +31,14 @@ std::string UtcStamp() {
 }
 } // namespace
 
-SessionKeeper::SessionKeeper(Platform::SessionRecorder& recorder, std::string dataDir)
-    : _recorder(recorder), _dataDir(std::move(dataDir)) {
+SessionKeeper::SessionKeeper(Platform::SessionRecorder& recorder, std::string dataDir, Platform::FileSystem* files)
+    : _recorder(recorder), _dataDir(std::move(dataDir)), _files(files != nullptr ? *files : Platform::FileSystem::BinaryDefault()) {
     _bytes.reserve(Platform::SessionRecorder::ReservedBytes * 2);
     if (!_dataDir.empty()) {
         _bestPath = _dataDir + "/" + SessionFiles::BestRunFileName;
         _bestTemporaryPath = _bestPath + std::string(Platform::AtomicFile::TemporarySuffix);
+        // The record comes first: where room is counted (the page's storage), the best run gives way.
+        _files.MarkExpendable(_bestPath);
     }
     using Velk::Games::Skarn::GameManager;
     using Velk::Games::Skarn::ScoreManager;
@@ -72,7 +74,7 @@ void SessionKeeper::KeepBestRun() {
     _recorder.WriteFile(_bytes, "best run", _runStartFrame, StateHash::Compute());
     // Written as the store writes its file; a success says nothing (it happens during play).
     const Platform::AtomicFile::Result result =
-        Platform::AtomicFile::Write(Platform::FileSystem::BinaryDefault(), _dataDir, _bestPath, _bestTemporaryPath, _bytes);
+        Platform::AtomicFile::Write(_files, _dataDir, _bestPath, _bestTemporaryPath, _bytes);
     if (!result.replaced) {
         Platform::Log::Warning("Replays: the best run is not kept in " + _bestPath + " (" + result.step + ": " +
                                std::strerror(result.error) + ")");

@@ -6,8 +6,9 @@
 #include "platform/loop/FrameObserver.h"
 
 namespace Platform {
+class FileSystem;
 class SessionRecorder;
-}
+} // namespace Platform
 
 namespace Skarn::App {
 
@@ -23,7 +24,8 @@ namespace Skarn::App {
 // checked. Observe the loop; main thread.
 class SessionKeeper final : public Platform::FrameObserver {
 public:
-    SessionKeeper(Platform::SessionRecorder& recorder, std::string dataDir);
+    // files: the medium of the data directory's best run (null: Platform::FileSystem::BinaryDefault()).
+    SessionKeeper(Platform::SessionRecorder& recorder, std::string dataDir, Platform::FileSystem* files = nullptr);
     ~SessionKeeper() override;
     SessionKeeper(const SessionKeeper&) = delete;
     SessionKeeper& operator=(const SessionKeeper&) = delete;
@@ -39,6 +41,7 @@ private:
 
     Platform::SessionRecorder& _recorder;
     std::string _dataDir;
+    Platform::FileSystem& _files;
     // Kept so that keeping a best run allocates nothing once warm: the file's bytes and its paths.
     std::string _bytes;
     std::string _bestPath;

@@ -66,7 +66,10 @@ Velk::UI::VelkButton* UiParts::AddButton(GameObject& parent, const std::string& 
 }
 
 void UiParts::MakePanelRoot(GameObject& object) {
-    object.AddComponent<Platform::RectTransform>()->Stretch();
+    // A panel keeps out of a notch's and a home bar's way; its canvas still covers the whole screen.
+    auto* rect = object.AddComponent<Platform::RectTransform>();
+    rect->Stretch();
+    rect->FitsSafeArea = true;
     object.AddComponent<Platform::CanvasGroup>();
     auto* fadeIn = object.AddComponent<Velk::Utils::TweenerCanvasGroupAlfa>();
     fadeIn->_tag = TweenerTags::PANEL_OPEN;

@@ -38,6 +38,11 @@ public:
     // Flushes the directory entry changes (a rename) of the directory at path to the device.
     virtual int FsyncDirectory(const std::string& path) = 0;
     virtual int Remove(const std::string& path) = 0;
+
+    // A file that gives way when the medium is out of room: the medium may remove it so that a write of
+    // another file succeeds (the best run's recording before the record). Media whose room is not
+    // counted out to them (a disk) ignore it.
+    virtual void MarkExpendable(const std::string& /*path*/) {}
 };
 
 } // namespace Platform

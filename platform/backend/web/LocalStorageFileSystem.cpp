@@ -5,6 +5,10 @@
 
 #include "platform/storage/Base64FileSystem.h"
 
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
 extern "C" {
 // platform/backend/web/js/library_skarn_web.js
 char* skarn_storage_get(const char* key, int* length);
@@ -13,6 +17,12 @@ int skarn_storage_remove(const char* key);
 }
 
 namespace Platform {
+namespace {
+// skarn_storage_set's answers besides 0.
+constexpr int StorageFull = -2;
+
+int ErrorOf(int stored) { return stored == StorageFull ? ENOSPC : EACCES; }
+} // namespace
 
 FileSystem& FileSystem::Default() { return LocalStorageFileSystem::Shared(); }
 
@@ -45,7 +55,7 @@ int LocalStorageFileSystem::Exists(const std::string& path) {
     if (Find(path) != nullptr) return 0;
     int length = 0;
     char* text = skarn_storage_get(path.c_str(), &length);
-    if (text == nullptr) return length < 0 ? EIO : ENOENT;
+    if (text == nullptr) return length < 0 ? EACCES : ENOENT;
     std::free(text);
     return 0;
 }
@@ -57,7 +67,7 @@ int LocalStorageFileSystem::ReadFile(const std::string& path, std::string& conte
     }
     int length = 0;
     char* text = skarn_storage_get(path.c_str(), &length);
-    if (text == nullptr) return length < 0 ? EIO : ENOENT;
+    if (text == nullptr) return length < 0 ? EACCES : ENOENT;
     content.assign(text, static_cast<std::size_t>(length));
     std::free(text);
     return 0;
@@ -93,11 +103,36 @@ int LocalStorageFileSystem::Close(int handle) {
     return 0;
 }
 
+bool LocalStorageFileSystem::IsExpendable(const std::string& path) const {
+    return std::find(_expendable.begin(), _expendable.end(), path) != _expendable.end();
+}
+
+void LocalStorageFileSystem::MarkExpendable(const std::string& path) {
+    if (!IsExpendable(path)) _expendable.push_back(path);
+}
+
+int LocalStorageFileSystem::Store(const std::string& key, const char* text, int length) {
+    int stored = skarn_storage_set(key.c_str(), text, length);
+    if (stored != StorageFull || IsExpendable(key)) return stored == 0 ? 0 : ErrorOf(stored);
+    bool freed = false;
+    for (const std::string& expendable : _expendable) {
+        int size = 0;
+        char* old = skarn_storage_get(expendable.c_str(), &size);
+        if (old == nullptr) continue;
+        std::free(old);
+        if (skarn_storage_remove(expendable.c_str()) != 0) continue;
+        Log::Warning("LocalStorageFileSystem: the storage is full: " + expendable + " was removed to keep " + key);
+        freed = true;
+    }
+    if (freed) stored = skarn_storage_set(key.c_str(), text, length);
+    return stored == 0 ? 0 : ErrorOf(stored);
+}
+
 int LocalStorageFileSystem::Rename(const std::string& from, const std::string& to) {
     if (Pending* pending = Find(from)) {
         if (pending->Open) return EBUSY;
-        if (skarn_storage_set(to.c_str(), pending->Text.data(), static_cast<int>(pending->Text.size())) != 0) {
-            return ENOSPC;
+        if (const int error = Store(to, pending->Text.data(), static_cast<int>(pending->Text.size())); error != 0) {
+            return error;
         }
         pending->InUse = false;
         return 0;
@@ -105,11 +140,11 @@ int LocalStorageFileSystem::Rename(const std::string& from, const std::string& t
     // A stored file moved aside (a store that could not be read): copied, then the old key removed.
     int length = 0;
     char* text = skarn_storage_get(from.c_str(), &length);
-    if (text == nullptr) return length < 0 ? EIO : ENOENT;
-    const int stored = skarn_storage_set(to.c_str(), text, length);
+    if (text == nullptr) return length < 0 ? EACCES : ENOENT;
+    const int error = Store(to, text, length);
     std::free(text);
-    if (stored != 0) return ENOSPC;
-    return skarn_storage_remove(from.c_str()) == 0 ? 0 : EIO;
+    if (error != 0) return error;
+    return skarn_storage_remove(from.c_str()) == 0 ? 0 : EACCES;
 }
 
 int LocalStorageFileSystem::FsyncDirectory(const std::string& /*path*/) { return 0; }
@@ -120,7 +155,7 @@ int LocalStorageFileSystem::Remove(const std::string& path) {
         pending->Open = false;
         return 0;
     }
-    return skarn_storage_remove(path.c_str()) == 0 ? 0 : EIO;
+    return skarn_storage_remove(path.c_str()) == 0 ? 0 : EACCES;
 }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/storage/FileSystem.h"
 
@@ -10,8 +11,13 @@ namespace Platform {
 // file's text. The stores write through AtomicFile (write a temporary file, then rename it over the
 // real one); here the temporary file is kept in memory, and the rename is the one storage write of the
 // whole new text, so a tab closed at any moment keeps either the old text or the new one. Directories
-// do not exist as such (making one always works) and flushing has nothing to do. Without localStorage
-// (node, storage blocked) the files live in memory for the page's life.
+// do not exist as such (making one always works) and flushing has nothing to do.
+//
+// A storage that is full (QuotaExceededError) fails the write with ENOSPC, after the files marked
+// expendable have given way and the write was tried once more; a storage the browser blocks (no
+// localStorage, SecurityError), or one the page has closed to this tab (another tab keeps the record),
+// fails every call with EACCES. Neither is ever answered from memory: a write either is in the storage
+// or fails. Only under node, which has no localStorage, do the files live in memory for the process.
 class LocalStorageFileSystem final : public FileSystem {
 public:
     static LocalStorageFileSystem& Shared();
@@ -26,6 +32,7 @@ public:
     int Rename(const std::string& from, const std::string& to) override;
     int FsyncDirectory(const std::string& path) override;
     int Remove(const std::string& path) override;
+    void MarkExpendable(const std::string& path) override;
 
 private:
     // A file written but not yet renamed into the storage. Kept (with their capacity) after use, so a
@@ -38,8 +45,13 @@ private:
     };
     Pending* Find(const std::string& path);
     Pending* Slot(int handle);
+    // Stores text under key; when the storage is full, the expendable files other than key give way and
+    // it is tried again. 0 or an errno value.
+    int Store(const std::string& key, const char* text, int length);
+    bool IsExpendable(const std::string& path) const;
 
     std::array<Pending, 4> _pending{};
+    std::vector<std::string> _expendable;
 };
 
 } // namespace Platform
