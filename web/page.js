@@ -374,6 +374,11 @@
           resolve(null);
           return;
         }
+        // A browser that blocks the page's storage refuses its locks too: there is no record to share.
+        if (error && error.name === 'SecurityError') {
+          resolve(() => {});
+          return;
+        }
         // Taken by a tab that waited too long for this one: stop writing, say where the game went.
         if (module) module.storageRefused = 'the record is kept by another tab';
         stopForAnotherTab();
