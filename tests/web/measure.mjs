@@ -131,23 +131,42 @@ async function frameTimes(url) {
 async function presentedFrames(browser, url, seconds = 10) {
   const game = await GamePage.open(browser);
   try {
+    // Beside them, the game's own animation frames (what it drew and handed over).
+    await game.page.evaluateOnNewDocument(() => {
+      window.__animationFrames = 0;
+      const original = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => original((time) => {
+        window.__animationFrames++;
+        callback(time);
+      });
+    });
     await game.goto(`${url}?autoplay&seed=7`);
     await game.page.waitForFunction(() => document.documentElement.dataset.state === 'running', { timeout: 60000 });
     await new Promise((done) => setTimeout(done, 5000));  // past the splash and the first run's start
     await game.page.tracing.start({ categories: ['cc', 'benchmark', 'disabled-by-default-devtools.timeline.frame'] });
+    const drawnBefore = await game.page.evaluate(() => window.__animationFrames);
     await new Promise((done) => setTimeout(done, seconds * 1000));
+    const drawn = (await game.page.evaluate(() => window.__animationFrames)) - drawnBefore;
     const trace = JSON.parse(Buffer.from(await game.page.tracing.stop()).toString('utf8'));
+    // A report begins and ends under one id, which later reports reuse: each end closes the oldest open
+    // report of its id.
     const reports = trace.traceEvents.filter((e) => e.name === 'PipelineReporter');
-    const ends = new Map();
-    for (const e of reports) if (e.ph === 'e') ends.set(`${e.pid}:${e.id2?.local ?? e.id}`, e.ts);
+    const open = new Map();
     const shown = new Map();  // frame sequence -> presentation time (ms)
     const dropped = new Set();
     for (const e of reports) {
-      if (e.ph !== 'b' || !e.args?.frame_reporter) continue;
-      const { state, frame_sequence: sequence } = e.args.frame_reporter;
-      const end = ends.get(`${e.pid}:${e.id2?.local ?? e.id}`);
-      if (/PRESENTED/.test(state) && end !== undefined) {
-        shown.set(sequence, Math.max(shown.get(sequence) ?? 0, end / 1000));
+      const key = `${e.pid}:${e.tid}:${e.id2?.local ?? e.id}`;
+      if (e.ph === 'b') {
+        if (!open.has(key)) open.set(key, []);
+        open.get(key).push(e);
+        continue;
+      }
+      if (e.ph !== 'e') continue;
+      const begin = open.get(key)?.shift();
+      if (!begin?.args?.frame_reporter) continue;
+      const { state, frame_sequence: sequence } = begin.args.frame_reporter;
+      if (/PRESENTED/.test(state)) {
+        shown.set(sequence, Math.max(shown.get(sequence) ?? 0, e.ts / 1000));
       } else if (state === 'STATE_DROPPED') {
         dropped.add(sequence);
       }
@@ -159,7 +178,8 @@ async function presentedFrames(browser, url, seconds = 10) {
     console.log(`Frames shown at 540x960 (autoplay, the browser's normal settings), over ${span.toFixed(1)} s: ` +
       `${times.length} frames, ${(intervals.length / span).toFixed(1)} a second; between them p50 ` +
       `${percentile(intervals, 0.5).toFixed(1)} ms, p99 ${percentile(intervals, 0.99).toFixed(1)} ms, longest ` +
-      `${Math.max(...intervals).toFixed(1)} ms; ${dropped.size} frames dropped`);
+      `${Math.max(...intervals).toFixed(1)} ms; ${dropped.size} frames dropped; the game drew ${drawn} ` +
+      `animation frames in the ${seconds} s`);
   } finally {
     await game.close();
   }
