@@ -409,12 +409,20 @@ test('with the storage blocked, the game says that the record is not kept instea
 test('after the exit question\'s "yes" the page says the game has ended and plays again', async () => {
   const game = await GamePage.open(browser);
   try {
-    await openMenu(game);
+    // A run first, whose best score keeps a best run: the end of the session says where to watch it.
+    const menu = await openMenu(game);
+    await game.page.touchscreen.tap(PLAY.x, PLAY.y);
+    const over = await game.waitForLine(/screen=gameover/, { timeout: 240000, after: menu.at });
+    await game.waitForLine(/^t=\s*\d+s runs=\d+ best=[1-9]/, { after: over.at });
     await game.page.keyboard.press('Escape');
     await sleep(600);
     await game.page.touchscreen.tap(375, 568);  // "yes", at the question's bottom right
     await game.page.waitForFunction(() => document.documentElement.dataset.state === 'exited', { timeout: 30000 });
     assert.equal(await game.message(), 'Skarn has ended.');
+    const kept = (await game.lines()).find((line) => /best run is kept/.test(line.text));
+    assert.ok(kept, 'the session did not say where its best run is');
+    assert.ok(kept.text.includes(`${origin}?replay=best`) && !kept.text.includes('skarn --replay'),
+      `the page user is told: ${kept.text}`);
     const start = await game.page.evaluate(() => performance.timeOrigin);
     await Promise.all([game.page.waitForNavigation(), game.page.click('#message-button')]);
     assert.notEqual(await game.page.evaluate(() => performance.timeOrigin), start, 'the page did not start again');
