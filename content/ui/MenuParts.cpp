@@ -22,12 +22,6 @@ Velk::UI::VelkButton* MenuParts::AddIconButton(GameObject& parent, const char* n
                                                Platform::Vector2 anchor, Platform::Vector2 position, float size) {
     Velk::UI::VelkButton* button = UiParts::AddButton(parent, name, Palette::Ink, anchor, position, {size, size});
     UiParts::AddIcon(button->GetGameObject(), "Icon", icon, size * 0.52f, Palette::White, {0.5f, 0.5f}, {0.0f, 0.0f});
-    if (size < MinimumTouchTarget) {
-        // Not drawn, but hit: a touch there goes to the button as one on its face does.
-        GameObject* target = UiParts::AddRect(button->GetGameObject(), "TouchTarget", {0.5f, 0.5f}, {0.0f, 0.0f},
-                                              {MinimumTouchTarget, MinimumTouchTarget});
-        UiParts::AddImage(*target, Platform::Color{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
-    }
     return button;
 }
 

@@ -17,12 +17,7 @@ public:
     // The phone layout: a 1080 x 1920 rectangle in the middle of a panel root that covers the window, so
     // anchors at its edges stay in the portrait column of a landscape window.
     static Platform::GameObject* AddColumn(Platform::GameObject& root);
-    // The least width and height of a round button's touch target, in canvas units: 44 CSS pixels on a
-    // landscape phone 390 pixels high with a home bar (a canvas unit is 369 / 1920 pixels there), and no
-    // more than the main menu's row gives each button.
-    static constexpr float MinimumTouchTarget = 236.0f;
-    // A round button (diameter size) with one icon glyph in the middle; a smaller one takes touches in a
-    // square of MinimumTouchTarget around its face.
+    // A round button (diameter size) with one icon glyph in the middle.
     static Velk::UI::VelkButton* AddIconButton(Platform::GameObject& parent, const char* name, char32_t icon,
                                                Platform::Vector2 anchor, Platform::Vector2 position, float size);
     // The gem balance in a pill with its icon; returns the number's text.
