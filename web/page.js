@@ -388,7 +388,9 @@
 
   // The lock of the player's record, or false when this tab does not play (it waits for "Play here").
   async function holdRecord() {
-    if (!navigator.locks) return true;  // no Web Locks (an old browser): one tab is all it can tell
+    // No Web Locks (an old browser, or a page served over plain http to another machine: locks need a
+    // secure context, as service workers do): the page cannot tell its tabs apart and plays.
+    if (!navigator.locks) return true;
     let takeOver = false;
     try {
       takeOver = sessionStorage.getItem(TAKE_OVER_KEY) === '1';
