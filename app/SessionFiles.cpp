@@ -82,11 +82,14 @@ std::string SessionFiles::Write(const Platform::Recording& recording, const std:
     return {};
 }
 
-std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files) {
+std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files,
+                               int* readError) {
     std::string bytes;
     Platform::FileSystem& medium = files != nullptr ? *files : Platform::PosixFileSystem::Default();
-    if (const int error = medium.ReadFile(path, bytes); error != 0) {
-        return "cannot read the recording " + path + ": " + std::strerror(error);
+    const int error = medium.ReadFile(path, bytes);
+    if (readError != nullptr) *readError = error;
+    if (error != 0) {
+        return "cannot read the recording " + path + ": " + Platform::FileSystem::Describe(error);
     }
     if (std::string problem = Platform::Recording::Parse(bytes, recording); !problem.empty()) {
         return "the recording " + path + " cannot be played: " + problem;

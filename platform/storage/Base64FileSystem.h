@@ -24,7 +24,6 @@ public:
     int Rename(const std::string& from, const std::string& to) override { return _inner.Rename(from, to); }
     int FsyncDirectory(const std::string& path) override { return _inner.FsyncDirectory(path); }
     int Remove(const std::string& path) override { return _inner.Remove(path); }
-    void MarkExpendable(const std::string& path) override { _inner.MarkExpendable(path); }
 
 private:
     // The bytes written so far to the open file go to the inner medium as one text.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,15 @@ public:
     virtual int CreateDirectories(const std::string& path) = 0;
     // Whether anything exists at path (0 = yes, ENOENT = no, other = could not tell).
     virtual int Exists(const std::string& path) = 0;
-    // The whole content of the file at path.
+    // The whole content of the regular file at path. Anything else there (a FIFO, a device, a socket)
+    // is not read and gives NotRegularFile; a directory gives EISDIR.
     virtual int ReadFile(const std::string& path, std::string& content) = 0;
+
+    // The error ReadFile gives for what is not a regular file: an errno value that no file call of
+    // the platform gives for a regular file, so Describe can name it.
+    static constexpr int NotRegularFile = EMEDIUMTYPE;
+    // The reason of an error of these calls, in words (strerror, but NotRegularFile says what it is).
+    static std::string Describe(int error);
 
     // Creates or truncates path for writing; on success handle is set.
     virtual int OpenForWrite(const std::string& path, int& handle) = 0;
@@ -38,11 +46,6 @@ public:
     // Flushes the directory entry changes (a rename) of the directory at path to the device.
     virtual int FsyncDirectory(const std::string& path) = 0;
     virtual int Remove(const std::string& path) = 0;
-
-    // A file that gives way when the medium is out of room: the medium may remove it so that a write of
-    // another file succeeds (the best run's recording before the record). Media whose room is not
-    // counted out to them (a disk) ignore it.
-    virtual void MarkExpendable(const std::string& /*path*/) {}
 };
 
 } // namespace Platform

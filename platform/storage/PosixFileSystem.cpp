@@ -38,8 +38,16 @@ int PosixFileSystem::Exists(const std::string& path) {
 }
 
 int PosixFileSystem::ReadFile(const std::string& path, std::string& content) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO waits for a writer otherwise; the type is checked before any read, so
+    // a FIFO or a device (a link to /dev/zero, say) is refused instead of blocking or never ending.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Errno();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : NotRegularFile;
+        ::close(fd);
+        return error;
+    }
     content.clear();
     char buffer[16384];
     for (;;) {

@@ -351,6 +351,14 @@ async function fillStorage(game, keys = {}) {
   }, keys);
 }
 
+// The notice the game shows while the record cannot be kept: a coral banner at the bottom of the screen
+// (540x960: 867 to 942 pixels high, 20 to 520 across), looked for along its top edge, above its text.
+async function showsRecordNotice(game) {
+  const shot = await decodePng(browser, await game.screenshot());
+  const coral = ([r, g, b]) => r > 200 && g > 80 && g < 160 && b > 60 && b < 140;
+  return [100, 270, 440].every((x) => coral(shot.at(x, 870)));
+}
+
 test('with the storage full, the best run gives way to the record; without room the save fails and is tried again', async () => {
   const game = await GamePage.open(browser);
   try {
@@ -373,9 +381,11 @@ test('with the storage full, the best run gives way to the record; without room 
     await sleep(300);
     assert.ok(game.errors.some((e) => /could not save \/skarn\/prefs\.json/.test(e) && /No space left/.test(e)),
       `the failed save was not told: ${game.errors.join('\n')}`);
-    await game.page.evaluate(() => localStorage.removeItem('filler'));
     await game.page.bringToFront();
     await other.close();
+    await sleep(500);
+    assert.ok(await showsRecordNotice(game), 'the player was not told that the record is not kept');
+    await game.page.evaluate(() => localStorage.removeItem('filler'));
     await game.goto('about:blank');  // hidden again: this save finds room
     menu = await openMenu(game);
     assert.equal(await gemsAfter(game, menu.at), 20, 'the record was not kept once there was room');
@@ -399,7 +409,10 @@ test('with the storage blocked, the game says that the record is not kept instea
     await sleep(300);
     assert.ok(game.errors.some((e) => /PreferencesStore: .*not saved/.test(e) || /could not save/.test(e)),
       `nothing said the record is not kept: ${game.errors.join('\n')}`);
+    await game.page.bringToFront();
     await other.close();
+    await sleep(500);
+    assert.ok(await showsRecordNotice(game), 'the player was not told that the record is not kept');
   } finally {
     await game.close();
   }

@@ -5,10 +5,6 @@
 
 #include "platform/storage/Base64FileSystem.h"
 
-#include <algorithm>
-
-#include "platform/core/Log.h"
-
 extern "C" {
 // platform/backend/web/js/library_skarn_web.js
 char* skarn_storage_get(const char* key, int* length);
@@ -103,28 +99,8 @@ int LocalStorageFileSystem::Close(int handle) {
     return 0;
 }
 
-bool LocalStorageFileSystem::IsExpendable(const std::string& path) const {
-    return std::find(_expendable.begin(), _expendable.end(), path) != _expendable.end();
-}
-
-void LocalStorageFileSystem::MarkExpendable(const std::string& path) {
-    if (!IsExpendable(path)) _expendable.push_back(path);
-}
-
 int LocalStorageFileSystem::Store(const std::string& key, const char* text, int length) {
-    int stored = skarn_storage_set(key.c_str(), text, length);
-    if (stored != StorageFull || IsExpendable(key)) return stored == 0 ? 0 : ErrorOf(stored);
-    bool freed = false;
-    for (const std::string& expendable : _expendable) {
-        int size = 0;
-        char* old = skarn_storage_get(expendable.c_str(), &size);
-        if (old == nullptr) continue;
-        std::free(old);
-        if (skarn_storage_remove(expendable.c_str()) != 0) continue;
-        Log::Warning("LocalStorageFileSystem: the storage is full: " + expendable + " was removed to keep " + key);
-        freed = true;
-    }
-    if (freed) stored = skarn_storage_set(key.c_str(), text, length);
+    const int stored = skarn_storage_set(key.c_str(), text, length);
     return stored == 0 ? 0 : ErrorOf(stored);
 }
 

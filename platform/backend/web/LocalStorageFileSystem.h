@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <string>
-#include <vector>
 
 #include "platform/storage/FileSystem.h"
 
@@ -13,8 +12,8 @@ namespace Platform {
 // whole new text, so a tab closed at any moment keeps either the old text or the new one. Directories
 // do not exist as such (making one always works) and flushing has nothing to do.
 //
-// A storage that is full (QuotaExceededError) fails the write with ENOSPC, after the files marked
-// expendable have given way and the write was tried once more; a storage the browser blocks (no
+// A storage that is full (QuotaExceededError) fails the write with ENOSPC (the store then makes room,
+// PreferencesStore::SetRoomMaker, and tries again); a storage the browser blocks (no
 // localStorage, SecurityError), or one the page has closed to this tab (another tab keeps the record),
 // fails every call with EACCES. Neither is ever answered from memory: a write either is in the storage
 // or fails. Only under node, which has no localStorage, do the files live in memory for the process.
@@ -32,7 +31,6 @@ public:
     int Rename(const std::string& from, const std::string& to) override;
     int FsyncDirectory(const std::string& path) override;
     int Remove(const std::string& path) override;
-    void MarkExpendable(const std::string& path) override;
 
 private:
     // A file written but not yet renamed into the storage. Kept (with their capacity) after use, so a
@@ -45,13 +43,10 @@ private:
     };
     Pending* Find(const std::string& path);
     Pending* Slot(int handle);
-    // Stores text under key; when the storage is full, the expendable files other than key give way and
-    // it is tried again. 0 or an errno value.
-    int Store(const std::string& key, const char* text, int length);
-    bool IsExpendable(const std::string& path) const;
+    // Stores text under key: 0 or an errno value.
+    static int Store(const std::string& key, const char* text, int length);
 
     std::array<Pending, 4> _pending{};
-    std::vector<std::string> _expendable;
 };
 
 } // namespace Platform
