@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/storage/Base64FileSystem.h"
-
 extern "C" {
 // platform/backend/web/js/library_skarn_web.js
 char* skarn_storage_get(const char* key, int* length);
@@ -19,13 +17,6 @@ constexpr int StorageFull = -2;
 
 int ErrorOf(int stored) { return stored == StorageFull ? ENOSPC : EACCES; }
 } // namespace
-
-FileSystem& FileSystem::Default() { return LocalStorageFileSystem::Shared(); }
-
-FileSystem& FileSystem::BinaryDefault() {
-    static Base64FileSystem fileSystem(LocalStorageFileSystem::Shared());
-    return fileSystem;
-}
 
 LocalStorageFileSystem& LocalStorageFileSystem::Shared() {
     static LocalStorageFileSystem fileSystem;
