@@ -37,6 +37,9 @@ struct AppOptions {
     // Play on a fresh record in a temporary directory, thrown away at the end: the player's record is
     // neither read nor written (the page's sessions whose options come from its address).
     bool scratchRecord = false;
+    // The online services' id of the signed-in player (set by them; empty: nobody signed in). It goes into
+    // the recording and the session's random seed, which binds a recorded run to its player.
+    std::string playerId;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
 };

@@ -92,7 +92,7 @@ BootOptions BootOptionsFrom(const AppOptions& options, unsigned seed) {
 // recorded seed and service settings; a headless replay opens at the recorded screen size.
 BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recording& recording,
                               const ReplayWorkspace& workspace) {
-    BootOptions boot = BootOptionsFrom(options, recording.Seed);
+    BootOptions boot = BootOptionsFrom(options, SessionFiles::SessionSeed(recording.Seed, recording.PlayerId));
     boot.DataDir = workspace.Directory();
     boot.StoreFiles = &ReplayWorkspace::Files();
     boot.RemoteSettingsFile = workspace.RemoteSettingsPath();
@@ -239,7 +239,8 @@ std::optional<int> GameSession::Start() {
         p.recorder->AttachClock();
     }
 
-    BootOptions boot = p.replaying ? ReplayBootOptions(options, p.recording, p.workspace) : BootOptionsFrom(live, seed);
+    BootOptions boot = p.replaying ? ReplayBootOptions(options, p.recording, p.workspace)
+                                   : BootOptionsFrom(live, SessionFiles::SessionSeed(seed, options.playerId));
     if (p.scratch) boot.StoreFiles = &ReplayWorkspace::Files();
     if (const std::string error = p.boot.Start(boot); !error.empty()) {
         std::fprintf(stderr, "skarn: %s\n", error.c_str());

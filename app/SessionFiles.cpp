@@ -50,6 +50,8 @@ std::uint64_t SessionFiles::ContentHash(const AppOptions& options) {
 void SessionFiles::FillHeader(const AppOptions& options, unsigned seed, Platform::Recording& header) {
     header.ContentHash = ContentHash(options);
     header.Seed = seed;
+    header.PlayerId = options.playerId;
+    header.PlayedByBot = options.autoplay;
     header.Offline = options.offline;
     header.AdFillRate = options.adFillRate;
     // The stores' files are in the record's medium, as is a remote-settings file named or in the data
@@ -66,6 +68,12 @@ void SessionFiles::FillHeader(const AppOptions& options, unsigned seed, Platform
                            options.remoteSettingsFile.empty();
     header.RemoteSettingsText = published ? ReadIfThere(remotePath) : ReadIfThere(remotePath, stores);
     header.HasRemoteSettings = !header.RemoteSettingsText.empty();
+}
+
+unsigned SessionFiles::SessionSeed(unsigned seed, std::string_view playerId) {
+    if (playerId.empty()) return seed;
+    const std::uint64_t mixed = Platform::Recording::Hash(playerId, Platform::Recording::Hash("player") ^ seed);
+    return static_cast<unsigned>(mixed ^ (mixed >> 32));
 }
 
 std::string SessionFiles::Write(const Platform::Recording& recording, const std::string& path) {

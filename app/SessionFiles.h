@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/CommandLine.h"
 
@@ -30,6 +31,11 @@ public:
 
     // The header of a session about to start with these options and seed.
     static void FillHeader(const AppOptions& options, unsigned seed, Platform::Recording& header);
+
+    // The seed the game's random generator starts from: the session's seed with the player's id mixed in
+    // (the seed itself without one, as recordings made before ids were). Live and replayed sessions both
+    // start from it, so a recording whose player id was changed does not replay to its recorded state.
+    static unsigned SessionSeed(unsigned seed, std::string_view playerId);
 
     // Empty on success, else what failed.
     static std::string Write(const Platform::Recording& recording, const std::string& path);

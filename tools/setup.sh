@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing on Debian 12, builds, then starts the game (run), serves the web build on
-# http://127.0.0.1:8080/ (web; PORT and HOST change that) or runs every test (test).
+# Installs what is missing on Debian 12, builds, then starts the game (run), runs the game-services
+# server on its embedded store (server; http://127.0.0.1:8787/, PORT, HOST and DATA_DIR change that),
+# serves the web build through that server on http://127.0.0.1:8080/ (web; PORT and HOST change that) or
+# runs every test (test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +11,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev
+  libboost1.81-dev libsqlite3-dev
   fonts-comfortaa fonts-material-design-icons-iconfont)
 
 # The web build's own: Debian's emscripten (with its node) and chromium for the browser tests.
@@ -93,10 +96,11 @@ fuzz() {
     return 0
   fi
   build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS" \
-    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer skarn_replay_fuzzer
+    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer skarn_replay_fuzzer \
+    skarn_request_fuzzer
   mkdir -p build-fuzz/findings
   local target
-  for target in save content replay; do
+  for target in save content replay request; do
     local work log status=0
     work=$(mktemp -d)
     log=build-fuzz/findings/${target}.log
@@ -131,9 +135,20 @@ case "${1:-}" in
     fi
     exec build/app/skarn
     ;;
+  server)
+    install_missing
+    build build -- --target skarn-server skarn
+    # The server prints the address it listens on; Ctrl+C stops it (the replays in progress finish).
+    exec build/server/skarn-server --listen "${HOST:-127.0.0.1}:${PORT:-8787}" \
+      --data-dir "${DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/skarn-server}"
+    ;;
   web)
     build_web
-    exec node web/serve.mjs build-web/dist --port "${PORT:-8080}" --host "${HOST:-127.0.0.1}"
+    install_missing
+    build build -- --target skarn-server skarn
+    # The page and the game-services API from one origin.
+    exec build/server/skarn-server --web-root build-web/dist --listen "${HOST:-127.0.0.1}:${PORT:-8080}" \
+      --data-dir "${DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/skarn-server}"
     ;;
   test)
     install_missing
@@ -159,7 +174,7 @@ case "${1:-}" in
     fuzz
     ;;
   *)
-    echo "usage: tools/setup.sh run|web|test" >&2
+    echo "usage: tools/setup.sh run|server|web|test" >&2
     exit 2
     ;;
 esac

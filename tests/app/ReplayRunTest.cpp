@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -459,6 +460,51 @@ exit $status
     ASSERT_TRUE(summary.is_object()) << output;
     EXPECT_GE(summary["panelsOpened"]["PanelGame"].get<int>(), 1) << "Enter started a run: " << output;
     ExpectReplaysToItsState(dir + "/window.skr", summary["stateHash"]);
+}
+
+} // namespace
+
+namespace {
+
+// The online services' player id binds a session to its player: it is recorded, with the bot's mark, and
+// mixed into the seed, so one seed plays differently for two players and a relabelled recording does
+// not replay. The best run's replay reports that run's score as its last, finished run.
+TEST_F(ReplayRunTest, APlayersIdIsRecordedAndMixedIntoTheSessionSoARelabelledRecordingDiverges) {
+    std::map<std::string, std::string> hashes;
+    for (const std::string player : {"7", "8"}) {
+        const std::string data = dir + "/player-" + player;
+        const RunResult run = RunSkarn("--headless --autoplay --summary --frames 4000 --seed 5 --player-id " + player +
+                                       " --data-dir " + data + " --record " + data + ".skr");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        hashes[player] = LastSummary(run.output)["stateHash"];
+        Platform::Recording recording;
+        ASSERT_EQ(Platform::Recording::Parse(ReadFile(data + ".skr"), recording), "");
+        EXPECT_EQ(recording.PlayerId, player);
+        EXPECT_TRUE(recording.PlayedByBot);
+        ExpectReplaysToItsState(data + ".skr", hashes[player]);
+
+        // The kept best run ends as its run ends: the replay's last run is finished, with the best score.
+        const RunResult best = RunSkarn("--headless --summary --replay " + data + "/best-run.skr");
+        ASSERT_EQ(best.exitCode, 0) << best.output;
+        const nlohmann::json replayed = LastSummary(best.output);
+        EXPECT_TRUE(replayed["endedInFinishedRun"].get<bool>()) << best.output;
+        EXPECT_GT(replayed["lastRunScore"].get<int>(), 0);
+        EXPECT_EQ(replayed["lastRunScore"], replayed["bestScore"]) << best.output;
+    }
+    EXPECT_NE(hashes["7"], hashes["8"]) << "one seed, two players, the same session";
+
+    Platform::Recording relabelled;
+    ASSERT_EQ(Platform::Recording::Parse(ReadFile(dir + "/player-7.skr"), relabelled), "");
+    relabelled.PlayerId = "8";
+    WriteFile(dir + "/relabelled.skr", relabelled.Serialize());
+    const RunResult replay = RunSkarn("--headless --summary --replay " + dir + "/relabelled.skr");
+    EXPECT_EQ(replay.exitCode, 1) << replay.output;
+    EXPECT_NE(replay.output.find("the replay"), std::string::npos) << replay.output;
+
+    // A session cut in the middle of a run has no finished last run.
+    const RunResult cut = RunSkarn("--headless --autoplay --summary --frames 400 --seed 5 --data-dir " + dir + "/cut");
+    ASSERT_EQ(cut.exitCode, 0) << cut.output;
+    EXPECT_FALSE(LastSummary(cut.output)["endedInFinishedRun"].get<bool>()) << cut.output;
 }
 
 } // namespace
