@@ -152,27 +152,37 @@ test('landscape desktop recordings replay in the page to the desktop\'s stateHas
   assert.deepEqual(failures, [], failures.join('\n'));
 });
 
-// The page keeps a best run as Base64 text in its storage: written to a file, the desktop program replays
-// it to the state the page recorded (a replay exits with 1 when it ends elsewhere).
+// A run played in the page (a tap on PLAY, nobody steering: it ends at the first obstacle in its lane)
+// keeps its best run as Base64 text in the page's storage; written to a file, the desktop program replays
+// it to the state the page recorded (a replay exits with 1 when it ends elsewhere). The page's own
+// record is the player's, so only options of the player's own choice are given (a seed is not one: each
+// session plays a seed of its own).
+const PLAY = { x: 270, y: 600 };
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 test('best runs played in the page replay on the desktop to their recorded state', async () => {
   const failures = [];
-  for (const seed of [7, 12, 19, 23]) {
+  for (let session = 1; session <= 3; ++session) {
     const game = await GamePage.open(browser);
     try {
-      await game.goto(`${origin}?autoplay&fixed&frames=2400&bot-miss-rate=0.5&summary&seed=${seed}`);
-      assert.equal(await game.waitForEnd(120000), 'exited', await game.message());
+      await game.goto(`${origin}?progress`);
+      const menu = await game.waitForLine(/screen=menu/);
+      await sleep(700);  // the panel's opening animation
+      await game.page.touchscreen.tap(PLAY.x, PLAY.y);
+      const over = await game.waitForLine(/screen=gameover/, { timeout: 240000, after: menu.at });
+      await game.waitForLine(/^t=\s*\d+s runs=\d+ best=[1-9]/, { after: over.at });
+      await game.goto(`${origin}build.json`);  // the session ends, its storage written
       const kept = await game.page.evaluate(() => localStorage.getItem('/skarn/best-run.skr'));
-      assert.ok(kept, `the page kept no best run for seed ${seed}`);
-      const file = join(work, `page-${seed}.skr`);
+      assert.ok(kept, `the page kept no best run in session ${session}`);
+      const file = join(work, `page-${session}.skr`);
       writeFileSync(file, Buffer.from(kept, 'base64'));
       await game.goto(`${origin}?replay=best&fixed&summary`);
       assert.equal(await game.waitForEnd(120000), 'exited', await game.message());
       const inPage = parseSummary(await game.summary(), 'the page replay').stateHash;
       const run = spawnSync(desktop, ['--headless', '--replay', file, '--summary'], { encoding: 'utf8', timeout: 120000 });
       if (run.status !== 0) {
-        failures.push(`seed ${seed}: ${run.stderr.split('\n').filter((l) => l.startsWith('skarn:')).join(' ')}`);
+        failures.push(`session ${session}: ${run.stderr.split('\n').filter((l) => l.startsWith('skarn:')).join(' ')}`);
       } else if (parseSummary(run.stdout, 'the desktop replay').stateHash !== inPage) {
-        failures.push(`seed ${seed}: the desktop replay's stateHash differs from the page replay's`);
+        failures.push(`session ${session}: the desktop replay's stateHash differs from the page replay's`);
       }
     } finally {
       await game.close();
