@@ -86,7 +86,8 @@ BootOptions BootOptionsFrom(const AppOptions& options, unsigned seed) {
 }
 
 // A replay boots as the recorded session did, on the record it started from (in workspace), with the
-// recorded seed and service settings; a headless replay opens at the recorded screen size.
+// recorded seed and service settings, laid out for the recorded screen whatever the window's size (the
+// frames are fitted into the window); a headless replay opens at the recorded size unless --size says.
 BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recording& recording,
                               const ReplayWorkspace& workspace) {
     BootOptions boot = BootOptionsFrom(options, recording.Seed);
@@ -96,9 +97,11 @@ BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recordi
     boot.Offline = recording.Offline;
     boot.AdFillRate = recording.AdFillRate;
     boot.ClockOffsetSeconds = 0;  // the recorded readings are what the game is told
-    if (options.headless) {
-        boot.Width = static_cast<int>(recording.ScreenWidth);
-        boot.Height = static_cast<int>(recording.ScreenHeight);
+    boot.LayoutWidth = static_cast<int>(recording.ScreenWidth);
+    boot.LayoutHeight = static_cast<int>(recording.ScreenHeight);
+    if (options.headless && !options.sizeGiven) {
+        boot.Width = boot.LayoutWidth;
+        boot.Height = boot.LayoutHeight;
     }
     return boot;
 }
@@ -139,7 +142,10 @@ std::string ReplayVerdict(const Platform::Recording& recording, const Platform::
                      loop.GameFrames(), static_cast<unsigned long long>(recording.FrameCount));
         return {};
     }
-    if (!recording.HasStateHash || recording.StateHash == stateHash) return {};
+    if (!recording.HasStateHash) {
+        return "the recording holds no final state, so the replay cannot be checked (stateHash " + StateHash::Text(stateHash) + ")";
+    }
+    if (recording.StateHash == stateHash) return {};
     std::string verdict = "the replay ended in another state than the recorded session (stateHash " +
                           StateHash::Text(stateHash) + ", recorded " + StateHash::Text(recording.StateHash) + ")";
     if (!player.Divergence().empty()) verdict += "; it first left the recording where " + player.Divergence();
@@ -239,6 +245,7 @@ bool GameSession::Step() {
     Platform::FrameLoop& loop = _parts->boot.Loop();
     const long long frames = _parts->frames;
     if (frames >= 0 && loop.GameFrames() >= frames) return false;
+    if (_parts->player && _parts->player->Halted()) return false;
     // The frame a run ends on, and a screenshot's, are shown whatever the backend skips.
     const long long next = loop.GameFrames() + 1;
     if (next == frames || (!_options.screenshotFile.empty() && next == _options.screenshotFrame)) {
@@ -262,6 +269,15 @@ int GameSession::Finish() {
             exitCode = 1;
         }
     }
+    // Gathered before the quit (the game's objects are gone after it) and before the recording is written:
+    // writing it is not part of a frame, and its allocations are not the frames'.
+    std::optional<nlohmann::ordered_json> figures;
+    if (options.summary) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+        figures = p.summary->Collect(loop, p.bot, wall);
+        (*figures)["stateHash"] = StateHash::Text(stateHash);
+        if (p.recorder) (*figures)["recordingBytes"] = p.recorder->BytesUsed();
+    }
     if (p.recorder && !options.recordFile.empty()) {
         Platform::Recording made = p.recorder->Snapshot();
         made.HasStateHash = true;
@@ -276,14 +292,6 @@ int GameSession::Finish() {
         exitCode = 1;
     } else if (p.screenshot && !p.screenshot->Taken()) {
         std::fprintf(stderr, "skarn: the run ended before screenshot frame %lld\n", options.screenshotFrame);
-    }
-    // Gathered before the quit: the game's objects are gone after it, and saving is not part of a frame.
-    std::optional<nlohmann::ordered_json> figures;
-    if (options.summary) {
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
-        figures = p.summary->Collect(loop, p.bot, wall);
-        (*figures)["stateHash"] = StateHash::Text(stateHash);
-        if (p.recorder) (*figures)["recordingBytes"] = p.recorder->BytesUsed();
     }
     // The taps go before the loop's shutdown resets the input and the clock.
     if (p.player) p.player->Detach();

@@ -35,7 +35,7 @@ private:
     double _startupSeconds = -1.0;  // real time at which the outside services were ready; -1: not yet
     // Gems paid while a rewarded video's outcome was being handed out (the handlers pay at once).
     int _gemsBeforeReward = -1;
-    int _gemsFromAds = 0;
+    long long _gemsFromAds = 0;  // a sum of many payments: wider than a balance
 };
 
 } // namespace Skarn::App

@@ -5,6 +5,7 @@
 
 #include "content/ContentRegistration.h"
 #include "platform/replay/Recording.h"
+#include "platform/replay/ReplayFormat.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/storage/AtomicFile.h"
@@ -75,9 +76,13 @@ std::string SessionFiles::Write(const Platform::Recording& recording, const std:
     if (const int error = files.CreateDirectories(directory); error != 0) {
         return "cannot make the directory " + directory + ": " + std::strerror(error);
     }
+    const std::string bytes = recording.Serialize();
+    if (bytes.size() > Platform::ReplayFormat::MaxFileBytes) {
+        return "the recording " + path + " is not written: it would take more than " +
+               std::to_string(Platform::ReplayFormat::MaxFileBytes >> 20) + " MiB, more than a recording may hold";
+    }
     const Platform::AtomicFile::Result result =
-        Platform::AtomicFile::Write(files, directory, path, path + std::string(Platform::AtomicFile::TemporarySuffix),
-                                    recording.Serialize());
+        Platform::AtomicFile::Write(files, directory, path, path + std::string(Platform::AtomicFile::TemporarySuffix), bytes);
     if (!result.replaced) return "cannot write the recording " + path + " (" + result.step + ": " + std::strerror(result.error) + ")";
     return {};
 }
@@ -85,8 +90,13 @@ std::string SessionFiles::Write(const Platform::Recording& recording, const std:
 std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files) {
     std::string bytes;
     Platform::FileSystem& medium = files != nullptr ? *files : Platform::PosixFileSystem::Default();
-    if (const int error = medium.ReadFile(path, bytes); error != 0) {
-        return "cannot read the recording " + path + ": " + std::strerror(error);
+    constexpr std::uint64_t maxBytes = Platform::ReplayFormat::MaxFileBytes;
+    if (const int error = medium.ReadRegularFile(path, bytes, maxBytes); error != 0) {
+        const std::string why = error == EINVAL ? "it is not a regular file"
+                                : error == EFBIG ? "it is larger than " + std::to_string(maxBytes >> 20) +
+                                                       " MiB, more than a recording holds"
+                                                 : std::strerror(error);
+        return "cannot read the recording " + path + ": " + why;
     }
     if (std::string problem = Platform::Recording::Parse(bytes, recording); !problem.empty()) {
         return "the recording " + path + " cannot be played: " + problem;

@@ -1,5 +1,6 @@
 #include "app/SessionKeeper.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -32,7 +33,7 @@ std::string UtcStamp() {
 } // namespace
 
 SessionKeeper::SessionKeeper(Platform::SessionRecorder& recorder, std::string dataDir)
-    : _recorder(recorder), _dataDir(std::move(dataDir)) {
+    : _recorder(recorder), _files(Platform::FileSystem::BinaryDefault()), _dataDir(std::move(dataDir)) {
     _bytes.reserve(Platform::SessionRecorder::ReservedBytes * 2);
     if (!_dataDir.empty()) {
         _bestPath = _dataDir + "/" + SessionFiles::BestRunFileName;
@@ -72,13 +73,24 @@ void SessionKeeper::KeepBestRun() {
     _recorder.WriteFile(_bytes, "best run", _runStartFrame, StateHash::Compute());
     // Written as the store writes its file; a success says nothing (it happens during play).
     const Platform::AtomicFile::Result result =
-        Platform::AtomicFile::Write(Platform::FileSystem::BinaryDefault(), _dataDir, _bestPath, _bestTemporaryPath, _bytes);
+        Platform::AtomicFile::Write(_files, _dataDir, _bestPath, _bestTemporaryPath, _bytes);
     if (!result.replaced) {
         Platform::Log::Warning("Replays: the best run is not kept in " + _bestPath + " (" + result.step + ": " +
                                std::strerror(result.error) + ")");
         return;
     }
     ++_bestRunsKept;
+}
+
+std::string SessionKeeper::FreeFaultPath(const std::string& dataDir, const std::string& stamp) {
+    Platform::FileSystem& files = Platform::FileSystem::BinaryDefault();
+    for (int n = 1; n <= MaxFaultsPerStamp; ++n) {
+        std::string path = dataDir + "/fault-" + stamp;
+        if (n > 1) path.append("-").append(std::to_string(n));
+        path += SessionFiles::ReplayExtension;
+        if (files.Exists(path) == ENOENT) return path;
+    }
+    return {};
 }
 
 void SessionKeeper::KeepFault() {
@@ -92,7 +104,11 @@ void SessionKeeper::KeepFault() {
     recording.Note = "fault: " + _faultThrower + " threw";
     recording.HasStateHash = true;
     recording.StateHash = StateHash::Compute();
-    const std::string path = _dataDir + "/fault-" + UtcStamp() + SessionFiles::ReplayExtension;
+    const std::string path = FreeFaultPath(_dataDir, UtcStamp());
+    if (path.empty()) {
+        Platform::Log::Warning("Replays: the replay of the fault is not kept: no free name for it in " + _dataDir);
+        return;
+    }
     if (const std::string error = SessionFiles::Write(recording, path); !error.empty()) {
         Platform::Log::Warning("Replays: the replay of the fault is not kept: " + error);
         return;

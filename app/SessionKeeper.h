@@ -6,8 +6,9 @@
 #include "platform/loop/FrameObserver.h"
 
 namespace Platform {
+class FileSystem;
 class SessionRecorder;
-}
+} // namespace Platform
 
 namespace Skarn::App {
 
@@ -18,7 +19,7 @@ namespace Skarn::App {
 //   The whole session, not the run alone: the engine cannot snapshot a scene, and the run depends on all
 //   that came before it (the path's random sequence, the record, the services' answers);
 // - a fault: when an exception reaches a boundary of the frame's work, the session up to the end of that
-//   frame is written to fault-<UTC time>.skr and its path logged (the first fault of a session only).
+//   frame is written to fault-<UTC time>.skr (the first free name, see FreeFaultPath) and its path logged (the first fault of a session only).
 // Both are written at the end of the frame, with the state hash of that moment, so their replays can be
 // checked. Observe the loop; main thread.
 class SessionKeeper final : public Platform::FrameObserver {
@@ -30,6 +31,12 @@ public:
 
     void AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) override;
 
+    // The first name for a fault's replay at stamp (UTC, to the second) that nothing in dataDir has
+    // yet: fault-<stamp>.skr, then fault-<stamp>-2.skr, ... (faults of sessions started together share
+    // a second). Empty when MaxFaultsPerStamp names are taken.
+    static constexpr int MaxFaultsPerStamp = 1000;
+    static std::string FreeFaultPath(const std::string& dataDir, const std::string& stamp);
+
     int BestRunsKept() const { return _bestRunsKept; }
     const std::string& FaultReplayPath() const { return _faultPath; }
 
@@ -38,6 +45,8 @@ private:
     void KeepFault();
 
     Platform::SessionRecorder& _recorder;
+    // Taken at the start: a medium made on first use reserves its buffers then, not during play.
+    Platform::FileSystem& _files;
     std::string _dataDir;
     // Kept so that keeping a best run allocates nothing once warm: the file's bytes and its paths.
     std::string _bytes;

@@ -53,7 +53,7 @@ public:
     static std::string Parse(std::string_view bytes, Recording& out);
 
     // FNV-1a, 64 bits: the content hash, and the checksum the file ends with (its low 32 bits).
-    static std::uint64_t Hash(std::string_view bytes, std::uint64_t seed = 14695981039346656037ull);
+    static std::uint64_t Hash(std::string_view bytes);
 };
 
 } // namespace Platform

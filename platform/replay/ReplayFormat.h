@@ -44,6 +44,7 @@ inline constexpr unsigned SmallIdEscape = 31;
 // Bounds a reader holds a file to before it believes a count.
 inline constexpr std::uint64_t MaxFrames = 1ull << 28;      // about 52 days of frames at 60 a second
 inline constexpr std::uint64_t MaxTextBytes = 16u << 20;     // each stored file
+inline constexpr std::uint64_t MaxFileBytes = 64u << 20;     // a whole recording: read only up to this
 inline constexpr std::size_t MaxInputsPerFrame = 256;
 inline constexpr std::size_t MaxAppEventsPerFrame = 32;
 inline constexpr std::int64_t MaxDeltaQuanta = 6'000'000;  // ten minutes (quanta stay exact in a float)

@@ -52,7 +52,9 @@ void SessionPlayer::Finish() { CheckPlayedFrame(); }
 
 void SessionPlayer::Inject(const ReplayFrame& frame) {
     _injecting = true;
-    const float width = Input::ScreenWidth(), height = Input::ScreenHeight();
+    // The game is laid out for the recorded screen, whatever this one's size (GameBoot's layout size), so
+    // a position means there what it meant in the recorded session, margins of a landscape window too.
+    const auto width = static_cast<float>(_recording.ScreenWidth), height = static_cast<float>(_recording.ScreenHeight);
     for (std::size_t i = 0; i < frame.InputCount; ++i) {
         const ReplayInput& input = frame.Inputs[i];
         float x = 0.0f, y = 0.0f;
@@ -107,10 +109,12 @@ void SessionPlayer::BeginSystemFrame(FrameLoop& /*loop*/) {
     CheckPlayedFrame();
     if (!NextEntry()) return;
     if (!_frame.System) {
-        // The recorded session played a game frame here: keep it for the next game frame.
+        // The recorded session played a game frame here. The window holds the game still until it is
+        // answered, and no recorded input is meant for it: the replay cannot go on.
         Diverged("after frame " + std::to_string(_played) + " a system window shows, the recorded session played on");
         _ahead = _frame;
         _hasAhead = true;
+        _halted = true;
         return;
     }
     _hasFrame = true;

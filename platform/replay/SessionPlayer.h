@@ -16,7 +16,8 @@ class FrameLoop;
 class Recording;
 
 // Plays a recording back in place of the live session: each game frame gets the recorded time step,
-// input events (pointer positions mapped from the reference canvas to this screen), pause and focus
+// input events (pointer positions mapped from the reference canvas to the recorded screen, which the
+// game is to be laid out for: GameBoot's layout size), pause and focus
 // changes (told to the scripts; the machine's own only suspend the loop, so a window replay pauses as
 // usual) and clock readings; the machine's input is dropped. Along the way it compares the recorded
 // checks with the run's course and keeps the first place where the replay left the recording.
@@ -36,6 +37,9 @@ public:
 
     std::uint64_t FramesPlayed() const { return _played; }
     bool Finished() const;
+    // The replay has left the recording where it cannot go on (a system window shows that the recorded
+    // session never answered): the caller stops the loop; Divergence() says where.
+    bool Halted() const { return _halted; }
     // Checks the last frame played (call once the loop stopped). Then Divergence() is final.
     void Finish();
     // Empty while the replay follows the recording; else where and how it first left it.
@@ -61,6 +65,7 @@ private:
     bool _hasFrame = false;
     ReplayFrame _ahead;  // an entry read but not yet played: the replay's frames took another turn
     bool _hasAhead = false;
+    bool _halted = false;
     std::uint64_t _played = 0;
     std::int64_t _lastReading = 0;
     std::uint64_t _readingsServed = 0;

@@ -117,8 +117,9 @@ float SessionRecorder::BeginGameFrame(float measured, FrameLoop& /*loop*/) {
     FinishCurrentFrame();
     if (_frameCount == 0) {
         _header.FirstDelta = measured;
-        _header.ScreenWidth = static_cast<std::uint32_t>(std::max(1.0f, Input::ScreenWidth()));
-        _header.ScreenHeight = static_cast<std::uint32_t>(std::max(1.0f, Input::ScreenHeight()));
+        constexpr auto maxSide = static_cast<float>(Input::MaxScreenSide);
+        _header.ScreenWidth = static_cast<std::uint32_t>(std::clamp(Input::ScreenWidth(), 1.0f, maxSide));
+        _header.ScreenHeight = static_cast<std::uint32_t>(std::clamp(Input::ScreenHeight(), 1.0f, maxSide));
         _encoder.Reset(measured);
     }
     const float delta = _encoder.Round(measured);

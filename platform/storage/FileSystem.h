@@ -1,4 +1,6 @@
 #pragma once
+#include <cerrno>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,16 @@ public:
     virtual int Exists(const std::string& path) = 0;
     // The whole content of the file at path.
     virtual int ReadFile(const std::string& path, std::string& content) = 0;
+    // The whole content of the file at path if it is a regular file of at most maxBytes: EINVAL when it
+    // is something else (a FIFO, a device; EISDIR for a directory) and EFBIG when it is larger, without
+    // reading it then. Media that hold only bounded files of their own (the page's storage, tests')
+    // read the file whole and then check its size.
+    virtual int ReadRegularFile(const std::string& path, std::string& content, std::size_t maxBytes) {
+        if (const int error = ReadFile(path, content); error != 0) return error;
+        if (content.size() <= maxBytes) return 0;
+        content.clear();
+        return EFBIG;
+    }
 
     // Creates or truncates path for writing; on success handle is set.
     virtual int OpenForWrite(const std::string& path, int& handle) = 0;

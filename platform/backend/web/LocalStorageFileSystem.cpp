@@ -17,8 +17,16 @@ namespace Platform {
 FileSystem& FileSystem::Default() { return LocalStorageFileSystem::Shared(); }
 
 FileSystem& FileSystem::BinaryDefault() {
-    static Base64FileSystem fileSystem(LocalStorageFileSystem::Shared());
+    // The best run's recording is written during play: its bytes and their text are reserved.
+    static Base64FileSystem fileSystem(LocalStorageFileSystem::Shared(), LocalStorageFileSystem::ReservedTextBytes / 4 * 3);
     return fileSystem;
+}
+
+LocalStorageFileSystem::LocalStorageFileSystem() {
+    for (Pending& pending : _pending) {
+        pending.Path.reserve(ReservedPathBytes);
+        pending.Text.reserve(ReservedTextBytes);
+    }
 }
 
 LocalStorageFileSystem& LocalStorageFileSystem::Shared() {

@@ -56,7 +56,7 @@ TEST(Connection, ItTakesOffExactlyItsOwnHandler) {
     Subscriber b("b", &trace);
     a.Subscribe(event);
     event.Add(&a, &Subscriber::Hit);  // the same target and method, added by hand
-    Platform::Connection lambda = event.Connect([&trace](int v) { trace.push_back("l" + std::to_string(v)); });
+    Platform::Connection lambda = event.Connect([&trace](int v) { trace.push_back(std::string("l").append(std::to_string(v))); });
     b.Subscribe(event);
 
     a.connection.Disconnect();  // not the later match Remove would take

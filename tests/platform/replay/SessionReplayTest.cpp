@@ -10,6 +10,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/headless/RecordingAudioDevice.h"
 #include "platform/core/Application.h"
+#include "platform/core/ClockTap.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -240,6 +241,68 @@ TEST_F(SessionReplayTest, AReplayThatLeavesTheRecordingSaysWhere) {
     EXPECT_NE(player.Divergence().find("by frame 60 the game drew 9 random numbers since frame 0, the recorded session 8"),
               std::string::npos)
         << "[" << player.Divergence() << "]";
+}
+
+// The exit question as a replay can meet it where the recorded session never asked: once open after game
+// frame 25 it stays, as nothing in the recording answers it.
+class UnansweredQuestion final : public Platform::SystemWindow {
+public:
+    bool IsShown() const override { return Platform::Time::FrameCount() == 25; }
+    void SystemFrame() override {}
+};
+
+TEST_F(SessionReplayTest, ASystemWindowTheRecordedSessionNeverShowedHaltsTheReplay) {
+    ScriptedBackend live;
+    PersonsSession(live);
+    Platform::SessionRecorder recorder;
+    Play(live, 40, &recorder, nullptr);
+    const Platform::Recording recording = recorder.Snapshot();
+
+    ScriptedBackend machine;
+    Platform::SessionPlayer player(recording);
+    Platform::Engine::Get().Reset();
+    Platform::Random::InitState(99);
+    std::ostringstream ignored;
+    UnansweredQuestion question;
+    Platform::UtcClock::SetSource([] { return 0LL; });
+    player.AttachClock();
+    int steps = 0;
+    {
+        Platform::FrameLoop loop(machine);
+        player.Attach(loop);
+        loop.SetSystemWindow(&question);
+        Make("witness")->AddComponent<Witness>()->out = &ignored;
+        // Bounded: without the halt the window's frames would go on for ever.
+        while (!player.Halted() && steps < 500) {
+            loop.Step();
+            ++steps;
+        }
+        player.Finish();
+        player.Detach();
+        loop.SetSystemWindow(nullptr);
+    }
+    EXPECT_TRUE(player.Halted());
+    EXPECT_LT(steps, 500);
+    EXPECT_FALSE(player.Finished());
+    EXPECT_NE(player.Divergence().find("after frame 25 a system window shows, the recorded session played on"),
+              std::string::npos)
+        << "[" << player.Divergence() << "]";
+}
+
+// A tap hung on the clock after the recorder's own stays when the recorder is taken off.
+class OtherClockTap final : public Platform::ClockTap {
+public:
+    std::int64_t OnRead(std::int64_t ticks) override { return ticks; }
+};
+
+TEST_F(SessionReplayTest, TakingARecorderOffLeavesAClockTapHungAfterIt) {
+    Platform::SessionRecorder recorder;
+    recorder.AttachClock();
+    OtherClockTap later;
+    Platform::UtcClock::SetTap(&later);
+    recorder.Detach();
+    EXPECT_EQ(Platform::UtcClock::Tap(), &later);
+    Platform::UtcClock::SetTap(nullptr);
 }
 
 TEST_F(SessionReplayTest, RecordingAllocatesNothingOnceWarm) {
