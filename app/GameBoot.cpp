@@ -13,7 +13,7 @@
 #include "framework/utils/EncryptionHelper.h"
 #include "game/path/PathLog.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Random.h"
 #include "platform/core/UtcClock.h"

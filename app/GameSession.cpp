@@ -22,7 +22,7 @@
 #include "game/audio/AudioController.h"
 #include "game/player/PlayerController.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,6 @@
 #include "app/ScreenshotTaker.h"
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/loop/FrameLoop.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/core/AllocationStats.h"
 #include "platform/core/Input.h"
 #include "platform/core/UtcClock.h"

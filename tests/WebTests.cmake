@@ -2,11 +2,12 @@
 # each program in one process: node's start-up per test case would cost more than the tests). They see
 # the real file system (NODERAWFS) for their temporary folders and fixtures.
 #
-# What the browser platform does not have is left out: the desktop window and sound (SDL), offscreen
-# rendering (EGL), threads, and the tests that start the desktop program.
+# What the browser platform does not have is left out: the desktop's own primitives (backend/desktop/:
+# the window and sound, SDL), offscreen rendering (EGL), threads, and the tests that start the desktop
+# program.
 find_program(SKARN_NODE node REQUIRED)
 set(SKARN_WEB_TEST_EXCLUDES
-  "/platform/backend/Sdl[^/]*$"
+  "/platform/backend/desktop/"
   "/platform/core/LogThreadTest\\.cpp$"
   "/platform/render/Renderer[^/]*$"
   "/platform/backend/HeadlessBackendTest\\.cpp$"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/WorkerThreads.h"

@@ -1,4 +1,4 @@
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 
 namespace Platform {
 

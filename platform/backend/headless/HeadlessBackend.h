@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/backend/headless/RecordingAudioDevice.h"
 
 namespace Platform {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/backend/web/WebAudioDevice.h"
 #include "platform/core/Input.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/core/Input.h"
 
 namespace {

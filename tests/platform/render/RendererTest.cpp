@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/backend/ScreenshotWriter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"

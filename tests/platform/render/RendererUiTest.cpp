@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/backend/ScreenshotWriter.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/backend/headless/RecordingAudioDevice.h"
 #include "platform/core/Application.h"
 #include "platform/core/ClockTap.h"

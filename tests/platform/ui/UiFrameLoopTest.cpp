@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/ui/Button.h"

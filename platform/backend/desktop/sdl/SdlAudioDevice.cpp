@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/desktop/sdl/SdlAudioDevice.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

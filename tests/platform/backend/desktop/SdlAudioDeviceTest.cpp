@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/desktop/sdl/SdlAudioDevice.h"
 #include "support/TestWorld.h"
 
 namespace {

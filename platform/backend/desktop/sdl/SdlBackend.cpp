@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/desktop/sdl/SdlBackend.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

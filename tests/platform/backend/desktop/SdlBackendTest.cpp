@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/backend/Backend.h"
+#include "platform/loop/Backend.h"
 #include "platform/backend/ScreenshotWriter.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "platform/backend/Backend.h"
-#include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/loop/Backend.h"
+#include "platform/backend/desktop/sdl/SdlAudioDevice.h"
 #include "platform/core/Input.h"
 
 namespace Platform {
