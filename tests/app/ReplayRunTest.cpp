@@ -99,6 +99,11 @@ TEST_F(ReplayRunTest, RecordedSessionsReplayToTheirState) {
         ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
         const nlohmann::json summary = LastSummary(recorded.output);
         c.check(summary);
+        // Recording on a fresh data directory, its file written at the end: nothing of it once warm (a
+        // run of a few hundred frames is still starting at its warm-up frame).
+        if (summary["frames"].get<int>() >= 3600) {
+            EXPECT_EQ(summary["heapAllocationsAfterWarmup"], 0) << recorded.output;
+        }
         ExpectReplaysToItsState(file, summary["stateHash"]);
     }
 }

@@ -173,6 +173,17 @@ TEST(RecordingFile, ADamagedFileIsRefusedWithWhatIsWrong) {
         {"huge text length", Resealed(good.substr(0, 30) + "\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01" + good.substr(30)),
          "cut short or holds a text too long"},
     };
+    // The screen sides the command line's --size allows, and no more.
+    for (const std::uint32_t side : {8192u, 8193u, 65536u}) {
+        Recording wide = Sample();
+        wide.ScreenWidth = side;
+        Recording read;
+        const std::string error = Recording::Parse(wide.Serialize(), read);
+        EXPECT_EQ(error.empty(), side <= 8192u) << side << ": " << error;
+        if (!error.empty()) {
+            EXPECT_NE(error.find("its screen size is out of range"), std::string::npos) << error;
+        }
+    }
     for (const Case& c : cases) {
         Recording read;
         const std::string error = Recording::Parse(c.bytes, read);
