@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,7 +36,9 @@
 #include "platform/replay/SessionRecorder.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/storage/DataDirectoryLock.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/PreferencesStore.h"
 
 namespace Skarn::App {
 namespace {
@@ -116,8 +119,9 @@ std::string LoadReplay(const AppOptions& options, Platform::Recording& recording
         path = dataDir + "/" + SessionFiles::BestRunFileName;
         files = &Platform::FileSystem::BinaryDefault();
     }
-    if (std::string error = SessionFiles::Read(path, recording, files); !error.empty()) {
-        if (options.replayFile == "best" && error.find("No such file") != std::string::npos) {
+    int readError = 0;
+    if (std::string error = SessionFiles::Read(path, recording, files, &readError); !error.empty()) {
+        if (options.replayFile == "best" && readError == ENOENT) {
             return "no best run is kept yet (" + path + "): play a run that beats the best score first";
         }
         return error;
@@ -155,6 +159,8 @@ std::string ReplayVerdict(const Platform::Recording& recording, const Platform::
 } // namespace
 
 struct GameSession::Parts {
+    // First, so that it goes last: the record is written by the boot's shutdown, under the lock.
+    Platform::DataDirectoryLock lock;
     // A replay plays a recording back in place of the live input, clock and time steps; every other
     // session is recorded in memory (for the best run, a fault, and --record).
     bool replaying = false;
@@ -197,6 +203,25 @@ std::optional<int> GameSession::Start() {
             return 1;
         }
     }
+    // One writer per record: taken before anything of the record is read. A replay plays in a workspace
+    // of its own and never touches the record, so it is not held back.
+    if (!p.replaying) {
+        if (const std::string dataDir = SessionFiles::DataDirectory(options); !dataDir.empty()) {
+            switch (p.lock.Acquire(dataDir)) {
+                case Platform::DataDirectoryLock::Outcome::Held:
+                    break;
+                case Platform::DataDirectoryLock::Outcome::HeldElsewhere:
+                    std::fprintf(stderr, "skarn: the game is already running on the data directory %s (another window?)\n",
+                                 dataDir.c_str());
+                    _parts.reset();
+                    return 1;
+                case Platform::DataDirectoryLock::Outcome::Unavailable:
+                    Platform::Log::Warning("Skarn: the data directory is not locked against a second instance (" +
+                                           p.lock.Problem() + ")");
+                    break;
+            }
+        }
+    }
     const unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     if (p.replaying) {
         p.player.emplace(p.recording).AttachClock();
@@ -215,7 +240,12 @@ std::optional<int> GameSession::Start() {
     Platform::FrameLoop& loop = p.boot.Loop();
     if (p.player) p.player->Attach(loop);
     if (p.recorder) p.recorder->Attach(loop);
-    if (p.recorder) loop.AddObserver(p.keeper.emplace(*p.recorder, SessionFiles::DataDirectory(options)));
+    if (p.recorder) {
+        SessionKeeper& keeper = p.keeper.emplace(*p.recorder, SessionFiles::DataDirectory(options));
+        loop.AddObserver(keeper);
+        // The record comes first: when there is no room to save it, the best run's recording gives way.
+        Platform::PreferencesStore::Shared().SetRoomMaker([&keeper] { return keeper.DropBestRun(); });
+    }
 
     // Without the bot, play is through the panels.
     if (options.autoplay) {

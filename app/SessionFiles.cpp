@@ -87,15 +87,17 @@ std::string SessionFiles::Write(const Platform::Recording& recording, const std:
     return {};
 }
 
-std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files) {
+std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files,
+                               int* readError) {
     std::string bytes;
     Platform::FileSystem& medium = files != nullptr ? *files : Platform::PosixFileSystem::Default();
     constexpr std::uint64_t maxBytes = Platform::ReplayFormat::MaxFileBytes;
-    if (const int error = medium.ReadRegularFile(path, bytes, maxBytes); error != 0) {
-        const std::string why = error == EINVAL ? "it is not a regular file"
-                                : error == EFBIG ? "it is larger than " + std::to_string(maxBytes >> 20) +
-                                                       " MiB, more than a recording holds"
-                                                 : std::strerror(error);
+    const int error = medium.ReadBoundedFile(path, bytes, maxBytes);
+    if (readError != nullptr) *readError = error;
+    if (error != 0) {
+        const std::string why = error == EFBIG ? "it is larger than " + std::to_string(maxBytes >> 20) +
+                                                     " MiB, more than a recording holds"
+                                               : Platform::FileSystem::Describe(error);
         return "cannot read the recording " + path + ": " + why;
     }
     if (std::string problem = Platform::Recording::Parse(bytes, recording); !problem.empty()) {

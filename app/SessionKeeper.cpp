@@ -14,6 +14,7 @@
 #include "platform/replay/SessionRecorder.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/PosixFileSystem.h"
 
 namespace Skarn::App {
 namespace {
@@ -32,8 +33,9 @@ std::string UtcStamp() {
 }
 } // namespace
 
-SessionKeeper::SessionKeeper(Platform::SessionRecorder& recorder, std::string dataDir)
-    : _recorder(recorder), _files(Platform::FileSystem::BinaryDefault()), _dataDir(std::move(dataDir)) {
+SessionKeeper::SessionKeeper(Platform::SessionRecorder& recorder, std::string dataDir, Platform::FileSystem* files)
+    : _recorder(recorder), _dataDir(std::move(dataDir)),
+      _files(files != nullptr ? *files : Platform::FileSystem::BinaryDefault()) {
     _bytes.reserve(Platform::SessionRecorder::ReservedBytes * 2);
     if (!_dataDir.empty()) {
         _bestPath = _dataDir + "/" + SessionFiles::BestRunFileName;
@@ -72,18 +74,22 @@ void SessionKeeper::KeepBestRun() {
     if (_dataDir.empty()) return;
     _recorder.WriteFile(_bytes, "best run", _runStartFrame, StateHash::Compute());
     // Written as the store writes its file; a success says nothing (it happens during play).
-    const Platform::AtomicFile::Result result =
-        Platform::AtomicFile::Write(_files, _dataDir, _bestPath, _bestTemporaryPath, _bytes);
+    const Platform::AtomicFile::Result result = Platform::AtomicFile::Write(_files, _dataDir, _bestPath, _bestTemporaryPath, _bytes);
     if (!result.replaced) {
+        // The one there is of an earlier, lower best: not kept as the best run either (and its room goes).
+        const bool removed = _files.Remove(_bestPath) == 0;
         Platform::Log::Warning("Replays: the best run is not kept in " + _bestPath + " (" + result.step + ": " +
-                               std::strerror(result.error) + ")");
+                               std::strerror(result.error) + ")" +
+                               (removed ? "; the recording of the earlier best run is removed" : ""));
+        _bestRunsKept = 0;
         return;
     }
     ++_bestRunsKept;
 }
 
 std::string SessionKeeper::FreeFaultPath(const std::string& dataDir, const std::string& stamp) {
-    Platform::FileSystem& files = Platform::FileSystem::BinaryDefault();
+    // Where SessionFiles::Write puts it.
+    Platform::FileSystem& files = Platform::PosixFileSystem::Default();
     for (int n = 1; n <= MaxFaultsPerStamp; ++n) {
         std::string path = dataDir + "/fault-" + stamp;
         if (n > 1) path.append("-").append(std::to_string(n));
@@ -91,6 +97,16 @@ std::string SessionKeeper::FreeFaultPath(const std::string& dataDir, const std::
         if (files.Exists(path) == ENOENT) return path;
     }
     return {};
+}
+
+bool SessionKeeper::DropBestRun() {
+    if (_bestPath.empty()) return false;
+    _files.Remove(_bestTemporaryPath);
+    if (_files.Remove(_bestPath) != 0) return false;
+    _bestRunsKept = 0;
+    Platform::Log::Warning("Replays: " + _bestPath + " is removed to make room for the record; the best run's recording "
+                           "is kept again at the next best run");
+    return true;
 }
 
 void SessionKeeper::KeepFault() {

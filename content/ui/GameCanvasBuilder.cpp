@@ -5,13 +5,17 @@
 #include "content/ui/PanelMainMenuBuilder.h"
 #include "content/ui/PanelSettingsBuilder.h"
 #include "content/ui/PanelShopBuilder.h"
+#include "content/ui/UiParts.h"
 #include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyManager.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/KeyboardControls.h"
 #include "game/ui/PanelGameOver.h"
+#include "game/ui/SaveFailureNotice.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Skarn::Content {
@@ -31,6 +35,21 @@ void ShowRewarded() {
     }
 }
 void ForwardRewardedOutcome(bool success) { PanelGameOver::OnRewardedFinishedCallback.Raise(success); }
+
+// Over the lower edge of every screen, above the panels (built after them); it takes no touches, so the
+// buttons under it still work.
+void AddSaveFailureNotice(Platform::GameObject& root) {
+    using Palette = UiParts::Palette;
+    Platform::GameObject* holder = UiParts::AddStretched(root, "SaveFailureNotice");
+    auto* notice = holder->AddComponent<Velk::Games::Skarn::SaveFailureNotice>();
+    Platform::GameObject* banner = UiParts::AddRect(*holder, "Banner", {0.5f, 1.0f}, {0.0f, -36.0f}, {1000.0f, 150.0f});
+    banner->AddComponent<Platform::CanvasGroup>()->BlocksRaycasts = false;
+    UiParts::AddImage(*banner, Palette::Coral, 40.0f)->RaycastTarget = false;
+    UiParts::AddText(*banner, "Text", Velk::Games::Skarn::SaveFailureNotice::Message, 44.0f, Palette::Ink,
+                     {0.5f, 0.5f}, {0.0f, 0.0f}, {940.0f, 130.0f});
+    banner->SetActive(false);
+    notice->_banner = banner;
+}
 
 } // namespace
 
@@ -55,6 +74,7 @@ Velk::Games::Skarn::GameCanvas* GameCanvasBuilder::Build(const Velk::Games::Skar
     canvas->_panelMainMenu = PanelMainMenuBuilder::Build(*root, daily);
     canvas->_panelShop = PanelShopBuilder::Build(*root);
     canvas->_panelSettings = PanelSettingsBuilder::Build(*root);
+    AddSaveFailureNotice(*root);
     return canvas;
 }
 

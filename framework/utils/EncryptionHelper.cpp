@@ -26,23 +26,37 @@ Settings& Current() {
     return settings;
 }
 
-// Key first, then IV, from one derivation stream.
-bool DeriveKeyAndIv(Platform::Aes256Cbc::Key& key, Platform::Aes256Cbc::Iv& iv) {
-    const Settings& settings = Current();
+// The keys derived from the settings, with the settings they were derived from: a save or a load derives
+// them only when the settings changed since (each derivation is two PBKDF2 runs). Per thread, like the
+// scratch buffers, so that no lock is needed.
+struct DerivedKeys {
+    bool valid = false;
+    // The settings, in room of their own (Configure keeps them at their lengths), so that keeping them
+    // allocates nothing.
+    std::array<char, EncryptionHelper::PasswordLength> password{};
+    std::array<char, EncryptionHelper::SaltLength> salt{};
+    std::size_t passwordLength = 0;
+    std::size_t saltLength = 0;
+    Platform::Aes256Cbc::Key key{};
+    Platform::Aes256Cbc::Iv iv{};
+    std::array<std::uint8_t, 32> checkKey{};
+};
+
+// Key first, then IV, from one derivation stream over the bare salt.
+bool DeriveKeyAndIv(const Settings& settings, DerivedKeys& keys) {
     const auto* salt = reinterpret_cast<const std::uint8_t*>(settings.salt.data());
     std::array<std::uint8_t, std::tuple_size_v<Platform::Aes256Cbc::Key> + std::tuple_size_v<Platform::Aes256Cbc::Iv>>
         stream{};
     if (!Platform::Pbkdf2::DeriveHmacSha1(settings.password, {salt, settings.salt.size()},
                                           EncryptionHelper::Iterations, stream))
         return false;
-    std::copy_n(stream.begin(), key.size(), key.begin());
-    std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(key.size()), iv.size(), iv.begin());
+    std::copy_n(stream.begin(), keys.key.size(), keys.key.begin());
+    std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(keys.key.size()), keys.iv.size(), keys.iv.begin());
     return true;
 }
 
 // The check key: from the same password, over the salt followed by the label (see the class comment).
-bool DeriveCheckKey(std::array<std::uint8_t, 32>& key) {
-    const Settings& settings = Current();
+bool DeriveCheckKey(const Settings& settings, DerivedKeys& keys) {
     constexpr std::size_t MaxSalt = EncryptionHelper::SaltLength + EncryptionHelper::CheckKeyLabel.size();
     std::array<std::uint8_t, MaxSalt> salt{};
     if (settings.salt.size() > EncryptionHelper::SaltLength) return false;  // Configure keeps it at 13
@@ -51,14 +65,36 @@ bool DeriveCheckKey(std::array<std::uint8_t, 32>& key) {
               salt.begin() + static_cast<std::ptrdiff_t>(settings.salt.size()));
     const std::size_t saltLength = settings.salt.size() + EncryptionHelper::CheckKeyLabel.size();
     return Platform::Pbkdf2::DeriveHmacSha1(settings.password, {salt.data(), saltLength}, EncryptionHelper::Iterations,
-                                            key);
+                                            keys.checkKey);
+}
+
+// The keys of the current settings, derived now if they were not yet (or the settings changed); null
+// when the derivation fails.
+const DerivedKeys* Keys() {
+    thread_local DerivedKeys keys;
+    const Settings& settings = Current();
+    const auto same = [](const auto& kept, std::size_t length, const std::string& value) {
+        return length == value.size() && std::equal(value.begin(), value.end(), kept.begin());
+    };
+    if (keys.valid && same(keys.password, keys.passwordLength, settings.password) &&
+        same(keys.salt, keys.saltLength, settings.salt))
+        return &keys;
+    keys.valid = false;
+    if (settings.password.size() > keys.password.size() || settings.salt.size() > keys.salt.size()) return nullptr;
+    if (!DeriveKeyAndIv(settings, keys) || !DeriveCheckKey(settings, keys)) return nullptr;
+    std::copy(settings.password.begin(), settings.password.end(), keys.password.begin());
+    std::copy(settings.salt.begin(), settings.salt.end(), keys.salt.begin());
+    keys.passwordLength = settings.password.size();
+    keys.saltLength = settings.salt.size();
+    keys.valid = true;
+    return &keys;
 }
 
 bool CheckDigest(std::string_view storedValue, Platform::HmacSha256::Digest& digest) {
-    std::array<std::uint8_t, 32> key{};
-    if (!DeriveCheckKey(key)) return false;
+    const DerivedKeys* keys = Keys();
+    if (keys == nullptr) return false;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(storedValue.data());
-    return Platform::HmacSha256::Compute(key, {bytes, storedValue.size()}, digest);
+    return Platform::HmacSha256::Compute(keys->checkKey, {bytes, storedValue.size()}, digest);
 }
 
 // The UTF-16 bytes and the cipher bytes of the text being enciphered, kept between calls.
@@ -88,10 +124,9 @@ std::optional<std::string> EncryptionHelper::Encrypt(std::string_view clearText)
 bool EncryptionHelper::Encrypt(std::string_view clearText, std::string& cipherText) {
     Scratch& scratch = ThreadScratch();
     Platform::Utf16::EncodeLE(clearText, scratch.plain);
-    Platform::Aes256Cbc::Key key{};
-    Platform::Aes256Cbc::Iv iv{};
-    if (!DeriveKeyAndIv(key, iv)) return false;
-    if (!Platform::Aes256Cbc::Encrypt(scratch.plain, key, iv, scratch.cipher)) return false;
+    const DerivedKeys* keys = Keys();
+    if (keys == nullptr) return false;
+    if (!Platform::Aes256Cbc::Encrypt(scratch.plain, keys->key, keys->iv, scratch.cipher)) return false;
     Platform::Base64::Encode(scratch.cipher, cipherText);
     return true;
 }
@@ -101,6 +136,7 @@ std::size_t EncryptionHelper::CipherTextLength(std::size_t clearBytes) {
 }
 
 void EncryptionHelper::ReserveRoom(std::size_t clearBytes) {
+    Keys();  // derived now, at the load, so that the first save during play does not wait for them
     Scratch& scratch = ThreadScratch();
     scratch.plain.reserve(Utf16Bytes(clearBytes));
     scratch.cipher.reserve(PaddedBytes(Utf16Bytes(clearBytes)));
@@ -115,10 +151,9 @@ std::optional<std::string> EncryptionHelper::Decrypt(std::string_view cipherText
     std::replace(text.begin(), text.end(), ' ', '+');
     const auto cipher = Platform::Base64::Decode(text);
     if (!cipher) return failed("not Base64 text");
-    Platform::Aes256Cbc::Key key{};
-    Platform::Aes256Cbc::Iv iv{};
-    if (!DeriveKeyAndIv(key, iv)) return failed("the key derivation failed");
-    const auto plain = Platform::Aes256Cbc::Decrypt(*cipher, key, iv);
+    const DerivedKeys* keys = Keys();
+    if (keys == nullptr) return failed("the key derivation failed");
+    const auto plain = Platform::Aes256Cbc::Decrypt(*cipher, keys->key, keys->iv);
     if (!plain) return failed("does not decrypt with valid padding");
     auto clear = Platform::Utf16::DecodeLE(*plain);
     if (!clear) return failed("decrypts to bytes that are not UTF-16LE text");

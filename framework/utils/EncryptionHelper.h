@@ -9,9 +9,10 @@ namespace Velk::Utils {
 // - Encrypt: UTF-16LE bytes of the text -> AES-256-CBC with PKCS#7 padding -> Base64 (no line breaks).
 // - Decrypt: spaces back to "+" -> Base64 -> AES-256-CBC, padding checked -> UTF-16LE text.
 // Key and IV come from PBKDF2-HMAC-SHA1 with 1000 iterations over the UTF-8 password and the 13-byte salt:
-// the first 32 bytes of the derived stream are the key, the next 16 the IV. They are derived anew on every
-// call; nothing is cached. The password and salt are settings (defaults below, or SKARN_SAVE_PASSWORD and
-// SKARN_SAVE_SALT through ConfigureFromEnvironment) and are never logged.
+// the first 32 bytes of the derived stream are the key, the next 16 the IV. The password and salt are
+// settings (defaults below, or SKARN_SAVE_PASSWORD and SKARN_SAVE_SALT through ConfigureFromEnvironment) and
+// are never logged. The keys depend on the settings alone: they are derived at the first call after the
+// settings were set (per thread) and kept, so a save costs its cipher and its check, not the derivations.
 //
 // The cipher has no integrity check of its own: a changed bit can still decrypt to valid text with other
 // values. So a stored value gets a check beside it (Check): the Base64 text (44 characters) of
@@ -40,7 +41,8 @@ public:
     static bool Encrypt(std::string_view clearText, std::string& cipherText);
     // The length of the Base64 text Encrypt makes of a clear text of at most clearBytes bytes.
     static std::size_t CipherTextLength(std::size_t clearBytes);
-    // Room in this thread's kept buffers for clear texts of up to clearBytes bytes.
+    // Room in this thread's kept buffers for clear texts of up to clearBytes bytes; also derives this
+    // thread's keys for the current settings, if they were not yet.
     static void ReserveRoom(std::size_t clearBytes);
     // The clear text (UTF-8), or nothing when cipherText is not Base64, does not decrypt with valid
     // padding, or does not decode as UTF-16LE text; whyNot (if given) then names the step that failed.

@@ -202,17 +202,24 @@ void JsonSerialization::KeepUnreadable(const std::string& stored, const std::str
             break;
         }
     }
+    bool kept = true;
     if (keptUnder.empty()) {
         keptUnder = UnreadableKey(n);
         store.SetString(keptUnder, stored);
-        store.Save();  // durable before any later save replaces the record's own key
+        kept = store.Save();  // durable before any later save replaces the record's own key
     }
     const std::string where = store.FilePath().empty() ? std::string("the preferences store") : store.FilePath();
+    // A save that failed kept nothing yet: the file still holds the value under the record's own key, and
+    // any later save writes it under keptUnder in the same write that replaces that key.
+    const std::string keeping =
+        kept ? "the stored value is kept unchanged under \"" + keptUnder + "\" in " + where
+             : "the stored value could not be saved under \"" + keptUnder + "\" yet (the save failed, see above); " +
+                   where + " still holds it as it was, and the next save that succeeds keeps it under that key";
     Platform::Log::Warning("JsonSerialization: the stored record \"" + StoreKey() + "\" could not be read whole (" +
                            why + "); " +
                            (freshRecord ? "the game starts with a fresh record"
                                         : "what was not read starts at its default and the rest was read") +
-                           "; the stored value is kept unchanged under \"" + keptUnder + "\" in " + where);
+                           "; " + keeping);
 }
 
 

@@ -8,6 +8,7 @@
 #include "framework/utils/JsonSerialization.h"
 #include "game/config/Game.h"
 #include "platform/core/Log.h"
+#include "platform/storage/PreferencesStore.h"
 
 namespace Velk::Games::Skarn {
 
@@ -24,7 +25,17 @@ void SaveDataManager::AddGems(int amount) {
 
 void SaveDataManager::Load() { _saveData = Velk::Utils::JsonSerialization::LoadJSON<SaveData>(); }
 
-bool SaveDataManager::Save() { return Velk::Utils::JsonSerialization::SaveJSON(_saveData); }
+bool SaveDataManager::Save() {
+    const bool kept = Velk::Utils::JsonSerialization::SaveJSON(_saveData);
+    SetRecordKept(kept);
+    return kept;
+}
+
+void SaveDataManager::SetRecordKept(bool kept) {
+    if (kept == _recordKept) return;
+    _recordKept = kept;
+    OnRecordKeptChange.Raise();
+}
 
 int SaveDataManager::HeroCount() {
     // Without a Game in the scene, Game::Instance has logged "No hay GameDef en la escena!".
@@ -35,6 +46,9 @@ int SaveDataManager::HeroCount() {
 void SaveDataManager::Awake() {
     SingletonMonobehaviour::Awake();
     Load();
+    // A store that cannot save (no data directory, or one that could not be read) keeps nothing from
+    // the start; the player is told before the first save fails.
+    SetRecordKept(Velk::Utils::JsonSerialization::Store().IsWritable());
 }
 
 void SaveDataManager::Start() {

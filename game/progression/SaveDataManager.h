@@ -9,12 +9,19 @@
 namespace Velk::Games::Skarn {
 
 // Owns the one live player record: loads it when created, offers it through properties,
-// announces gem changes, and writes it back when the app is paused, loses focus or quits (and when the
-// shop or the daily reward call Save).
+// announces gem changes, and writes it back when the app is paused, loses focus or quits (and when a
+// run ends, a video pays, or the shop or the daily reward call Save).
+//
+// Whether the record reaches the disk is known to the game: IsRecordKept is false from a save that
+// failed (or from the start, when the store cannot save at all) until a save succeeds, and
+// OnRecordKeptChange tells when that changes, so the player can be told. Every later save chance
+// tries again.
 class SaveDataManager : public Velk::DesignPatterns::SingletonMonobehaviour<SaveDataManager> {
 public:
     // Raised every time Gems is set, also when the value did not change.
     static inline Platform::Event<> OnGemsChange;
+    // Raised when IsRecordKept changes.
+    static inline Platform::Event<> OnRecordKeptChange;
 
     int GetHighestScore() const { return _saveData.HighestScore; }
     void SetHighestScore(int value) { _saveData.HighestScore = value; }
@@ -42,6 +49,9 @@ public:
     // Writes the live record to the preferences store and the store to disk; returns whether it reached
     // the disk (a failure is logged and the game goes on).
     bool Save();
+    // Whether the record is kept: the last save reached the disk (true before the first save when the
+    // store can save).
+    bool IsRecordKept() const { return _recordKept; }
 
     // The number of heroes the start-up fill makes room for: Game.CharactersShopData's size (0, after
     // Game's own error message, when no Game is in the scene).
@@ -54,7 +64,10 @@ public:
     void OnApplicationQuit() override;
 
 private:
+    void SetRecordKept(bool kept);
+
     SaveData _saveData;
+    bool _recordKept = true;
 };
 
 } // namespace Velk::Games::Skarn

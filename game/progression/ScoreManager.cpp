@@ -75,6 +75,9 @@ void ScoreManager::OnStartGame() {
 void ScoreManager::OnEndGame() {
     _pathConnection.Disconnect();
     UpdateHighScore(_currentScore);
+    // The run's gems and its best are in the record now: saved at once, so a crash or a kill after the
+    // run costs nothing.
+    SaveDataManager::Instance()->Save();
 }
 
 void ScoreManager::OnContinueGame() {

@@ -65,6 +65,7 @@ void PanelGameOver::OnGemsChangeHandler() { UpdateGems(); }
 void PanelGameOver::OnRewardedCallback(bool isSuccess) {
     if (!isSuccess) return;
     SaveDataManager::Instance()->AddGems(Game::Ads().GemsPerAd);  // a full balance stays full
+    SaveDataManager::Instance()->Save();  // paid gems are kept at once, not at the next quit
     _rewardButton->GetGameObject().SetActive(false);
 }
 

@@ -114,7 +114,7 @@ bool LocalGameServices::Open(const std::string& dataDir) {
         return true;
     }
     if (error != 0) {
-        Log::Error("LocalGameServices: could not read " + _path + ": " + std::strerror(error) +
+        Log::Error("LocalGameServices: could not read " + _path + ": " + FileSystem::Describe(error) +
                    "; the account is kept in memory only, so the file stays as it is");
         return false;
     }

@@ -104,7 +104,7 @@ std::unique_ptr<Values> ReadValues(const RemoteSettings::Settings& settings) {
         return nullptr;
     }
     if (error != 0) {
-        WarnUnusable("cannot read " + path + " (" + std::strerror(error) + ")");
+        WarnUnusable("cannot read " + path + " (" + FileSystem::Describe(error) + ")");
         return nullptr;
     }
     return ParseValues(path, content);

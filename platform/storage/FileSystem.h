@@ -25,18 +25,24 @@ public:
     virtual int CreateDirectories(const std::string& path) = 0;
     // Whether anything exists at path (0 = yes, ENOENT = no, other = could not tell).
     virtual int Exists(const std::string& path) = 0;
-    // The whole content of the file at path.
+    // The whole content of the regular file at path. Anything else there (a FIFO, a device, a socket)
+    // is not read and gives NotRegularFile; a directory gives EISDIR.
     virtual int ReadFile(const std::string& path, std::string& content) = 0;
-    // The whole content of the file at path if it is a regular file of at most maxBytes: EINVAL when it
-    // is something else (a FIFO, a device; EISDIR for a directory) and EFBIG when it is larger, without
-    // reading it then. Media that hold only bounded files of their own (the page's storage, tests')
-    // read the file whole and then check its size.
-    virtual int ReadRegularFile(const std::string& path, std::string& content, std::size_t maxBytes) {
+    // ReadFile for a file of at most maxBytes: EFBIG when it is larger, without reading it then (a file
+    // named by someone else, a recording). Media that hold only bounded files of their own (the page's
+    // storage, tests') read the file whole and then check its size.
+    virtual int ReadBoundedFile(const std::string& path, std::string& content, std::size_t maxBytes) {
         if (const int error = ReadFile(path, content); error != 0) return error;
         if (content.size() <= maxBytes) return 0;
         content.clear();
         return EFBIG;
     }
+
+    // The error ReadFile gives for what is not a regular file: an errno value that no file call of
+    // the platform gives for a regular file, so Describe can name it.
+    static constexpr int NotRegularFile = EMEDIUMTYPE;
+    // The reason of an error of these calls, in words (strerror, but NotRegularFile says what it is).
+    static std::string Describe(int error);
 
     // Creates or truncates path for writing; on success handle is set.
     virtual int OpenForWrite(const std::string& path, int& handle) = 0;

@@ -40,8 +40,16 @@ int PosixFileSystem::Exists(const std::string& path) {
 }
 
 int PosixFileSystem::ReadFile(const std::string& path, std::string& content) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO waits for a writer otherwise; the type is checked before any read, so
+    // a FIFO or a device (a link to /dev/zero, say) is refused instead of blocking or never ending.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Errno();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : NotRegularFile;
+        ::close(fd);
+        return error;
+    }
     content.clear();
     char buffer[16384];
     for (;;) {
@@ -59,7 +67,7 @@ int PosixFileSystem::ReadFile(const std::string& path, std::string& content) {
     return 0;
 }
 
-int PosixFileSystem::ReadRegularFile(const std::string& path, std::string& content, std::size_t maxBytes) {
+int PosixFileSystem::ReadBoundedFile(const std::string& path, std::string& content, std::size_t maxBytes) {
     content.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Errno();
@@ -70,7 +78,7 @@ int PosixFileSystem::ReadRegularFile(const std::string& path, std::string& conte
     } else if (S_ISDIR(info.st_mode)) {
         error = EISDIR;
     } else if (!S_ISREG(info.st_mode)) {
-        error = EINVAL;
+        error = NotRegularFile;
     } else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         error = EFBIG;
     }

@@ -18,7 +18,7 @@
 namespace Platform {
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) { return FileSystem::Describe(error); }
 
 #if !defined(__EMSCRIPTEN__)
 std::string EnvironmentValue(const char* name) {
@@ -75,10 +75,14 @@ void PreferencesStore::Close() {
     _values.clear();
     _reservedEntries.clear();
     _movedAsidePath.clear();
+    _makeRoom = nullptr;
     _open = false;
     _writable = false;
+    _lookAgain = false;
     _dirty = false;
 }
+
+void PreferencesStore::SetRoomMaker(std::function<bool()> makeRoom) { _makeRoom = std::move(makeRoom); }
 
 std::string PreferencesStore::FilePath() const { return _path; }
 
@@ -97,7 +101,8 @@ bool PreferencesStore::Open(const std::string& dataDir) {
     _temporaryPath = _path + std::string(TemporarySuffix);
     if (const int error = _fileSystem->CreateDirectories(_directory); error != 0) {
         Log::Error("PreferencesStore: could not make the data directory " + _directory + ": " + Reason(error) +
-                   "; preferences are kept in memory only and will not be saved");
+                   "; preferences are kept in memory and saved once the directory can be made");
+        _lookAgain = true;
         return false;
     }
     return Load();
@@ -124,6 +129,7 @@ bool PreferencesStore::Load() {
     if (error != 0) {
         Log::Error("PreferencesStore: could not read " + path + ": " + Reason(error) +
                    "; starting with empty preferences that will not be saved, so the file stays as it is");
+        _lookAgain = true;
         return false;
     }
 
@@ -283,7 +289,7 @@ bool PreferencesStore::Save() {
         Log::Warning("PreferencesStore: Save before Open; nothing was written");
         return false;
     }
-    if (!_writable) {
+    if (!_writable && !LookAgain()) {
         Log::Error("PreferencesStore: preferences are not saved in this session (see the earlier message about " +
                    (_directory.empty() ? std::string("the data directory") : FilePath()) + ")");
         return false;
@@ -294,10 +300,26 @@ bool PreferencesStore::Save() {
     return true;
 }
 
+bool PreferencesStore::LookAgain() {
+    if (!_lookAgain || _directory.empty()) return false;
+    if (_fileSystem->CreateDirectories(_directory) != 0) return false;
+    if (_fileSystem->Exists(_path) != ENOENT) return false;
+    _lookAgain = false;
+    _writable = true;
+    _dirty = true;  // whatever is in memory has never been written
+    Log::Info("PreferencesStore: the data directory " + _directory + " can be reached now and holds no store file; "
+              "the preferences are saved there from this save on");
+    return true;
+}
+
 bool PreferencesStore::WriteFile() {
     const std::string& path = _path;
     WriteSerializedText(_saveBuffer);
-    const AtomicFile::Result result = AtomicFile::Write(*_fileSystem, _directory, _path, _temporaryPath, _saveBuffer);
+    AtomicFile::Result result = AtomicFile::Write(*_fileSystem, _directory, _path, _temporaryPath, _saveBuffer);
+    const bool noRoom = result.error == ENOSPC || result.error == EDQUOT;
+    if (!result.replaced && noRoom && _makeRoom && _makeRoom()) {
+        result = AtomicFile::Write(*_fileSystem, _directory, _path, _temporaryPath, _saveBuffer);
+    }
     if (result.Ok()) return true;
     if (result.replaced) {
         Log::Error("PreferencesStore: saved " + path + " but could not flush its directory to disk: " +

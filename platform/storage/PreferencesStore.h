@@ -16,7 +16,8 @@ namespace Platform {
 // A failed save leaves the previous file whole, is logged with its reason and returns false; the values
 // stay in memory and the next Save tries again. A file that is not the store's format (one JSON object of
 // string values) is renamed to prefs.json.unreadable-N (first free N), never deleted; that is logged and the
-// store starts empty. Main thread only.
+// store starts empty. When a save fails for want of room, the room maker (if one is set) may free room
+// taken by what matters less, and the write is tried once more. Main thread only.
 class PreferencesStore {
 public:
     static constexpr std::string_view FileName = "prefs.json";
@@ -46,6 +47,10 @@ public:
     bool IsOpen() const { return _open; }
     // Whether Save may write (opened, and the directory and the old file were usable).
     bool IsWritable() const { return _open && _writable; }
+    // Called when a write fails for want of room (ENOSPC, EDQUOT): it frees what it can of what matters
+    // less than the store (the best run's recording, say) and returns whether it freed anything; the write
+    // is then tried once more. Null: none. Forgotten by Close (and so by Open): set it after Open.
+    void SetRoomMaker(std::function<bool()> makeRoom);
     // Must be set before Open; null means the platform's (FileSystem::Default).
     void SetFileSystem(FileSystem* fileSystem);
 
@@ -68,7 +73,9 @@ public:
     std::vector<std::string> Keys() const;
 
     // Writes the values to the file when they changed since the last good save. Returns whether the file
-    // on disk now holds them (true also when nothing had changed). Never throws.
+    // on disk now holds them (true also when nothing had changed). Never throws. A store that could not
+    // make its directory or read its file looks again first: once the directory is there and holds no
+    // file, it becomes writable (the medium came back, with nothing on it to overwrite).
     bool Save();
 
     // The exact text Save writes for the current values.
@@ -80,6 +87,9 @@ private:
     bool Load();
     bool MoveAside(const std::string& path, const std::string& why);
     bool WriteFile();
+    // For a store that is not writable because the directory or the file could not be reached: whether
+    // it can be written now (see Save).
+    bool LookAgain();
     // Room in the file text for every value at its size or its reserved room, whichever is larger.
     void ReserveFileText();
 
@@ -94,7 +104,11 @@ private:
     std::string _temporaryPath;
     std::string _saveBuffer;
     std::string _movedAsidePath;
+    std::function<bool()> _makeRoom;
     bool _open = false;
+    // Not writable because the directory could not be made or the file could not be read (not because
+    // the file was unreadable and could not be moved aside): Save looks again.
+    bool _lookAgain = false;
     bool _writable = false;
     bool _dirty = false;
 };

@@ -21,6 +21,8 @@
 #include "app/SessionKeeper.h"
 #include "app/StateHash.h"
 #include "framework/ui/VelkButton.h"
+#include "game/flow/GameManager.h"
+#include "game/progression/ScoreManager.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/PanelMainMenu.h"
 #include "platform/core/Input.h"
@@ -35,7 +37,9 @@
 #include "platform/replay/ReplayFormat.h"
 #include "platform/replay/ReplayFrame.h"
 #include "platform/replay/SessionRecorder.h"
+#include "platform/storage/DataDirectoryLock.h"
 #include "platform/ui/RectTransform.h"
+#include "support/FailingWritesFileSystem.h"
 #include "support/SkarnProcess.h"
 
 namespace {
@@ -384,6 +388,42 @@ TEST_F(ReplayRunTest, TheBestRunIsKeptAndReplaysWithoutTouchingTheRecord) {
     EXPECT_EQ(ReadFile(data + "/prefs.json"), record) << "a replay plays on a record of its own";
 }
 
+// A missing best run is told by the read's errno, not by the words of its message: a damaged best run
+// in a directory whose name holds those words is reported as damaged.
+TEST_F(ReplayRunTest, ADamagedBestRunIsNotMistakenForAMissingOne) {
+    const std::string data = dir + "/No such file or directory";
+    std::filesystem::create_directories(data);
+    WriteFile(data + "/best-run.skr", "not a recording");
+    const RunResult damaged = RunSkarn("--headless --replay best --data-dir '" + data + "'");
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_EQ(damaged.output.find("no best run is kept yet"), std::string::npos) << damaged.output;
+    EXPECT_NE(damaged.output.find("cannot be played"), std::string::npos) << damaged.output;
+}
+
+// One record has one writer: while another process holds the data directory, a second game there says
+// so in one line and exits 1 without touching the record; a replay, which plays in a workspace of its
+// own, is not held back.
+TEST_F(ReplayRunTest, ASecondInstanceOnTheDataDirectoryIsToldAndExitsButAReplayPlays) {
+    const std::string data = dir + "/data";
+    const RunResult first =
+        RunSkarn("--headless --autoplay --frames 600 --seed 3 --data-dir " + data + " --record " + dir + "/s.skr");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string record = ReadFile(data + "/prefs.json");
+    {
+        Platform::DataDirectoryLock other;  // this test's process stands for the window already running
+        ASSERT_EQ(other.Acquire(data), Platform::DataDirectoryLock::Outcome::Held);
+        const RunResult second = RunSkarn("--headless --autoplay --frames 600 --seed 4 --data-dir " + data);
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_EQ(second.output, "skarn: the game is already running on the data directory " + data +
+                                     " (another window?)\n");
+        EXPECT_EQ(ReadFile(data + "/prefs.json"), record);
+        const RunResult replay = RunSkarn("--headless --replay " + dir + "/s.skr --data-dir " + data);
+        EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    }
+    const RunResult afterwards = RunSkarn("--headless --autoplay --frames 60 --seed 4 --data-dir " + data);
+    EXPECT_EQ(afterwards.exitCode, 0) << afterwards.output;
+}
+
 TEST_F(ReplayRunTest, AFaultLeavesAReplayOfTheSessionUpToIt) {
     Skarn::App::AppOptions app;
     app.dataDir = dir + "/data";
@@ -428,6 +468,53 @@ TEST_F(ReplayRunTest, FaultsInTheSameSecondKeepAFileEach) {
     WriteFile(second, "two");
     EXPECT_EQ(SessionKeeper::FreeFaultPath(dir, "20270101-120000"), dir + "/fault-20270101-120000-3.skr");
     EXPECT_EQ(SessionKeeper::FreeFaultPath(dir, "20270101-120001"), dir + "/fault-20270101-120001.skr");
+}
+
+// The best run's recording gives way to the record: when a new best cannot be written, the older one
+// goes too (it is no longer the best run), and DropBestRun hands its room to a record that needs it.
+TEST_F(ReplayRunTest, TheBestRunsRecordingGivesWayWhenItCannotBeWrittenOrTheRecordNeedsRoom) {
+    const std::string data = dir + "/data";
+    std::filesystem::create_directories(data);
+    Platform::SessionRecorder recorder;
+    recorder.AttachClock();
+    Skarn::App::GameBoot boot;
+    Skarn::App::BootOptions options;
+    options.Seed = 5;
+    options.DataDir = data;
+    ASSERT_EQ(boot.Start(options), "");
+    Platform::FrameLoop& loop = boot.Loop();
+    recorder.Attach(loop);
+    Testing::FailingWritesFileSystem medium;
+    {
+        Skarn::App::SessionKeeper keeper(recorder, data, &medium);
+        loop.AddObserver(keeper);
+        loop.Run(60);
+        const auto newBest = [&] {
+            Velk::Games::Skarn::GameManager::OnEndGame.Raise();
+            Velk::Games::Skarn::ScoreManager::OnHighScoreChange.Raise();
+            loop.Run(loop.GameFrames() + 1);
+        };
+        newBest();
+        ASSERT_EQ(keeper.BestRunsKept(), 1);
+        ASSERT_TRUE(std::filesystem::exists(data + "/best-run.skr"));
+
+        medium.failWrites = true;
+        newBest();
+        EXPECT_EQ(keeper.BestRunsKept(), 0);
+        EXPECT_FALSE(std::filesystem::exists(data + "/best-run.skr"));
+        EXPECT_FALSE(std::filesystem::exists(data + "/best-run.skr.tmp"));
+
+        medium.failWrites = false;
+        newBest();
+        ASSERT_TRUE(std::filesystem::exists(data + "/best-run.skr"));
+        EXPECT_TRUE(keeper.DropBestRun());
+        EXPECT_FALSE(std::filesystem::exists(data + "/best-run.skr"));
+        EXPECT_EQ(keeper.BestRunsKept(), 0);
+        EXPECT_FALSE(keeper.DropBestRun()) << "nothing left to give";
+        loop.RemoveObserver(keeper);
+    }
+    recorder.Detach();
+    boot.Shutdown();
 }
 
 // A person's session in a real window (on a display of its own, Xvfb), played with key presses sent

@@ -10,16 +10,20 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/storage/PreferencesStore.h"
 
 namespace Testing {
 
-// A fresh headless engine per test: fixed seed, fixed frame time, frames stepped one by one.
+// A fresh headless engine per test: fixed seed, fixed frame time, frames stepped one by one. The shared
+// preferences store starts and ends closed and empty (games save at a run's end: values a test left in an
+// unopened store would be the next test's record).
 class TestWorld : public ::testing::Test {
 protected:
     static constexpr float FrameTime = 1.0f / 60.0f;
 
     void SetUp() override {
         Platform::Engine::Get().Reset();
+        Platform::PreferencesStore::Shared().Close();
         Platform::RenderSettings::Reset();
         Platform::Random::InitState(1234);
         Platform::Log::MessageReceived().Add(this, 0, [this](const std::string& message, const std::string&,
@@ -30,6 +34,7 @@ protected:
     void TearDown() override {
         Platform::Log::MessageReceived().Remove(this, 0);
         Platform::Engine::Get().Reset();
+        Platform::PreferencesStore::Shared().Close();
         Platform::RenderSettings::Reset();
     }
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "framework/ui/VelkButton.h"
+#include "framework/utils/EncryptionHelper.h"
 #include "framework/utils/Tweener.h"
 #include "framework/utils/TweenerAnimator.h"
 #include "game/config/Game.h"
@@ -18,10 +22,14 @@
 #include "game/ui/PanelMainMenu.h"
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelGameOver.h"
+#include "game/ui/SaveFailureNotice.h"
+#include "platform/core/Application.h"
 #include "platform/core/Random.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/storage/PreferencesStore.h"
+#include "support/FailingWritesFileSystem.h"
 #include "support/SoundRig.h"
 #include "support/GameCanvasTestWorld.h"
 
@@ -351,6 +359,76 @@ TEST_F(GamePanelsTest, EveryPanelOpensAndClosesQuicklyAndEndsOpenAtItsAuthoredLo
         EXPECT_FALSE(panel->GetGameObject().IsActiveSelf());
         EXPECT_FLOAT_EQ(group->Alpha, 1.0f);  // close fade reset for the next opening
     }
+}
+
+// The panels over a record kept in a scratch data directory, on a medium whose writes can be made to fail.
+class SavingPanelsTest : public GamePanelsTest {
+protected:
+    void Prepare() override {
+        GamePanelsTest::Prepare();
+        std::string pattern = (std::filesystem::temp_directory_path() / "skarn-panels-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        Platform::PreferencesStore::Shared().SetFileSystem(&medium);
+        ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dir));
+    }
+    void TearDown() override {
+        GamePanelsTest::TearDown();
+        Platform::PreferencesStore::Shared().Close();
+        Platform::PreferencesStore::Shared().SetFileSystem(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    // The gems of the record as the next start would read it from the disk.
+    int GemsOnDisk() {
+        Platform::PreferencesStore onDisk(&medium);
+        EXPECT_TRUE(onDisk.Open(dir));
+        const auto clear = Velk::Utils::EncryptionHelper::Decrypt(onDisk.GetString(Platform::Application::Identifier()));
+        if (!clear) return -1;
+        return nlohmann::json::parse(*clear)["Gems"].get<int>();
+    }
+    bool NoticeShown() const {
+        const auto* notice = Platform::FindObjectOfType<SaveFailureNotice>();
+        return notice != nullptr && notice->IsShown();
+    }
+
+    Testing::FailingWritesFileSystem medium;
+    std::string dir;
+};
+
+// A run's gems and a video's reach the disk when they are paid, not at the next quit: a crash or a kill
+// after them costs nothing.
+TEST_F(SavingPanelsTest, ARunsGemsAndAPaidVideoAreOnTheDiskAtOnce) {
+    s_offer = true;
+    StartRun();
+    save->AddGems(3);  // the run's stars
+    EndRun();
+    EXPECT_EQ(GemsOnDisk(), 10);
+    PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+    EXPECT_EQ(GemsOnDisk(), 60);
+    s_offer = false;
+}
+
+// While saves fail the game says so on every screen, without taking touches; the next save that
+// succeeds takes the notice away.
+TEST_F(SavingPanelsTest, TheNoticeShowsWhileTheRecordCannotBeKeptAndGoesWhenASaveSucceeds) {
+    EXPECT_FALSE(NoticeShown());
+    s_offer = true;
+    medium.failWrites = true;
+    StartRun();
+    EndRun();
+    EXPECT_TRUE(NoticeShown());
+    const auto* notice = Platform::FindObjectOfType<SaveFailureNotice>();
+    EXPECT_EQ(notice->_banner->GetComponentInChildren<Platform::Text>()->GetText(), SaveFailureNotice::Message);
+    // The notice takes no touches: the video offer under the same screen still answers.
+    Click(gameOver->_rewardButton->GetGameObject());
+    EXPECT_EQ(log.back(), "show rewarded");
+
+    medium.failWrites = false;
+    PanelGameOver::OnRewardedFinishedCallback.Raise(true);  // a save chance
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_EQ(GemsOnDisk(), 57);
+    s_offer = false;
 }
 
 } // namespace

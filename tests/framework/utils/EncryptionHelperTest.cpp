@@ -161,7 +161,7 @@ TEST_F(EncryptionHelperTest, KeyAndIvFollowTheSettingsOnEveryCall) {
     const std::string withDefaults = *EncryptionHelper::Encrypt(FirstLaunchJson);
     ASSERT_FALSE(EncryptionHelper::Configure("abcdefghijklmnopqrstuvwxyz012345", "Another-salt!").has_value());
     const std::string withOthers = *EncryptionHelper::Encrypt(FirstLaunchJson);
-    EXPECT_NE(withOthers, withDefaults);  // nothing derived earlier was cached
+    EXPECT_NE(withOthers, withDefaults);  // the keys kept for the earlier settings are not used
     EXPECT_EQ(EncryptionHelper::Decrypt(withOthers), FirstLaunchJson);
     const auto withWrongKey = EncryptionHelper::Decrypt(withDefaults);
     EXPECT_NE(withWrongKey, FirstLaunchJson);

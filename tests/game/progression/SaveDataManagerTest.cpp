@@ -17,6 +17,7 @@
 #include "platform/core/Application.h"
 #include "platform/serialization/Base64.h"
 #include "platform/storage/PreferencesStore.h"
+#include "support/FailingWritesFileSystem.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -46,6 +47,8 @@ std::string Whole(const std::string& changes) {
     return document.dump();
 }
 
+using FailingWrites = Testing::FailingWritesFileSystem;
+
 class SaveDataManagerTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
@@ -61,12 +64,14 @@ protected:
         TestWorld::TearDown();
         ResetStatics();
         Store().Close();
+        Store().SetFileSystem(nullptr);
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
     static void ResetStatics() {
         SaveDataManager::ResetForTests();
         SaveDataManager::OnGemsChange.Reset();
+        SaveDataManager::OnRecordKeptChange.Reset();
     }
     static Platform::PreferencesStore& Store() { return Platform::PreferencesStore::Shared(); }
     static const std::string& Key() { return Platform::Application::Identifier(); }
@@ -483,6 +488,77 @@ TEST_F(SaveDataManagerTest, AGarbageStoreFileIsKeptThroughTwoFurtherRuns) {
     Relaunch();
     EXPECT_EQ(CountLogged(Platform::LogType::Warning), 0);
     EXPECT_EQ(ReadAll(dir / "prefs.json.unreadable-1"), garbage);
+}
+
+} // namespace
+
+namespace {
+
+// A save that fails is known to the game (so the player can be told) until a later save succeeds; the
+// event says when that changes, not at every save.
+TEST_F(SaveDataManagerTest, AFailedSaveIsKnownToTheGameUntilASaveSucceeds) {
+    FailingWrites medium;
+    Store().SetFileSystem(&medium);
+    ASSERT_TRUE(Store().Open(dir.string()));
+    SaveDataManager* manager = Launch();
+    int changes = 0;
+    SaveDataManager::OnRecordKeptChange.Add(this, 0, [&] { ++changes; });
+    EXPECT_TRUE(manager->IsRecordKept());
+
+    medium.failWrites = true;
+    manager->SetGems(7);
+    EXPECT_FALSE(manager->Save());
+    EXPECT_FALSE(manager->IsRecordKept());
+    EXPECT_FALSE(manager->Save());
+    EXPECT_EQ(changes, 1);
+
+    medium.failWrites = false;
+    EXPECT_TRUE(manager->Save());
+    EXPECT_TRUE(manager->IsRecordKept());
+    EXPECT_EQ(changes, 2);
+    Platform::PreferencesStore onDisk(&medium);
+    ASSERT_TRUE(onDisk.Open(dir.string()));
+    EXPECT_EQ(nlohmann::json::parse(*EncryptionHelper::Decrypt(onDisk.GetString(Key())))["Gems"], 7);
+    SaveDataManager::OnRecordKeptChange.Remove(this, 0);
+}
+
+TEST_F(SaveDataManagerTest, AStoreThatCannotSaveKeepsNothingFromTheStart) {
+    FailingWrites medium;  // the POSIX medium, in the browser's build too
+    Store().Close();
+    Store().SetFileSystem(&medium);
+    std::ofstream(dir / "in-the-way") << "a file where the data directory should be";
+    EXPECT_FALSE(Store().Open((dir / "in-the-way").string()));
+    EXPECT_FALSE(Launch()->IsRecordKept());
+}
+
+// An unreadable stored value whose keeping save fails is not said to be kept: the file still holds it
+// under the record's own key, and the next save that succeeds keeps it under its unreadable key.
+TEST_F(SaveDataManagerTest, AnUnreadableValueIsNotSaidToBeKeptWhenTheSaveThatKeepsItFails) {
+    FailingWrites medium;
+    Store().Close();
+    Store().SetFileSystem(&medium);
+    ASSERT_TRUE(Store().Open(dir.string()));
+    PutStored("garbage");
+    medium.failWrites = true;
+    logged.clear();
+    SaveDataManager* manager = Launch();
+    ASSERT_EQ(CountLogged(Platform::LogType::Warning), 1);
+    const auto warning = std::find_if(logged.begin(), logged.end(),
+                                      [](const Entry& entry) { return entry.type == Platform::LogType::Warning; });
+    EXPECT_EQ(warning->message.find("is kept unchanged"), std::string::npos) << warning->message;
+    EXPECT_NE(warning->message.find("could not be saved under \"" + JsonSerialization::UnreadableKey(1) + "\" yet"),
+              std::string::npos)
+        << warning->message;
+    {
+        Platform::PreferencesStore onDisk(&medium);
+        ASSERT_TRUE(onDisk.Open(dir.string()));
+        EXPECT_EQ(onDisk.GetString(Key()), "garbage");
+    }
+    medium.failWrites = false;
+    ASSERT_TRUE(manager->Save());
+    Platform::PreferencesStore onDisk(&medium);
+    ASSERT_TRUE(onDisk.Open(dir.string()));
+    EXPECT_EQ(onDisk.GetString(JsonSerialization::UnreadableKey(1)), "garbage");
 }
 
 } // namespace

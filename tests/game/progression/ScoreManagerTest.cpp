@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
+
+#include "framework/utils/EncryptionHelper.h"
+#include "platform/core/Application.h"
+#include "platform/storage/PreferencesStore.h"
 
 #include "game/config/Game.h"
 #include "game/flow/GameManager.h"
@@ -139,6 +147,30 @@ TEST_F(ScoreManagerTest, TheBestScoreRisesOnlyWhenBeaten) {
 }
 
 // Both values divide, so the content check refuses what a release build would divide by.
+// A run's end saves the record at once (its gems and its best), so a crash or a kill after the run costs
+// nothing; before, the record reached the disk only at pause, focus loss or quit.
+TEST_F(ScoreManagerTest, ARunsEndPutsItsGemsAndItsBestOnTheDiskAtOnce) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "skarn-score-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    Platform::PreferencesStore& store = Platform::PreferencesStore::Shared();
+    ASSERT_TRUE(store.Open(pattern));
+    GameManager::OnStartGame.Raise();
+    save->AddGems(5);  // the run's stars
+    Pieces(12);
+    GameManager::OnEndGame.Raise();
+
+    Platform::PreferencesStore onDisk;
+    ASSERT_TRUE(onDisk.Open(pattern));
+    const auto clear = Velk::Utils::EncryptionHelper::Decrypt(onDisk.GetString(Platform::Application::Identifier()));
+    ASSERT_TRUE(clear.has_value());
+    const nlohmann::json record = nlohmann::json::parse(*clear);
+    EXPECT_EQ(record["Gems"], 5);
+    EXPECT_EQ(record["HighestScore"], 12);
+    store.Close();
+    fs::remove_all(pattern);
+}
+
 TEST(ScoreManagerAuthoring, ValuesThatDivideMustBePositive) {
     const struct {
         int points, factor;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -304,6 +308,125 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Close", FaultyFileSystem::Step::Close, EDQUOT, false},
                       FaultCase{"Rename", FaultyFileSystem::Step::Rename, EXDEV, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// When there is no room for the store, the room maker may free some (the best run's recording gives way)
+// and the write is tried once more; other faults, and a room maker that frees nothing, leave the save
+// failed as before.
+TEST_F(PreferencesStoreTest, ASaveShortOfRoomAsksTheRoomMakerOnceAndTriesAgain) {
+    struct Case {
+        const char* name;
+        int error;
+        bool freesRoom;
+        int askedTimes;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"no space, room freed", ENOSPC, true, 1, true},
+        {"over quota, room freed", EDQUOT, true, 1, true},
+        {"no space, nothing to free", ENOSPC, false, 1, false},
+        {"an I/O error is no want of room", EIO, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string oldText = MakeOldFile();
+        FaultyFileSystem faulty;
+        PreferencesStore store(&faulty);
+        ASSERT_TRUE(store.Open(dir.string()));
+        int asked = 0;
+        store.SetRoomMaker([&] {
+            ++asked;
+            if (c.freesRoom) faulty.failStep.reset();
+            return c.freesRoom;
+        });
+        store.SetString("a", "new");
+        faulty.failStep = FaultyFileSystem::Step::Write;
+        faulty.failErrno = c.error;
+        EXPECT_EQ(store.Save(), c.saved);
+        EXPECT_EQ(asked, c.askedTimes);
+        PreferencesStore nextStart;
+        ASSERT_TRUE(nextStart.Open(dir.string()));
+        EXPECT_EQ(nextStart.GetString("a"), c.saved ? "new" : "old");
+        if (!c.saved) {
+            EXPECT_EQ(ReadAll(File()), oldText);
+        }
+    }
+}
+
+TEST_F(PreferencesStoreTest, OpeningAgainForgetsTheRoomMaker) {
+    MakeOldFile();
+    FaultyFileSystem faulty;
+    PreferencesStore store(&faulty);
+    ASSERT_TRUE(store.Open(dir.string()));
+    int asked = 0;
+    store.SetRoomMaker([&] { return ++asked > 0; });
+    ASSERT_TRUE(store.Open(dir.string()));
+    store.SetString("a", "new");
+    faulty.failStep = FaultyFileSystem::Step::Write;
+    faulty.failErrno = ENOSPC;
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(asked, 0);
+}
+
+// A medium that could not be reached at the start (the directory could not be made) is looked at again
+// at every save: once it holds no store file, the values in memory are written. One with a file the store
+// could not read is never written over.
+TEST_F(PreferencesStoreTest, AStoreThatCouldNotStartSavesOnceTheEmptyMediumIsBack) {
+    FaultyFileSystem faulty;
+    faulty.failStep = FaultyFileSystem::Step::CreateDirectories;
+    faulty.failErrno = EACCES;
+    PreferencesStore store(&faulty);
+    EXPECT_FALSE(store.Open(dir.string()));
+    store.SetString("a", "1");
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(fs::exists(File()));
+    faulty.failStep.reset();
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.IsWritable());
+    PreferencesStore nextStart;
+    ASSERT_TRUE(nextStart.Open(dir.string()));
+    EXPECT_EQ(nextStart.GetString("a"), "1");
+
+    const std::string oldText = MakeOldFile();
+    FaultyFileSystem unreadable;
+    unreadable.failStep = FaultyFileSystem::Step::ReadFile;
+    unreadable.failErrno = EIO;
+    PreferencesStore blocked(&unreadable);
+    EXPECT_FALSE(blocked.Open(dir.string()));
+    blocked.SetString("a", "2");
+    unreadable.failStep.reset();
+    EXPECT_FALSE(blocked.Save());
+    EXPECT_EQ(ReadAll(File()), oldText);
+}
+
+// Only a regular file is read: a FIFO (which would block the start waiting for a writer) or a link to a
+// device (which would never end) is refused at once, named as what it is, and never written over.
+TEST_F(PreferencesStoreTest, AStoreFileThatIsNoRegularFileIsRefusedAtOnceAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+    };
+    fs::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(File());
+        c.make(File());
+        logged.clear();
+        // Bounded: a start that blocks or reads without end is ended by the alarm, and the test fails.
+        ::alarm(20);
+        PreferencesStore store;
+        EXPECT_FALSE(store.Open(dir.string()));
+        ::alarm(0);
+        store.SetString("a", "1");
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(fs::is_regular_file(File()));
+        ASSERT_FALSE(logged.empty());
+        EXPECT_NE(logged.front().second.find("not a regular file"), std::string::npos) << logged.front().second;
+    }
+}
 
 TEST_F(PreferencesStoreTest, FailedDirectoryFsyncIsReportedAfterTheNewFileIsInPlace) {
     MakeOldFile();
