@@ -121,9 +121,7 @@ std::string GameBoot::Start(const BootOptions& options) {
     Platform::UtcClock::Reset();
     Platform::UtcClock::SetOffsetSeconds(static_cast<double>(options.ClockOffsetSeconds));
 
-    const bool pinned = options.LayoutWidth > 0 && options.LayoutHeight > 0;
-    _layoutWidth = pinned ? options.LayoutWidth : 0;
-    _layoutHeight = pinned ? options.LayoutHeight : 0;
+    _layoutSize = options.LayoutSize;
     _backend = options.Headless
                    ? Platform::MakeHeadlessBackend(options.Rendering, options.HeadlessFrameTime, options.Width, options.Height)
                    : Platform::MakeWindowBackend({"Skarn", options.Width, options.Height, true,
@@ -141,7 +139,9 @@ std::string GameBoot::Start(const BootOptions& options) {
     _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
     // Without a renderer (headless, not drawing) nothing reads the draw list: only the layout is made.
     _loop->SetStageWork(Platform::FrameStage::UiLayout, [this] {
-        Platform::UiSystem::Get().Layout(LayoutWidth(), LayoutHeight(), _renderer != nullptr);
+        int width = 0, height = 0;
+        LayoutSize(width, height);
+        Platform::UiSystem::Get().Layout(width, height, _renderer != nullptr);
     });
     // The backend's sound output (silent when there is no device); requests reach it in the audio stage.
     Platform::AudioSystem::SetDevice(&_backend->Audio());
@@ -149,12 +149,16 @@ std::string GameBoot::Start(const BootOptions& options) {
     if (_backend->CanRender()) {
         _renderer = std::make_unique<Platform::Renderer>();
         _loop->SetStageWork(Platform::FrameStage::DrawWorld, [this] {
-            PlaceFrame();
-            _renderer->Render(LayoutWidth(), LayoutHeight());
+            int width = 0, height = 0;
+            LayoutSize(width, height);
+            PlaceFrame(width, height);
+            _renderer->Render(width, height);
         });
         // The screens over the world, from the draw list of this frame's layout.
         _loop->SetStageWork(Platform::FrameStage::DrawUi, [this] {
-            _renderer->RenderUi(Platform::UiSystem::Get().DrawList(), LayoutWidth(), LayoutHeight());
+            int width = 0, height = 0;
+            LayoutSize(width, height);
+            _renderer->RenderUi(Platform::UiSystem::Get().DrawList(), width, height);
         });
     }
     // The window shows at most 60 frames a second even where vsync is not available.
@@ -176,19 +180,26 @@ std::string GameBoot::Start(const BootOptions& options) {
     return {};
 }
 
-int GameBoot::LayoutWidth() const { return _layoutWidth > 0 ? _layoutWidth : _backend->Width(); }
+void GameBoot::LayoutSize(int& width, int& height) const {
+    width = _backend->Width();
+    height = _backend->Height();
+    if (!_layoutSize) return;
+    int w = 0, h = 0;
+    _layoutSize(w, h);
+    if (w <= 0 || h <= 0) return;
+    width = w;
+    height = h;
+}
 
-int GameBoot::LayoutHeight() const { return _layoutHeight > 0 ? _layoutHeight : _backend->Height(); }
-
-void GameBoot::PlaceFrame() {
+void GameBoot::PlaceFrame(int layoutWidth, int layoutHeight) {
     const int width = _backend->Width(), height = _backend->Height();
-    if (_layoutWidth <= 0 || (_layoutWidth == width && _layoutHeight == height) || width <= 0 || height <= 0) {
+    if ((layoutWidth == width && layoutHeight == height) || width <= 0 || height <= 0) {
         _renderer->SetFrameArea(0, 0, 0, 0);
         return;
     }
-    const double scale = std::min(static_cast<double>(width) / _layoutWidth, static_cast<double>(height) / _layoutHeight);
-    const int areaWidth = std::clamp(static_cast<int>(std::lround(_layoutWidth * scale)), 1, width);
-    const int areaHeight = std::clamp(static_cast<int>(std::lround(_layoutHeight * scale)), 1, height);
+    const double scale = std::min(static_cast<double>(width) / layoutWidth, static_cast<double>(height) / layoutHeight);
+    const int areaWidth = std::clamp(static_cast<int>(std::lround(layoutWidth * scale)), 1, width);
+    const int areaHeight = std::clamp(static_cast<int>(std::lround(layoutHeight * scale)), 1, height);
     _renderer->SetFrameArea((width - areaWidth) / 2, (height - areaHeight) / 2, areaWidth, areaHeight);
 }
 

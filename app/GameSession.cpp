@@ -89,10 +89,11 @@ BootOptions BootOptionsFrom(const AppOptions& options, unsigned seed) {
 }
 
 // A replay boots as the recorded session did, on the record it started from (in workspace), with the
-// recorded seed and service settings, laid out for the recorded screen whatever the window's size (the
-// frames are fitted into the window); a headless replay opens at the recorded size unless --size says.
+// recorded seed and service settings, laid out for the recorded screen of each frame (the player's)
+// whatever the window's size (the frames are fitted into the window); a headless replay opens at the
+// recorded size unless --size says.
 BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recording& recording,
-                              const ReplayWorkspace& workspace) {
+                              const ReplayWorkspace& workspace, const Platform::SessionPlayer& player) {
     BootOptions boot = BootOptionsFrom(options, recording.Seed);
     boot.DataDir = workspace.Directory();
     boot.StoreFiles = &ReplayWorkspace::Files();
@@ -100,11 +101,13 @@ BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recordi
     boot.Offline = recording.Offline;
     boot.AdFillRate = recording.AdFillRate;
     boot.ClockOffsetSeconds = 0;  // the recorded readings are what the game is told
-    boot.LayoutWidth = static_cast<int>(recording.ScreenWidth);
-    boot.LayoutHeight = static_cast<int>(recording.ScreenHeight);
+    boot.LayoutSize = [&player](int& width, int& height) {
+        width = player.ScreenWidth();
+        height = player.ScreenHeight();
+    };
     if (options.headless && !options.sizeGiven) {
-        boot.Width = boot.LayoutWidth;
-        boot.Height = boot.LayoutHeight;
+        boot.Width = static_cast<int>(recording.ScreenWidth);
+        boot.Height = static_cast<int>(recording.ScreenHeight);
     }
     return boot;
 }
@@ -230,7 +233,7 @@ std::optional<int> GameSession::Start() {
         p.recorder->AttachClock();
     }
 
-    if (const std::string error = p.boot.Start(p.replaying ? ReplayBootOptions(options, p.recording, p.workspace)
+    if (const std::string error = p.boot.Start(p.replaying ? ReplayBootOptions(options, p.recording, p.workspace, *p.player)
                                                            : BootOptionsFrom(options, seed));
         !error.empty()) {
         std::fprintf(stderr, "skarn: %s\n", error.c_str());

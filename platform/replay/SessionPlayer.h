@@ -44,6 +44,10 @@ public:
     void Finish();
     // Empty while the replay follows the recording; else where and how it first left it.
     const std::string& Divergence() const { return _divergence; }
+    // The recorded screen's size as of the frames played (it changes where the recorded window was
+    // resized): the size the game is to be laid out for, in pixels.
+    int ScreenWidth() const { return static_cast<int>(_screenWidth); }
+    int ScreenHeight() const { return static_cast<int>(_screenHeight); }
 
     float BeginGameFrame(float measured, FrameLoop& loop) override;
     void BeginSystemFrame(FrameLoop& loop) override;
@@ -55,6 +59,8 @@ private:
     void CheckPlayedFrame();
     void Diverged(std::string what);
     void Inject(const ReplayFrame& frame);
+    // Takes the changes of the screen's size of an entry that is not played.
+    void FollowScreenSize(const ReplayFrame& frame);
     // The next recorded entry into _frame (a game frame or a system window's); false at the end.
     bool NextEntry();
 
@@ -72,6 +78,8 @@ private:
     std::uint32_t _readsThisFrame = 0;
     std::uint64_t _drawsAtCheck = 0;
     bool _injecting = false;
+    std::uint32_t _screenWidth = 0;
+    std::uint32_t _screenHeight = 0;
     std::string _divergence;
     SessionHooks _hooks{*this, *this, *this};
 };

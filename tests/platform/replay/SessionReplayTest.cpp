@@ -209,6 +209,45 @@ TEST_F(SessionReplayTest, APlayedSessionIsSeenAgainExactlyAndLiveInputIsIgnored)
     EXPECT_TRUE(player.Finished());
 }
 
+// A window resized while the session plays (a phone turned): the taps after it are on the new screen,
+// and the replay, on a machine of a third size, maps them there and says which size the game is laid
+// out for at each frame.
+TEST_F(SessionReplayTest, AScreenResizedDuringTheSessionReplaysOnTheSizesItHad) {
+    ScriptedBackend live;
+    live.script = [&live](int poll) {
+        if (poll == 8) {
+            live.width = 1280.0f;
+            live.height = 720.0f;
+        }
+        if (poll == 5 || poll == 12) Input::PushPointerDown(100.0f + static_cast<float>(poll), 200.0f, 1);
+        if (poll == 6 || poll == 13) Input::PushPointerUp(100.0f + static_cast<float>(poll), 200.0f, 1);
+    };
+    Platform::SessionRecorder recorder;
+    const std::string recorded = Play(live, 20, &recorder, nullptr);
+    ASSERT_NE(recorded.find("down1@112,200"), std::string::npos) << recorded;
+    Platform::Recording read;
+    ASSERT_EQ(Platform::Recording::Parse(recorder.Snapshot().Serialize(), read), "");
+    EXPECT_EQ(read.ScreenWidth, 540u);
+
+    ScriptedBackend machine;
+    machine.width = 800.0f;
+    machine.height = 800.0f;
+    Platform::SessionPlayer player(read);
+    std::vector<std::string> laidOut;
+    machine.script = [&player, &laidOut](int) {
+        laidOut.push_back(std::to_string(player.ScreenWidth()) + "x" + std::to_string(player.ScreenHeight()));
+    };
+    EXPECT_EQ(Play(machine, 20, nullptr, &player), recorded);
+    player.Finish();
+    EXPECT_EQ(player.Divergence(), "");
+    EXPECT_EQ(player.ScreenWidth(), 1280);
+    EXPECT_EQ(player.ScreenHeight(), 720);
+    // Each poll sees the size of the frame before it: 540x960 up to the frame of poll 8, 1280x720 after.
+    ASSERT_GE(laidOut.size(), 12u);
+    EXPECT_EQ(laidOut[8], "540x960");
+    EXPECT_EQ(laidOut[10], "1280x720");
+}
+
 TEST_F(SessionReplayTest, AReplayThatLeavesTheRecordingSaysWhere) {
     ScriptedBackend live;
     PersonsSession(live);
