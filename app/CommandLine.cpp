@@ -66,6 +66,8 @@ const char* UsageText() {
            "  --replay FILE          play a recording instead of live input and check that it ends in the\n"
            "                         same state (exit code 1 if not); \"best\" plays the best run kept in\n"
            "                         the data directory. With --headless it runs as fast as it can\n"
+           "  --player-id ID         the signed-in player of the online services (they set it): recorded\n"
+           "                         with the session and mixed into its seed, so a run stays its player's\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -155,6 +157,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--replay") {
             if (!value(o.replayFile)) break;
             if (o.replayFile.empty()) result.error = "--replay needs a file name, or best";
+        } else if (arg == "--player-id") {
+            if (!value(o.playerId)) break;
+            if (o.playerId.empty() || o.playerId.size() > 64 ||
+                o.playerId.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") !=
+                    std::string::npos) {
+                result.error = "--player-id needs 1 to 64 letters, digits, - or _, not \"" + o.playerId + "\"";
+            }
         } else if (arg == "--export-sounds") {
             if (!value(o.exportSoundsDir)) break;
             if (o.exportSoundsDir.empty()) result.error = "--export-sounds needs a directory";
@@ -168,6 +177,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         if (o.autoplay) result.error = "--replay plays a recording; it cannot be combined with --autoplay";
         else if (!o.recordFile.empty()) result.error = "--replay cannot be combined with --record";
         else if (o.seed) result.error = "--replay takes the seed from the recording; leave out --seed";
+        else if (!o.playerId.empty()) result.error = "--replay takes the player from the recording; leave out --player-id";
     }
     return result;
 }

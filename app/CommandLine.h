@@ -34,6 +34,9 @@ struct AppOptions {
     // live input ("best": the best run kept in the data directory).
     std::string recordFile;
     std::string replayFile;
+    // The online services' id of the signed-in player (set by them; empty: nobody signed in). It goes into
+    // the recording and the session's random seed, which binds a recorded run to its player.
+    std::string playerId;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
     bool sizeGiven = false;  // --size was given (a headless replay opens at the recorded size otherwise)

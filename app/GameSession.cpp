@@ -94,7 +94,7 @@ BootOptions BootOptionsFrom(const AppOptions& options, unsigned seed) {
 // recorded size unless --size says.
 BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recording& recording,
                               const ReplayWorkspace& workspace, const Platform::SessionPlayer& player) {
-    BootOptions boot = BootOptionsFrom(options, recording.Seed);
+    BootOptions boot = BootOptionsFrom(options, SessionFiles::SessionSeed(recording.Seed, recording.PlayerId));
     boot.DataDir = workspace.Directory();
     boot.StoreFiles = &ReplayWorkspace::Files();
     boot.RemoteSettingsFile = workspace.RemoteSettingsPath();
@@ -234,7 +234,7 @@ std::optional<int> GameSession::Start() {
     }
 
     if (const std::string error = p.boot.Start(p.replaying ? ReplayBootOptions(options, p.recording, p.workspace, *p.player)
-                                                           : BootOptionsFrom(options, seed));
+                                                           : BootOptionsFrom(options, SessionFiles::SessionSeed(seed, options.playerId)));
         !error.empty()) {
         std::fprintf(stderr, "skarn: %s\n", error.c_str());
         _parts.reset();

@@ -10,11 +10,13 @@
 #include "app/AutoplayBot.h"
 #include "framework/ui/VelkPanel.h"
 #include "game/audio/Sounds.h"
+#include "game/flow/GameManager.h"
 #include "game/path/PathGenerator.h"
 #include "game/progression/DailyGemsController.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/PanelShop.h"
 #include "game/progression/SaveDataManager.h"
+#include "game/progression/ScoreManager.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/LocalGameServices.h"
@@ -54,7 +56,16 @@ nlohmann::ordered_json PanelsOpened() {
 } // namespace
 
 RunSummary::RunSummary(long long plannedFrames) : _warmup(WarmupFrames(plannedFrames)) {
+    using Velk::Games::Skarn::GameManager;
     using Velk::Games::Skarn::ThirdPartyManager;
+    GameManager::OnStartGame.Add(this, 2, [this] { _runGoingOn = true; });
+    GameManager::OnContinueGame.Add(this, 3, [this] { _runGoingOn = true; });
+    GameManager::OnEndGame.Add(this, 4, [this] {
+        _runGoingOn = false;
+        const auto* score = Velk::Games::Skarn::ScoreManager::Instance();
+        _lastRunScore = score != nullptr ? score->CurrentScore() : 0;
+        ++_runsEnded;
+    });
     ThirdPartyManager::OnThirdPartiesLoaded.Add(this, 0, [this] { _startupSeconds = Platform::Time::RealtimeSinceStartup(); });
     // Added before any panel subscribes, so it runs before the handlers that pay; the payment is read
     // back at the end of the main-thread tasks, where the outcome is delivered.
@@ -65,7 +76,11 @@ RunSummary::RunSummary(long long plannedFrames) : _warmup(WarmupFrames(plannedFr
 }
 
 RunSummary::~RunSummary() {
+    using Velk::Games::Skarn::GameManager;
     using Velk::Games::Skarn::ThirdPartyManager;
+    GameManager::OnStartGame.Remove(this, 2);
+    GameManager::OnContinueGame.Remove(this, 3);
+    GameManager::OnEndGame.Remove(this, 4);
     ThirdPartyManager::OnThirdPartiesLoaded.Remove(this, 0);
     ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, 1);
 }
@@ -110,6 +125,11 @@ nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const Auto
         summary["gems"] = save->GetGems();
         summary["bestScore"] = save->GetHighestScore();
     }
+    // The session's last run as the game scored it, and whether the session ended with that run over (a
+    // session that stops in the middle of a run, or before any, has no finished last run).
+    summary["runsEnded"] = _runsEnded;
+    summary["lastRunScore"] = _runsEnded > 0 ? nlohmann::ordered_json(_lastRunScore) : nlohmann::ordered_json();
+    summary["endedInFinishedRun"] = _runsEnded > 0 && !_runGoingOn;
     summary["panelsOpened"] = PanelsOpened();
     // The shop's purchases and the daily reward's claims in this run of the app.
     const auto* canvas = Velk::Games::Skarn::GameCanvas::Instance();

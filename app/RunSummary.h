@@ -36,6 +36,9 @@ private:
     // Gems paid while a rewarded video's outcome was being handed out (the handlers pay at once).
     int _gemsBeforeReward = -1;
     long long _gemsFromAds = 0;  // a sum of many payments: wider than a balance
+    bool _runGoingOn = false;
+    int _lastRunScore = 0;
+    long long _runsEnded = 0;
 };
 
 } // namespace Skarn::App

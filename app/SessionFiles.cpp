@@ -4,20 +4,20 @@
 #include <cstring>
 
 #include "content/ContentRegistration.h"
+#include "platform/core/Fnv1a.h"
 #include "platform/replay/Recording.h"
 #include "platform/replay/ReplayFormat.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/FileSystem.h"
-#include "platform/storage/PosixFileSystem.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace Skarn::App {
 namespace {
 // The file's text, or empty when there is none (an empty file is as good as none: the stores move
 // an unreadable file aside and start empty either way).
-std::string ReadIfThere(const std::string& path, Platform::FileSystem& files = Platform::PosixFileSystem::Default()) {
+std::string ReadIfThere(const std::string& path, Platform::FileSystem& files = Platform::FileSystem::ProgramFiles()) {
     std::string text;
     if (path.empty() || files.ReadFile(path, text) != 0) return {};
     return text;
@@ -52,10 +52,12 @@ std::uint64_t SessionFiles::ContentHash(const AppOptions& options) {
 void SessionFiles::FillHeader(const AppOptions& options, unsigned seed, Platform::Recording& header) {
     header.ContentHash = ContentHash(options);
     header.Seed = seed;
+    header.PlayerId = options.playerId;
+    header.PlayedByBot = options.autoplay;
     header.Offline = options.offline;
     header.AdFillRate = options.adFillRate;
-    // The stores' files are in the platform's medium (the page's localStorage in the browser), as is a
-    // remote-settings file named or in the data directory; the published settings are among the content.
+    // The stores' files are in the record's medium, as is a remote-settings file named or in the data
+    // directory; the published settings are among the content.
     Platform::FileSystem& stores = Platform::FileSystem::Default();
     const std::string dataDir = DataDirectory(options);
     if (!dataDir.empty()) {
@@ -70,8 +72,14 @@ void SessionFiles::FillHeader(const AppOptions& options, unsigned seed, Platform
     header.HasRemoteSettings = !header.RemoteSettingsText.empty();
 }
 
+unsigned SessionFiles::SessionSeed(unsigned seed, std::string_view playerId) {
+    if (playerId.empty()) return seed;
+    const std::uint64_t mixed = Platform::Fnv1a::Add(Platform::Recording::Hash("player") ^ seed, playerId);
+    return static_cast<unsigned>(mixed ^ (mixed >> 32));
+}
+
 std::string SessionFiles::Write(const Platform::Recording& recording, const std::string& path) {
-    Platform::FileSystem& files = Platform::PosixFileSystem::Default();
+    Platform::FileSystem& files = Platform::FileSystem::ProgramFiles();
     const std::string directory = DirectoryOf(path);
     if (const int error = files.CreateDirectories(directory); error != 0) {
         return "cannot make the directory " + directory + ": " + std::strerror(error);
@@ -90,7 +98,7 @@ std::string SessionFiles::Write(const Platform::Recording& recording, const std:
 std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files,
                                int* readError) {
     std::string bytes;
-    Platform::FileSystem& medium = files != nullptr ? *files : Platform::PosixFileSystem::Default();
+    Platform::FileSystem& medium = files != nullptr ? *files : Platform::FileSystem::ProgramFiles();
     constexpr std::uint64_t maxBytes = Platform::ReplayFormat::MaxFileBytes;
     const int error = medium.ReadBoundedFile(path, bytes, maxBytes);
     if (readError != nullptr) *readError = error;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/CommandLine.h"
 
@@ -31,10 +32,15 @@ public:
     // The header of a session about to start with these options and seed.
     static void FillHeader(const AppOptions& options, unsigned seed, Platform::Recording& header);
 
+    // The seed the game's random generator starts from: the session's seed with the player's id mixed in
+    // (the seed itself without one, as recordings made before ids were). Live and replayed sessions both
+    // start from it, so a recording whose player id was changed does not replay to its recorded state.
+    static unsigned SessionSeed(unsigned seed, std::string_view playerId);
+
     // Empty on success, else what failed.
     static std::string Write(const Platform::Recording& recording, const std::string& path);
     // Empty on success, else one sentence naming the file and what is wrong with it. files: the medium the
-    // file is in; null: the POSIX file system (a file named on the command line). The best run is in
+    // file is in; null: the program's own files (a file named on the command line). The best run is in
     // Platform::FileSystem::BinaryDefault(). readError (if given) is set to the errno value of the read,
     // 0 when the file was read (whether or not it could be played), so a caller can tell a missing file.
     static std::string Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files = nullptr,

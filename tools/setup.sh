@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing on Debian 12, builds, then starts the game (run), serves the web build on
-# http://127.0.0.1:8080/ (web; PORT and HOST change that) or runs every test (test).
+# Installs what is missing on Debian 12, builds, then starts the game (run), runs the game-services
+# server on its embedded store (server; http://127.0.0.1:8787/, PORT, HOST and DATA_DIR change that),
+# serves the web build through that server on http://127.0.0.1:8080/ (web; PORT and HOST change that) or
+# runs every test (test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +11,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
   clang libclang-rt-14-dev
+  libboost1.81-dev libsqlite3-dev
   fonts-comfortaa fonts-material-design-icons-iconfont)
 
 # The web build's own: Debian's emscripten (with its node) and chromium for the browser tests.
@@ -55,13 +58,13 @@ run_whole() {  # run_whole <build dir>
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 CHECK_FLAGS="-O1 -g1 -DNDEBUG"
 # The WebAssembly build in build-web/, and the static folder of the page in build-web/dist/.
-build_web() {
+build_web() {  # build_web [cmake options...]
   install_missing "${WEB_PACKAGES[@]}"
   if ! command -v npm >/dev/null 2>&1; then install_missing npm; fi
   # Debian's emscripten finds its optimizer's packages (acorn) in Debian's node folder.
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
   emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKARN_WERROR="${SKARN_WERROR:-OFF}" \
-    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF >/dev/null
+    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF "$@" >/dev/null
   cmake --build build-web -j"$(nproc)" --target skarn
   local module
   module=$(find build-web -name skarn.wasm -print | head -n 1)
@@ -70,6 +73,14 @@ build_web() {
     return 1
   fi
   node web/build-dist.mjs "$(dirname "$module")" build-web/dist
+}
+
+# The test programs compiled to WebAssembly and run whole under node (tests/WebTests.cmake), in the page's
+# build tree (configured with the tests): they share its libraries, so only the tests themselves compile.
+web_unit_tests() {
+  install_missing googletest  # its sources, compiled for WebAssembly with the tests
+  cmake --build build-web -j"$(nproc)"
+  ctest --test-dir build-web --output-on-failure
 }
 
 # The page in a real browser: headless chromium driven through the DevTools protocol (tests/web).
@@ -85,10 +96,11 @@ fuzz() {
     return 0
   fi
   build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS" \
-    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer skarn_replay_fuzzer
+    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer skarn_replay_fuzzer \
+    skarn_request_fuzzer
   mkdir -p build-fuzz/findings
   local target
-  for target in save content replay; do
+  for target in save content replay request; do
     local work log status=0
     work=$(mktemp -d)
     log=build-fuzz/findings/${target}.log
@@ -123,9 +135,20 @@ case "${1:-}" in
     fi
     exec build/app/skarn
     ;;
+  server)
+    install_missing
+    build build -- --target skarn-server skarn
+    # The server prints the address it listens on; Ctrl+C stops it (the replays in progress finish).
+    exec build/server/skarn-server --listen "${HOST:-127.0.0.1}:${PORT:-8787}" \
+      --data-dir "${DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/skarn-server}"
+    ;;
   web)
     build_web
-    exec node web/serve.mjs build-web/dist --port "${PORT:-8080}" --host "${HOST:-127.0.0.1}"
+    install_missing
+    build build -- --target skarn-server skarn
+    # The page and the game-services API from one origin.
+    exec build/server/skarn-server --web-root build-web/dist --listen "${HOST:-127.0.0.1}:${PORT:-8080}" \
+      --data-dir "${DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/skarn-server}"
     ;;
   test)
     install_missing
@@ -136,7 +159,8 @@ case "${1:-}" in
     build build -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir build -j"$(nproc)" --output-on-failure
     run_whole build
-    build_web
+    build_web -DSKARN_BUILD_TESTS=ON
+    web_unit_tests
     web_tests
     # The checking builds compile lighter (-O1, line tables only): the checks do not need more, and it
     # keeps the whole command short on a two-core machine. The ASan build reads OpenGL's error flag after
@@ -151,7 +175,7 @@ case "${1:-}" in
     fuzz
     ;;
   *)
-    echo "usage: tools/setup.sh run|web|test" >&2
+    echo "usage: tools/setup.sh run|server|web|test" >&2
     exit 2
     ;;
 esac

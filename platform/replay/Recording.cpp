@@ -18,7 +18,10 @@ using namespace ReplayFormat;
 constexpr std::uint64_t OfflineFlag = 1;
 constexpr std::uint64_t RemoteSettingsFlag = 2;
 constexpr std::uint64_t StateHashFlag = 4;
-constexpr std::uint64_t KnownFlags = OfflineFlag | RemoteSettingsFlag | StateHashFlag;
+constexpr std::uint64_t PlayerFlag = 8;  // the player's id follows the remote settings
+constexpr std::uint64_t BotFlag = 16;
+constexpr std::uint64_t KnownFlags = OfflineFlag | RemoteSettingsFlag | StateHashFlag | PlayerFlag | BotFlag;
+constexpr std::uint64_t MaxPlayerIdBytes = 256;
 constexpr std::size_t ChecksumBytes = 4;
 
 std::string Text(std::string_view view) { return std::string(view); }
@@ -32,7 +35,8 @@ void Recording::WriteHead(const Recording& header, ReplayBuffer& out) {
     out.PutFixed64(header.ContentHash);
     out.PutVarint(header.Seed);
     out.PutVarint((header.Offline ? OfflineFlag : 0) | (header.HasRemoteSettings ? RemoteSettingsFlag : 0) |
-                  (header.HasStateHash ? StateHashFlag : 0));
+                  (header.HasStateHash ? StateHashFlag : 0) | (header.PlayerId.empty() ? 0 : PlayerFlag) |
+                  (header.PlayedByBot ? BotFlag : 0));
     out.PutFixed64(std::bit_cast<std::uint64_t>(header.AdFillRate));
     out.PutVarint(header.ScreenWidth);
     out.PutVarint(header.ScreenHeight);
@@ -43,6 +47,7 @@ void Recording::WriteHead(const Recording& header, ReplayBuffer& out) {
     out.PutText(header.StoreText);
     out.PutText(header.ServicesText);
     if (header.HasRemoteSettings) out.PutText(header.RemoteSettingsText);
+    if (!header.PlayerId.empty()) out.PutText(header.PlayerId);
 }
 
 void Recording::Seal(std::string& bytes) {
@@ -51,7 +56,7 @@ void Recording::Seal(std::string& bytes) {
 }
 
 std::string Recording::Serialize() const {
-    ReplayBuffer out(Frames.size() + ClockReadings.size() + StoreText.size() + ServicesText.size() +
+    ReplayBuffer out(Frames.size() + ClockReadings.size() + StoreText.size() + ServicesText.size() + PlayerId.size() +
                      RemoteSettingsText.size() + Note.size() + 128);
     WriteHead(*this, out);
     out.PutVarint(FrameCount);
@@ -87,7 +92,7 @@ std::string Recording::Parse(std::string_view bytes, Recording& out) {
     ByteReader in(body.substr(sizeof Magic + 1));
     std::uint64_t seed = 0, flags = 0, fillBits = 0, width = 0, height = 0, runStart = 0;
     std::uint32_t deltaBits = 0;
-    std::string_view note, store, services, remote, frames, clock;
+    std::string_view note, store, services, remote, player, frames, clock;
     in.Fixed64(out.ContentHash);
     in.Varint(seed);
     in.Varint(flags);
@@ -101,9 +106,11 @@ std::string Recording::Parse(std::string_view bytes, Recording& out) {
     in.Text(MaxTextBytes, store);
     in.Text(MaxTextBytes, services);
     if ((flags & RemoteSettingsFlag) != 0) in.Text(MaxTextBytes, remote);
+    if ((flags & PlayerFlag) != 0) in.Text(MaxPlayerIdBytes, player);
     if (in.Failed()) return "its header is cut short or holds a text too long";
     if (seed > 0xffffffffu) return "its seed is out of range";
     if ((flags & ~KnownFlags) != 0) return "its header has flags this build does not know";
+    if ((flags & PlayerFlag) != 0 && player.empty()) return "its player id is empty";
     const double fill = std::bit_cast<double>(fillBits);
     if (!(fill >= 0.0 && fill <= 1.0)) return "its ad fill rate is out of range";
     constexpr auto maxSide = static_cast<std::uint64_t>(Input::MaxScreenSide);
@@ -156,6 +163,8 @@ std::string Recording::Parse(std::string_view bytes, Recording& out) {
     out.StoreText = Text(store);
     out.ServicesText = Text(services);
     out.RemoteSettingsText = Text(remote);
+    out.PlayerId = Text(player);
+    out.PlayedByBot = (flags & BotFlag) != 0;
     out.FrameCount = frameCount;
     out.Frames = Text(frames);
     out.ClockReadCount = clockCount;

@@ -34,6 +34,12 @@ public:
     std::string ServicesText;
     bool HasRemoteSettings = false;
     std::string RemoteSettingsText;
+    // Who played: the online services' player id (empty: not signed in, and recordings of builds before
+    // it). It is mixed into the session's random seed, so a recording relabelled for another player
+    // replays to another state.
+    std::string PlayerId;
+    // The session was played by the game's own bot (--autoplay). The client's word, not a proof.
+    bool PlayedByBot = false;
 
     std::uint64_t FrameCount = 0;
     std::string Frames;         // the frame stream

@@ -10,7 +10,7 @@ TEST(CommandLine, ReadsEveryOption) {
                                      "--summary", "--screenshot", "a.png", "--screenshot-frame", "5",
                                      "--bot-miss-rate", "0.25", "--path-log", "p.jsonl", "--remote-settings", "r.json",
                                      "--offline", "--ad-fill-rate", "0.5", "--mute", "--export-sounds", "snd", "--clock-offset", "-86400",
-                                     "--content-dir", "/opt/c", "--fixed", "--record", "run.skr"});
+                                     "--content-dir", "/opt/c", "--fixed", "--record", "run.skr", "--player-id", "p-42"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless && r.options.autoplay && r.options.summary && r.options.fixed);
     EXPECT_EQ(r.options.frames, 600);
@@ -28,6 +28,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options.exportSoundsDir, "snd");
     EXPECT_EQ(r.options.contentDir, "/opt/c");
     EXPECT_EQ(r.options.recordFile, "run.skr");
+    EXPECT_EQ(r.options.playerId, "p-42");
     EXPECT_EQ(ParseCommandLine({"--replay", "best", "--headless"}).options.replayFile, "best");
 }
 
@@ -55,6 +56,9 @@ TEST(CommandLine, BadInputGivesOneClearMessage) {
         {{"--replay", "a.skr", "--autoplay"}, "--replay plays a recording; it cannot be combined with --autoplay"},
         {{"--replay", "a.skr", "--record", "b.skr"}, "--replay cannot be combined with --record"},
         {{"--seed", "3", "--replay", "a.skr"}, "--replay takes the seed from the recording; leave out --seed"},
+        {{"--player-id", "a b"}, "--player-id needs 1 to 64 letters, digits, - or _, not \"a b\""},
+        {{"--player-id", ""}, "--player-id needs 1 to 64 letters, digits, - or _, not \"\""},
+        {{"--player-id", "7", "--replay", "a.skr"}, "--replay takes the player from the recording; leave out --player-id"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
 }

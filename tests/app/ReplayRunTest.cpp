@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "game/ui/PanelMainMenu.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/loop/FrameSource.h"
@@ -37,6 +40,7 @@
 #include "platform/replay/ReplayFormat.h"
 #include "platform/replay/ReplayFrame.h"
 #include "platform/replay/SessionRecorder.h"
+#include "platform/services/ServiceThread.h"
 #include "platform/storage/DataDirectoryLock.h"
 #include "platform/ui/RectTransform.h"
 #include "support/FailingWritesFileSystem.h"
@@ -424,37 +428,58 @@ TEST_F(ReplayRunTest, ASecondInstanceOnTheDataDirectoryIsToldAndExitsButAReplayP
     EXPECT_EQ(afterwards.exitCode, 0) << afterwards.output;
 }
 
+// What throws at a boundary of the frame's work (a main-thread task; a service's job, which on the desktop
+// runs on the service's thread and is carried back to the main thread) leaves a replay of the session up
+// to it, and the game goes on.
 TEST_F(ReplayRunTest, AFaultLeavesAReplayOfTheSessionUpToIt) {
-    Skarn::App::AppOptions app;
-    app.dataDir = dir + "/data";
-    Platform::SessionRecorder recorder;
-    Skarn::App::SessionFiles::FillHeader(app, 5, recorder.Header());
-    recorder.AttachClock();
-    Skarn::App::GameBoot boot;
-    Skarn::App::BootOptions options;
-    options.Seed = 5;
-    options.DataDir = app.dataDir;
-    ASSERT_EQ(boot.Start(options), "");
-    Platform::FrameLoop& loop = boot.Loop();
-    recorder.Attach(loop);
-    std::string path;
-    {
-        Skarn::App::SessionKeeper keeper(recorder, app.dataDir);
-        loop.AddObserver(keeper);
-        loop.Run(300);
-        Platform::MainThreadQueue::Post([] { throw std::runtime_error("a fault"); });
-        loop.Run(400);
-        path = keeper.FaultReplayPath();
-        loop.RemoveObserver(keeper);
+    Platform::ServiceThread service{"test-service"};
+    const struct {
+        const char* name;
+        std::function<void()> inject;
+        const char* note;
+    } faults[] = {
+        {"a main-thread task", [] { Platform::MainThreadQueue::Post([] { throw std::runtime_error("a fault"); }); },
+         "fault: A main-thread task threw"},
+        {"a service's job", [&] { service.Schedule(0.0, [] { throw std::runtime_error("a fault"); }); },
+         "fault: A job of test-service threw"},
+    };
+    for (const auto& c : faults) {
+        SCOPED_TRACE(c.name);
+        Skarn::App::AppOptions app;
+        app.dataDir = dir + "/data-" + std::to_string(&c - faults);
+        Platform::SessionRecorder recorder;
+        Skarn::App::SessionFiles::FillHeader(app, 5, recorder.Header());
+        recorder.AttachClock();
+        Skarn::App::GameBoot boot;
+        Skarn::App::BootOptions options;
+        options.Seed = 5;
+        options.DataDir = app.dataDir;
+        ASSERT_EQ(boot.Start(options), "");
+        Platform::FrameLoop& loop = boot.Loop();
+        recorder.Attach(loop);
+        std::string path;
+        int framesAfter = 0;
+        {
+            Skarn::App::SessionKeeper keeper(recorder, app.dataDir);
+            loop.AddObserver(keeper);
+            loop.Run(300);
+            c.inject();
+            const int before = Platform::Time::FrameCount();
+            loop.Run(400);
+            framesAfter = Platform::Time::FrameCount() - before;
+            path = keeper.FaultReplayPath();
+            loop.RemoveObserver(keeper);
+        }
+        recorder.Detach();
+        boot.Shutdown();
+        EXPECT_EQ(framesAfter, 100) << "the game goes on after the fault, to frame 400";
+        ASSERT_FALSE(path.empty());
+        Platform::Recording fault;
+        ASSERT_EQ(Skarn::App::SessionFiles::Read(path, fault), "");
+        EXPECT_EQ(fault.FrameCount, 301u) << "the session up to the end of the frame of the fault";
+        EXPECT_EQ(fault.Note, c.note);
+        ExpectReplaysToItsState(path, Skarn::App::StateHash::Text(fault.StateHash));
     }
-    recorder.Detach();
-    boot.Shutdown();
-    ASSERT_FALSE(path.empty());
-    Platform::Recording fault;
-    ASSERT_EQ(Skarn::App::SessionFiles::Read(path, fault), "");
-    EXPECT_EQ(fault.FrameCount, 301u) << "the session up to the end of the frame of the fault";
-    EXPECT_EQ(fault.Note, "fault: A main-thread task threw");
-    ExpectReplaysToItsState(path, Skarn::App::StateHash::Text(fault.StateHash));
 }
 
 // Faults of sessions that started in the same second keep a replay each.
@@ -574,6 +599,51 @@ exit $status
     ASSERT_TRUE(summary.is_object()) << output;
     EXPECT_GE(summary["panelsOpened"]["PanelGame"].get<int>(), 1) << "Enter started a run: " << output;
     ExpectReplaysToItsState(dir + "/window.skr", summary["stateHash"]);
+}
+
+} // namespace
+
+namespace {
+
+// The online services' player id binds a session to its player: it is recorded, with the bot's mark, and
+// mixed into the seed, so one seed plays differently for two players and a relabelled recording does
+// not replay. The best run's replay reports that run's score as its last, finished run.
+TEST_F(ReplayRunTest, APlayersIdIsRecordedAndMixedIntoTheSessionSoARelabelledRecordingDiverges) {
+    std::map<std::string, std::string> hashes;
+    for (const std::string player : {"7", "8"}) {
+        const std::string data = dir + "/player-" + player;
+        const RunResult run = RunSkarn("--headless --autoplay --summary --frames 4000 --seed 5 --player-id " + player +
+                                       " --data-dir " + data + " --record " + data + ".skr");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        hashes[player] = LastSummary(run.output)["stateHash"];
+        Platform::Recording recording;
+        ASSERT_EQ(Platform::Recording::Parse(ReadFile(data + ".skr"), recording), "");
+        EXPECT_EQ(recording.PlayerId, player);
+        EXPECT_TRUE(recording.PlayedByBot);
+        ExpectReplaysToItsState(data + ".skr", hashes[player]);
+
+        // The kept best run ends as its run ends: the replay's last run is finished, with the best score.
+        const RunResult best = RunSkarn("--headless --summary --replay " + data + "/best-run.skr");
+        ASSERT_EQ(best.exitCode, 0) << best.output;
+        const nlohmann::json replayed = LastSummary(best.output);
+        EXPECT_TRUE(replayed["endedInFinishedRun"].get<bool>()) << best.output;
+        EXPECT_GT(replayed["lastRunScore"].get<int>(), 0);
+        EXPECT_EQ(replayed["lastRunScore"], replayed["bestScore"]) << best.output;
+    }
+    EXPECT_NE(hashes["7"], hashes["8"]) << "one seed, two players, the same session";
+
+    Platform::Recording relabelled;
+    ASSERT_EQ(Platform::Recording::Parse(ReadFile(dir + "/player-7.skr"), relabelled), "");
+    relabelled.PlayerId = "8";
+    WriteFile(dir + "/relabelled.skr", relabelled.Serialize());
+    const RunResult replay = RunSkarn("--headless --summary --replay " + dir + "/relabelled.skr");
+    EXPECT_EQ(replay.exitCode, 1) << replay.output;
+    EXPECT_NE(replay.output.find("the replay"), std::string::npos) << replay.output;
+
+    // A session cut in the middle of a run has no finished last run.
+    const RunResult cut = RunSkarn("--headless --autoplay --summary --frames 400 --seed 5 --data-dir " + dir + "/cut");
+    ASSERT_EQ(cut.exitCode, 0) << cut.output;
+    EXPECT_FALSE(LastSummary(cut.output)["endedInFinishedRun"].get<bool>()) << cut.output;
 }
 
 } // namespace

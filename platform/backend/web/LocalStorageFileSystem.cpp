@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/storage/Base64FileSystem.h"
-
 extern "C" {
 // platform/backend/web/js/library_skarn_web.js
 char* skarn_storage_get(const char* key, int* length);
@@ -13,14 +11,6 @@ int skarn_storage_remove(const char* key);
 }
 
 namespace Platform {
-
-FileSystem& FileSystem::Default() { return LocalStorageFileSystem::Shared(); }
-
-FileSystem& FileSystem::BinaryDefault() {
-    // The best run's recording is written during play: its bytes and their text are reserved.
-    static Base64FileSystem fileSystem(LocalStorageFileSystem::Shared(), LocalStorageFileSystem::ReservedTextBytes / 4 * 3);
-    return fileSystem;
-}
 
 LocalStorageFileSystem::LocalStorageFileSystem() {
     for (Pending& pending : _pending) {

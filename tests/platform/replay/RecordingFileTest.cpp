@@ -152,6 +152,26 @@ TEST(RecordingFile, AWrittenRecordingReadsBackWhole) {
     EXPECT_EQ(read.FrameCount, 4u);
 }
 
+TEST(RecordingFile, ThePlayersIdAndTheBotsMarkTravelOnlyWhenSet) {
+    Recording signedIn = Sample();
+    signedIn.PlayerId = "4711";
+    signedIn.PlayedByBot = true;
+    Recording read;
+    ASSERT_EQ(Recording::Parse(signedIn.Serialize(), read), "");
+    EXPECT_EQ(read.PlayerId, "4711");
+    EXPECT_TRUE(read.PlayedByBot);
+    EXPECT_EQ(read.Serialize(), signedIn.Serialize());
+    // Without them the file is byte for byte what builds before them wrote, and reads as before.
+    const std::string plain = Sample().Serialize();
+    ASSERT_EQ(Recording::Parse(plain, read), "");
+    EXPECT_EQ(read.PlayerId, "");
+    EXPECT_FALSE(read.PlayedByBot);
+    Recording marked = Sample();
+    marked.PlayedByBot = true;
+    EXPECT_EQ(marked.Serialize().size(), plain.size());
+    EXPECT_NE(marked.Serialize(), plain);
+}
+
 TEST(RecordingFile, ADamagedFileIsRefusedWithWhatIsWrong) {
     const std::string good = Sample().Serialize();
     // The frame count's varint sits right before the frame stream's length and bytes.

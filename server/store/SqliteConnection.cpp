@@ -1,0 +1,57 @@
+#include "server/store/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include "server/store/Store.h"
+
+namespace Server {
+
+SqliteConnection::SqliteConnection(const std::string& path) {
+    int result = sqlite3_open_v2(path.c_str(), &_db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (result != SQLITE_OK) {
+        std::string message = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(result);
+        sqlite3_close(_db);
+        throw StoreError("cannot open the SQLite store " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(_db, 10000);
+    try {
+        Execute("PRAGMA journal_mode=WAL", "turns on write-ahead logging");
+        Execute("PRAGMA synchronous=NORMAL", "sets the sync level");
+        Execute("PRAGMA foreign_keys=ON", "turns on foreign keys");
+    } catch (...) {
+        sqlite3_close(_db);
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection() {
+    _statements.clear();
+    sqlite3_close(_db);
+}
+
+SqliteStatement& SqliteConnection::Prepared(const char* sql, const char* purpose) {
+    auto found = _statements.find(sql);
+    if (found != _statements.end()) return found->second->Begin();
+    auto statement = std::make_unique<SqliteStatement>(_db, sql, purpose);
+    SqliteStatement& ref = *statement;
+    _statements.emplace(sql, std::move(statement));
+    return ref.Begin();
+}
+
+void SqliteConnection::Execute(const char* sql, const char* purpose) {
+    char* error = nullptr;
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errmsg(_db);
+        sqlite3_free(error);
+        throw StoreError(std::string("the SQLite store failed the statement that ") + purpose + ": " + message);
+    }
+}
+
+std::int64_t SqliteConnection::LastInsertId() const { return sqlite3_last_insert_rowid(_db); }
+
+void SqliteConnection::RollBack() noexcept {
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+} // namespace Server

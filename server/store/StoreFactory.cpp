@@ -1,0 +1,26 @@
+#include "server/store/StoreFactory.h"
+
+#include <filesystem>
+
+#include "server/store/SqliteStore.h"
+
+namespace Server {
+
+std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir) {
+    std::string spec = url.empty() ? "sqlite:skarn-server.db" : url;
+    const std::string sqlitePrefix = "sqlite:";
+    if (spec.rfind(sqlitePrefix, 0) == 0) {
+        std::filesystem::path path = spec.substr(sqlitePrefix.size());
+        if (path.empty()) throw StoreError("the --store URL \"sqlite:\" names no file");
+        if (path.is_relative()) path = std::filesystem::path(dataDir) / path;
+        std::error_code error;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+        if (error) {
+            throw StoreError("cannot create the folder " + path.parent_path().string() + ": " + error.message());
+        }
+        return std::make_unique<SqliteStore>(path.string());
+    }
+    throw StoreError("unknown --store URL \"" + spec + "\": use sqlite:PATH");
+}
+
+} // namespace Server
