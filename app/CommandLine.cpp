@@ -66,6 +66,8 @@ const char* UsageText() {
            "  --replay FILE          play a recording instead of live input and check that it ends in the\n"
            "                         same state (exit code 1 if not); \"best\" plays the best run kept in\n"
            "                         the data directory. With --headless it runs as fast as it can\n"
+           "  --scratch-record       play on a fresh record that is thrown away at the end (the data\n"
+           "                         directory's record is neither read nor written)\n"
            "  --player-id ID         the signed-in player of the online services (they set it): recorded\n"
            "                         with the session and mixed into its seed, so a run stays its player's\n"
            "  --help                 show this text\n"
@@ -98,6 +100,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             o.progress = true;
         } else if (arg == "--mute") {
             o.mute = true;
+        } else if (arg == "--scratch-record") {
+            o.scratchRecord = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {

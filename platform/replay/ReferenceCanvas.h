@@ -4,7 +4,7 @@
 namespace Platform {
 
 // Pointer positions as replays keep them: on the portrait reference canvas (Canvas::ReferenceWidth x
-// ReferenceHeight units, fitted whole into the screen and centred, as the UI lays it out), in
+// ReferenceHeight units, fitted whole into the screen's safe area and centred, as the UI lays it out), in
 // ReplayFormat::PositionQuanta. A replay maps them back onto the recorded screen, which the game is laid
 // out for at any window size (GameBoot's layout size). The same two functions serve the live run and
 // the replay, so the replay's pixels are the live run's bit for bit.
