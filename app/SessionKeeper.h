@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/core/Connection.h"
 #include "platform/loop/FrameObserver.h"
 
 namespace Platform {
@@ -68,6 +70,7 @@ private:
     std::string _faultThrower;
     std::string _faultPath;
     int _bestRunsKept = 0;
+    std::array<Platform::Connection, 4> _connections;  // run start, run end, best raised, fault
 };
 
 } // namespace Skarn::App

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/ClockTap.h"
+#include "platform/core/Connection.h"
 #include "platform/core/InputTap.h"
 #include "platform/loop/FrameSource.h"
 #include "platform/replay/FrameEncoder.h"
@@ -81,6 +82,8 @@ private:
     void NoteScreenSize();
     static void ScreenSizeNow(std::uint32_t& width, std::uint32_t& height);
 
+    Connection _pauseConnection;  // held while attached
+    Connection _focusConnection;
     Recording _header;
     FrameEncoder _encoder;
     ReplayBuffer _frames;
