@@ -42,6 +42,7 @@ struct AppOptions {
     std::string playerId;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
+    bool sizeGiven = false;  // --size was given (a headless replay opens at the recorded size otherwise)
 };
 
 struct ParseResult {

@@ -20,9 +20,9 @@ namespace Platform {
 class FrameLoop;
 
 // Records a session as it is played: each game frame's time step, the input events of the frame (keys,
-// and pointer ids and positions on the reference canvas), the pause and focus changes, the readings of the
-// UTC clock, and a check of the run's course (the random draws, and the state the app's probe reports)
-// every ReplayFormat::CheckInterval frames.
+// pointer ids and positions on the reference canvas, and changes of the screen's size), the pause and
+// focus changes, the readings of the UTC clock, and a check of the run's course (the random draws, and
+// the state the app's probe reports) every ReplayFormat::CheckInterval frames.
 // The frames of a shown system window (the exit question) are recorded too, with their input, between
 // the game frames. What the seed, the content and the record at the start decide is not recorded again: the service
 // stand-ins answer on the frame at which their latency of the frames' real time has passed (ServiceThread),
@@ -83,6 +83,9 @@ private:
     void FinishCurrentFrame();
     void TakePending();
     void NoteAppEvent(bool focus, bool value);
+    // Puts a change of the screen's size since the last one kept among the pending events.
+    void NoteScreenSize();
+    static void ScreenSizeNow(std::uint32_t& width, std::uint32_t& height);
 
     Connection _pauseConnection;  // held while attached
     Connection _focusConnection;
@@ -102,6 +105,8 @@ private:
     std::uint64_t _drawsAtCheck = 0;
     std::uint64_t _dropped = 0;
     StateProbe _probe = nullptr;
+    std::uint32_t _screenWidth = 0;  // the screen's size as the stream last says it
+    std::uint32_t _screenHeight = 0;
     SessionHooks _hooks{*this, *this, *this};
 };
 
