@@ -548,7 +548,7 @@ void OnlineGameServices::PollPending() {
     });
 }
 
-void OnlineGameServices::FinishAccepted(const std::string& board, int rank) {
+void OnlineGameServices::FinishAccepted(std::string board, int rank) {
     ++_stats.ScoresAccepted;
     RemovePending();
     // "of N": the board's size, with the rows the leaderboard screen shows.

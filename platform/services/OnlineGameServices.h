@@ -133,7 +133,7 @@ private:
     bool PendingIsOurs() const;
     void SendPending();
     void PollPending();
-    void FinishAccepted(const std::string& board, int rank);
+    void FinishAccepted(std::string board, int rank);  // a copy: the pending run it came from goes
     void FinishPending(bool accepted, const std::string& text);
     void LoadBoard(const std::string& boardId, std::function<void()> then);
     void Notify();
