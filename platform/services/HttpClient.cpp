@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/MainThreadQueue.h"
+#include "platform/scene/Engine.h"
 
 namespace Platform {
 namespace {
@@ -34,6 +35,8 @@ std::string HttpClient::Send(HttpRequest request, Answer onAnswer) {
         }
     }
     ClientState& state = State();
+    // An engine reset clears the main-thread queue, and with it the answers on their way: they go here too.
+    Engine::Get().AddResetHook(&HttpClient::CancelAll);
     if (state.waiting.size() >= MaxInFlight) return "too many requests are on their way (" + std::to_string(MaxInFlight) + ")";
     if (!(request.TimeoutSeconds > 0.0)) request.TimeoutSeconds = 10.0;
     request.TimeoutSeconds = std::min(request.TimeoutSeconds, MaxTimeoutSeconds);

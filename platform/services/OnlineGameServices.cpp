@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/scene/Engine.h"
 #include "platform/services/HttpClient.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/FileSystem.h"
@@ -102,6 +103,12 @@ std::string OnlineGameServices::Open(const std::string& serverUrl, const std::st
         url.find('/', hostAt) != std::string::npos) {
         return "--server needs an http:// or https:// address with no path (http://127.0.0.1:8787), not \"" + serverUrl + "\"";
     }
+    // An engine reset clears the main-thread queue, the schedule's pump with it: it is posted again.
+    Engine::Get().AddResetHook([] {
+        OnlineGameServices& services = Shared();
+        services._pumpPosted = false;
+        services.PostPump();
+    });
     _serverUrl = url;
     _dataDir = dataDir;
     LoadAccount();
@@ -123,6 +130,7 @@ void OnlineGameServices::Close() {
     _board = {};
     _stats = {};
     _due.clear();
+    _pumpPosted = false;
     _backoff = FirstRetrySeconds;
     _inFlight = 0;
     ++_revision;
