@@ -11,7 +11,7 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/storage/PosixFileSystem.h"
+#include "platform/storage/FileSystem.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace Skarn::App {
@@ -50,7 +50,7 @@ std::string ReplayWorkspace::Prepare(const Platform::Recording& recording) {
     return {};
 }
 
-Platform::FileSystem& ReplayWorkspace::Files() { return Platform::PosixFileSystem::Default(); }
+Platform::FileSystem& ReplayWorkspace::Files() { return Platform::FileSystem::ProgramFiles(); }
 
 std::string ReplayWorkspace::RemoteSettingsPath() const {
     return _directory + "/" + std::string(Platform::RemoteSettings::FileName);

@@ -11,9 +11,9 @@ namespace Skarn::App {
 // The data directory a replay plays in: a fresh temporary directory holding the record the recording
 // started from (the preferences store, the game-services account and the remote settings), so a replay
 // never reads or changes the player's own record. Removed, with whatever the replay wrote, when the
-// workspace goes. It is on the POSIX file system (Files()), which the replay's stores must use too: in the
-// browser the platform's stores' medium is the page's localStorage, where the player's record lives,
-// while the POSIX calls reach the page's memory file system.
+// workspace goes. It is among the program's own files (Files(): Platform::FileSystem::ProgramFiles), which
+// the replay's stores must use too: the record's own medium may hold the player's record under the same
+// names.
 class ReplayWorkspace {
 public:
     ReplayWorkspace() = default;

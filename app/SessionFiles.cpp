@@ -9,14 +9,13 @@
 #include "platform/services/RemoteSettings.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/FileSystem.h"
-#include "platform/storage/PosixFileSystem.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace Skarn::App {
 namespace {
 // The file's text, or empty when there is none (an empty file is as good as none: the stores move
 // an unreadable file aside and start empty either way).
-std::string ReadIfThere(const std::string& path, Platform::FileSystem& files = Platform::PosixFileSystem::Default()) {
+std::string ReadIfThere(const std::string& path, Platform::FileSystem& files = Platform::FileSystem::ProgramFiles()) {
     std::string text;
     if (path.empty() || files.ReadFile(path, text) != 0) return {};
     return text;
@@ -55,8 +54,8 @@ void SessionFiles::FillHeader(const AppOptions& options, unsigned seed, Platform
     header.PlayedByBot = options.autoplay;
     header.Offline = options.offline;
     header.AdFillRate = options.adFillRate;
-    // The stores' files are in the platform's medium (the page's localStorage in the browser), as is a
-    // remote-settings file named or in the data directory; the published settings are among the content.
+    // The stores' files are in the record's medium, as is a remote-settings file named or in the data
+    // directory; the published settings are among the content.
     Platform::FileSystem& stores = Platform::FileSystem::Default();
     const std::string dataDir = DataDirectory(options);
     if (!dataDir.empty()) {
@@ -78,7 +77,7 @@ unsigned SessionFiles::SessionSeed(unsigned seed, std::string_view playerId) {
 }
 
 std::string SessionFiles::Write(const Platform::Recording& recording, const std::string& path) {
-    Platform::FileSystem& files = Platform::PosixFileSystem::Default();
+    Platform::FileSystem& files = Platform::FileSystem::ProgramFiles();
     const std::string directory = DirectoryOf(path);
     if (const int error = files.CreateDirectories(directory); error != 0) {
         return "cannot make the directory " + directory + ": " + std::strerror(error);
@@ -93,7 +92,7 @@ std::string SessionFiles::Write(const Platform::Recording& recording, const std:
 std::string SessionFiles::Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files,
                                int* readError) {
     std::string bytes;
-    Platform::FileSystem& medium = files != nullptr ? *files : Platform::PosixFileSystem::Default();
+    Platform::FileSystem& medium = files != nullptr ? *files : Platform::FileSystem::ProgramFiles();
     const int error = medium.ReadFile(path, bytes);
     if (readError != nullptr) *readError = error;
     if (error != 0) {

@@ -40,7 +40,7 @@ public:
     // Empty on success, else what failed.
     static std::string Write(const Platform::Recording& recording, const std::string& path);
     // Empty on success, else one sentence naming the file and what is wrong with it. files: the medium the
-    // file is in; null: the POSIX file system (a file named on the command line). The best run is in
+    // file is in; null: the program's own files (a file named on the command line). The best run is in
     // Platform::FileSystem::BinaryDefault(). readError (if given) is set to the errno value of the read,
     // 0 when the file was read (whether or not it could be played), so a caller can tell a missing file.
     static std::string Read(const std::string& path, Platform::Recording& recording, Platform::FileSystem* files = nullptr,

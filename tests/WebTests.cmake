@@ -16,12 +16,11 @@ set(SKARN_WEB_TEST_EXCLUDES
   # Death tests need fork.
   "/game/config/GameTest\\.cpp$")
 # Test cases left out by name: those that check their work ran on another thread (the browser build
-# runs it on the main loop: platform/backend/web/WebServiceThreadTest); those of the POSIX file medium,
+# runs it on the main loop: the service thread's own suite runs on both); those of the POSIX file medium,
 # which write or read the stores' files on disk themselves (the browser's stores live in localStorage:
 # platform/backend/web/LocalStorageFileSystemTest); those that capture the process's stdout and stderr,
 # which node's runtime writes past the C library.
 set(SKARN_WEB_TEST_EXCLUDED_CASES
-  ServiceThreadTest.JobsRunOnTheServiceThreadAtTheFirstFrameTheirMomentHasCome
   AdNetworkThreadTest.LoadsAnswerOnTheNetworkThreadAtTheFrameTheirLatencyHasPassed
   RemoteSettingsThreadTest.*
   CoreServicesTest.PostedTasksRunOnTheMainThreadAtTheStartOfALaterFrame

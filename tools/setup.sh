@@ -58,13 +58,13 @@ run_whole() {  # run_whole <build dir>
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 CHECK_FLAGS="-O1 -g1 -DNDEBUG"
 # The WebAssembly build in build-web/, and the static folder of the page in build-web/dist/.
-build_web() {
+build_web() {  # build_web [cmake options...]
   install_missing "${WEB_PACKAGES[@]}"
   if ! command -v npm >/dev/null 2>&1; then install_missing npm; fi
   # Debian's emscripten finds its optimizer's packages (acorn) in Debian's node folder.
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
   emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKARN_WERROR="${SKARN_WERROR:-OFF}" \
-    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF >/dev/null
+    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF "$@" >/dev/null
   cmake --build build-web -j"$(nproc)" --target skarn
   local module
   module=$(find build-web -name skarn.wasm -print | head -n 1)
@@ -73,6 +73,14 @@ build_web() {
     return 1
   fi
   node web/build-dist.mjs "$(dirname "$module")" build-web/dist
+}
+
+# The test programs compiled to WebAssembly and run whole under node (tests/WebTests.cmake), in the page's
+# build tree (configured with the tests): they share its libraries, so only the tests themselves compile.
+web_unit_tests() {
+  install_missing googletest  # its sources, compiled for WebAssembly with the tests
+  cmake --build build-web -j"$(nproc)"
+  ctest --test-dir build-web --output-on-failure
 }
 
 # The page in a real browser: headless chromium driven through the DevTools protocol (tests/web).
@@ -150,7 +158,8 @@ case "${1:-}" in
     build build
     ctest --test-dir build -j"$(nproc)" --output-on-failure
     run_whole build
-    build_web
+    build_web -DSKARN_BUILD_TESTS=ON
+    web_unit_tests
     web_tests
     # The checking builds compile lighter (-O1, line tables only): the checks do not need more, and it
     # keeps the whole command short on a two-core machine. The ASan build reads OpenGL's error flag after

@@ -2,14 +2,10 @@
 
 #include <csignal>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 
 #include "platform/core/Log.h"
-
-extern char** environ;
+#include "platform/core/SystemBrowser.h"
 
 namespace Platform {
 namespace {
@@ -21,29 +17,8 @@ bool s_quitRequested = false;
 volatile std::sig_atomic_t s_quitSignal = 0;
 void OnQuitSignal(int) { s_quitSignal = 1; }
 
-#if defined(__EMSCRIPTEN__)
-} // namespace
-// platform/backend/web/js/library_skarn_web.js: window.open in a new tab, without a reference back.
-extern "C" int skarn_web_open_url(const char* url);
-namespace {
-bool StartBrowser(const std::string& url) { return skarn_web_open_url(url.c_str()) != 0; }
-#else
-bool StartBrowser(const std::string& url) {
-    // Arguments go to xdg-open as they are: no shell sees the address.
-    char program[] = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program, argument.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-        Log::Warning("Application: could not start xdg-open to open an address");
-        return false;
-    }
-    return true;
-}
-#endif
-
 std::function<bool(const std::string&)>& Opener() {
-    static std::function<bool(const std::string&)> opener = StartBrowser;
+    static std::function<bool(const std::string&)> opener = SystemBrowser::Open;
     return opener;
 }
 

@@ -25,8 +25,7 @@ public:
     // Opens an http or https address in the browser; any other scheme is refused and logged.
     // Returns whether the address was handed on.
     static bool OpenURL(std::string_view url);
-    // Where accepted addresses go; the default starts xdg-open without a shell (in the browser build: a
-    // new tab).
+    // Where accepted addresses go; the default is the platform's browser (SystemBrowser::Open).
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 
     static void Quit();

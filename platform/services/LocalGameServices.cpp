@@ -10,7 +10,6 @@
 #include <random>
 
 #include "platform/core/Log.h"
-#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Time.h"
 #include "platform/serialization/JsonWriter.h"
 #include "platform/storage/AtomicFile.h"
@@ -44,8 +43,7 @@ constexpr const char* RivalNames[] = {"Ash", "Brin", "Cato", "Dara", "Esk", "Fen
 
 LocalGameServices::LocalGameServices(FileSystem* fileSystem)
     : _fileSystem(fileSystem != nullptr ? fileSystem : &FileSystem::Default()),
-      _utcClock(SystemUtcSeconds),
-      _self(std::make_shared<LocalGameServices*>(this)) {}
+      _utcClock(SystemUtcSeconds) {}
 
 LocalGameServices::~LocalGameServices() = default;
 
@@ -86,10 +84,7 @@ void LocalGameServices::Close() {
     _signedIn = false;
     _bestScores.clear();
     _unlocked.clear();
-    _pending.clear();
-    // A pump already queued finds nothing to deliver and stops; a new one may be posted at once.
-    _self = std::make_shared<LocalGameServices*>(this);
-    _pumpPosted = false;
+    _answers.Clear();
     _screen = Screen::None;
     _screenLeaderboard.clear();
     _toastText.clear();
@@ -239,38 +234,10 @@ void LocalGameServices::Save() {
 }
 
 void LocalGameServices::Schedule(double latency, std::function<void()> deliver) {
-    _pending.push_back({Time::RealtimeSinceStartup() + latency, std::move(deliver)});
-    PostPump();
+    _answers.ScheduleAt(Time::RealtimeSinceStartup() + latency, std::move(deliver));
 }
 
-void LocalGameServices::PostPump() {
-    if (_pumpPosted) return;
-    _pumpPosted = true;
-    std::weak_ptr<LocalGameServices*> self = _self;
-    MainThreadQueue::Post([self] {
-        if (const auto alive = self.lock()) {
-            LocalGameServices& services = **alive;
-            services._pumpPosted = false;
-            services.DeliverDueAnswers();
-            if (!services._pending.empty()) services.PostPump();
-        }
-    });
-}
-
-void LocalGameServices::DeliverDueAnswers() {
-    const double now = Time::RealtimeSinceStartup();
-    // Answers may make new requests: take the due ones out first, then run them in request order.
-    std::vector<PendingAnswer> due;
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->dueRealtime <= now) {
-            due.push_back(std::move(*it));
-            it = _pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (PendingAnswer& answer : due) answer.deliver();
-}
+void LocalGameServices::DeliverDueAnswers() { _answers.RunDue(Time::RealtimeSinceStartup()); }
 
 void LocalGameServices::Authenticate(std::function<void(bool)> onAnswer) {
     Schedule(AuthenticationLatency, [this, onAnswer = std::move(onAnswer)] {

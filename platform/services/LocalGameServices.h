@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/services/JobSchedule.h"
 #include "platform/storage/FileSystem.h"
 
 namespace Platform {
@@ -19,7 +20,8 @@ namespace Platform {
 //
 // It behaves as the game expects of the real SDKs: calls are made on the main thread and answer later on
 // the main thread, at the first frame at which their latency of real time (Time::RealtimeSinceStartup,
-// the fixed frame time in headless runs) has passed, so seeded headless runs repeat exactly. Offline,
+// the fixed frame time in headless runs) has passed, in the order they fall due (a JobSchedule), so seeded
+// headless runs repeat exactly. Offline,
 // sign-in fails. Unlocks and scores reported while signed out are dropped, as a real service rejects them;
 // a repeated unlock changes nothing. A new unlock shows a short toast; the leaderboard and achievements
 // screens are open until closed. What the screens and the toast show is offered here for the overlay that
@@ -122,13 +124,13 @@ public:
     std::optional<std::int64_t> BestScore(const std::string& leaderboardId) const;
     std::optional<std::int64_t> UnlockTime(const std::string& achievementId) const;
     std::size_t UnlockedCount() const { return _unlocked.size(); }
-    std::size_t PendingAnswers() const { return _pending.size(); }
+    std::size_t PendingAnswers() const { return _answers.PendingCount(); }
     const std::string& FilePath() const { return _path; }
     // The exact text a save writes for the account.
     std::string SerializedText() const;
 
-    // Runs the answers whose latency has passed. Called on the main thread at the start of each frame
-    // while answers are pending (the stand-in posts itself to the main-thread queue).
+    // Runs the answers whose latency has passed, in the order they fall due. Called on the main thread at the
+    // start of each frame while answers are pending (the schedule posts itself to the main-thread queue).
     void DeliverDueAnswers();
 
     // "2026-12-23T15:40:00Z" and back (nullopt for any other text).
@@ -140,13 +142,7 @@ private:
     static constexpr std::size_t UtcTextSize = 32;
     static std::size_t WriteUtc(std::int64_t secondsSince1970, char (&text)[UtcTextSize]);
 
-    struct PendingAnswer {
-        double dueRealtime;
-        std::function<void()> deliver;
-    };
-
     void Schedule(double latency, std::function<void()> deliver);
-    void PostPump();
     bool Load(const std::string& content);
     void MoveAside(const std::string& why);
     void Save();
@@ -171,10 +167,7 @@ private:
     std::uint32_t _rivalSeed = 1;
     std::function<std::int64_t()> _utcClock;
 
-    std::vector<PendingAnswer> _pending;
-    bool _pumpPosted = false;
-    // Posted pumps hold this weakly, so a stand-in destroyed with a pump still queued is never touched.
-    std::shared_ptr<LocalGameServices*> _self;
+    JobSchedule _answers{"the game services"};
 
     Screen _screen = Screen::None;
     std::string _screenLeaderboard;

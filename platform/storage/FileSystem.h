@@ -12,13 +12,23 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // Where this platform keeps the stores' files: the POSIX file system on the desktop, the page's
-    // localStorage in the browser (platform/backend/web/LocalStorageFileSystem).
+    // The media a platform offers (backend/desktop/DefaultFileSystem, backend/web/DefaultFileSystem); the
+    // code above chooses by what a file is, never by platform.
+    //
+    // The player's record: the stores' files of the data directory (the preferences store, the
+    // game-services account, a remote-settings file there). It lasts across sessions: the POSIX file system
+    // on the desktop, the page's localStorage in the browser.
     static FileSystem& Default();
-    // Where this platform keeps the binary files of the data directory (the best run's recording) beside
-    // the stores': the POSIX file system on the desktop; in the browser the page's localStorage too, each
-    // file as the Base64 text of its bytes (storage/Base64FileSystem), as the storage keeps text only.
+    // The binary files kept beside the record (the best run's recording), in the record's medium: as they
+    // are on the desktop, as the Base64 text of their bytes in the browser (storage/Base64FileSystem), whose
+    // storage keeps text only.
     static FileSystem& BinaryDefault();
+    // The program's own files: the content it ships with and the files it makes for itself (a replay's
+    // workspace, a recording named on the command line or kept for a fault). Never a place the record is
+    // looked for where the platform keeps it elsewhere: the POSIX file system on the desktop (where it is
+    // the record's medium too), the module's memory file system in the browser, which lasts as long as the
+    // page.
+    static FileSystem& ProgramFiles();
 
     // mkdir -p with owner-only permissions for the directories it makes.
     virtual int CreateDirectories(const std::string& path) = 0;

@@ -32,9 +32,10 @@ public:
     // The process-wide store the game uses. The app opens it once at start.
     static PreferencesStore& Shared();
 
-    // $XDG_DATA_HOME/skarn when XDG_DATA_HOME is an absolute path, else $HOME/.local/share/skarn (HOME
-    // from the environment, else the password database); empty when there is no home at all. In the
-    // browser build: "/skarn" (the file names become localStorage keys there).
+    // The platform's (backend/*/DefaultDataDirectory.cpp). On the desktop $XDG_DATA_HOME/skarn when
+    // XDG_DATA_HOME is an absolute path, else $HOME/.local/share/skarn (HOME from the environment, else the
+    // password database); empty when there is no home at all. In the browser build: "/skarn" (the file
+    // names become localStorage keys there).
     static std::string DefaultDataDirectory();
 
     // Opens the store in dataDir (empty: DefaultDataDirectory()): makes the directory if missing and reads

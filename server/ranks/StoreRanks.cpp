@@ -29,7 +29,9 @@ std::optional<BoardPage> StoreRanks::Around(std::string_view board, std::int64_t
     }
     std::int64_t size = _store.BoardSize(board);
     AroundWindow window = WindowAround(position->second, size, limit);
-    return PageFrom(size, window.First, _store.BoardRange(board, window.First, window.Count));
+    const std::int64_t before = position->second - window.First;
+    const std::int64_t after = window.Count - before - 1;
+    return PageFrom(size, window.First, _store.BoardWindow(board, position->first, position->second, before, after));
 }
 
 std::optional<std::int64_t> StoreRanks::RankOf(std::string_view board, std::int64_t playerId) {

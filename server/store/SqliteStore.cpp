@@ -510,6 +510,40 @@ std::optional<std::pair<BoardEntry, std::int64_t>> SqliteStore::BoardPosition(st
     return std::make_pair(std::move(entry), position);
 }
 
+std::vector<BoardEntry> SqliteStore::BoardWindow(std::string_view board, const BoardEntry& entry, std::int64_t,
+                                                 std::int64_t before, std::int64_t after) {
+    // Four short walks of the board's index from the entry: the ties ahead of it, the higher scores, the
+    // ties behind it, the lower scores. None reads more rows than it returns (but for ties of one score).
+    auto connection = Borrow();
+    auto walk = [&](const char* sql, const char* purpose, std::int64_t limit, std::vector<BoardEntry>& into) {
+        if (limit <= 0) return;
+        auto& rows = connection->Prepared(sql, purpose)
+                         .BindText(1, board)
+                         .Bind(2, entry.Score)
+                         .Bind(3, entry.ReachedAtMs)
+                         .Bind(4, entry.SubmissionId)
+                         .Bind(5, limit);
+        while (rows.Step()) into.push_back(EntryFrom(rows));
+    };
+    std::vector<BoardEntry> ahead;  // nearest first
+    walk(ENTRY_SELECT "WHERE e.board = ?1 AND e.score = ?2 AND (e.reached_at < ?3 OR (e.reached_at = ?3 AND "
+                      "e.submission_id < ?4)) ORDER BY e.reached_at DESC, e.submission_id DESC LIMIT ?5",
+         "reads the ties ahead of an entry", before, ahead);
+    walk(ENTRY_SELECT "WHERE e.board = ?1 AND e.score > ?2 "
+                      "ORDER BY e.score ASC, e.reached_at DESC, e.submission_id DESC LIMIT ?5",
+         "reads the entries ahead of an entry", before - static_cast<std::int64_t>(ahead.size()), ahead);
+    std::vector<BoardEntry> window(ahead.rbegin(), ahead.rend());
+    window.push_back(entry);
+    std::vector<BoardEntry> behind;
+    walk(ENTRY_SELECT "WHERE e.board = ?1 AND e.score = ?2 AND (e.reached_at > ?3 OR (e.reached_at = ?3 AND "
+                      "e.submission_id > ?4)) ORDER BY e.reached_at ASC, e.submission_id ASC LIMIT ?5",
+         "reads the ties behind an entry", after, behind);
+    walk(ENTRY_SELECT "WHERE e.board = ?1 AND e.score < ?2" BOARD_ORDER "LIMIT ?5",
+         "reads the entries behind an entry", after - static_cast<std::int64_t>(behind.size()), behind);
+    window.insert(window.end(), behind.begin(), behind.end());
+    return window;
+}
+
 std::vector<BoardEntry> SqliteStore::BoardEntries(std::string_view board, const std::vector<std::int64_t>& playerIds) {
     std::vector<BoardEntry> entries;
     auto connection = Borrow();

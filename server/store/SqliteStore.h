@@ -39,6 +39,8 @@ public:
     std::vector<BoardEntry> BoardRange(std::string_view board, std::int64_t offset, std::int64_t limit) override;
     std::optional<std::pair<BoardEntry, std::int64_t>> BoardPosition(std::string_view board,
                                                                      std::int64_t playerId) override;
+    std::vector<BoardEntry> BoardWindow(std::string_view board, const BoardEntry& entry, std::int64_t position,
+                                        std::int64_t before, std::int64_t after) override;
     std::vector<BoardEntry> BoardEntries(std::string_view board, const std::vector<std::int64_t>& playerIds) override;
     void ForEachBoardEntry(const std::function<void(const std::vector<BoardEntry>&)>& batch) override;
     bool UnlockAchievement(std::int64_t playerId, std::string_view achievementId, std::int64_t nowMs) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -146,6 +147,15 @@ public:
     // The player's entry and 0-based position on the board; empty when the player has no run on it.
     virtual std::optional<std::pair<BoardEntry, std::int64_t>> BoardPosition(std::string_view board,
                                                                              std::int64_t playerId) = 0;
+    // The entries just ahead of and behind entry (found at 0-based position), in board order, entry
+    // among them: at most before ahead and after behind. The default reads BoardRange; a store whose
+    // offsets cost their length (SQLite) reads from the entry outwards instead.
+    virtual std::vector<BoardEntry> BoardWindow(std::string_view board, const BoardEntry& entry, std::int64_t position,
+                                                std::int64_t before, std::int64_t after) {
+        (void)entry;
+        const std::int64_t first = std::max<std::int64_t>(0, position - before);
+        return BoardRange(board, first, position - first + 1 + after);
+    }
     // The entries of the given players (those that have one), in no particular order: a ranks cache that
     // keeps only ids and scores fills names and runs from it.
     virtual std::vector<BoardEntry> BoardEntries(std::string_view board, const std::vector<std::int64_t>& playerIds) = 0;

@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,13 @@
 #include "game/ui/PanelMainMenu.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/loop/FrameSource.h"
 #include "platform/replay/Recording.h"
 #include "platform/replay/SessionRecorder.h"
+#include "platform/services/ServiceThread.h"
 #include "platform/storage/DataDirectoryLock.h"
 #include "platform/ui/RectTransform.h"
 #include "support/FailingWritesFileSystem.h"
@@ -318,37 +321,58 @@ TEST_F(ReplayRunTest, ASecondInstanceOnTheDataDirectoryIsToldAndExitsButAReplayP
     EXPECT_EQ(afterwards.exitCode, 0) << afterwards.output;
 }
 
+// What throws at a boundary of the frame's work (a main-thread task; a service's job, which on the desktop
+// runs on the service's thread and is carried back to the main thread) leaves a replay of the session up
+// to it, and the game goes on.
 TEST_F(ReplayRunTest, AFaultLeavesAReplayOfTheSessionUpToIt) {
-    Skarn::App::AppOptions app;
-    app.dataDir = dir + "/data";
-    Platform::SessionRecorder recorder;
-    Skarn::App::SessionFiles::FillHeader(app, 5, recorder.Header());
-    recorder.AttachClock();
-    Skarn::App::GameBoot boot;
-    Skarn::App::BootOptions options;
-    options.Seed = 5;
-    options.DataDir = app.dataDir;
-    ASSERT_EQ(boot.Start(options), "");
-    Platform::FrameLoop& loop = boot.Loop();
-    recorder.Attach(loop);
-    std::string path;
-    {
-        Skarn::App::SessionKeeper keeper(recorder, app.dataDir);
-        loop.AddObserver(keeper);
-        loop.Run(300);
-        Platform::MainThreadQueue::Post([] { throw std::runtime_error("a fault"); });
-        loop.Run(400);
-        path = keeper.FaultReplayPath();
-        loop.RemoveObserver(keeper);
+    Platform::ServiceThread service{"test-service"};
+    const struct {
+        const char* name;
+        std::function<void()> inject;
+        const char* note;
+    } faults[] = {
+        {"a main-thread task", [] { Platform::MainThreadQueue::Post([] { throw std::runtime_error("a fault"); }); },
+         "fault: A main-thread task threw"},
+        {"a service's job", [&] { service.Schedule(0.0, [] { throw std::runtime_error("a fault"); }); },
+         "fault: A job of test-service threw"},
+    };
+    for (const auto& c : faults) {
+        SCOPED_TRACE(c.name);
+        Skarn::App::AppOptions app;
+        app.dataDir = dir + "/data-" + std::to_string(&c - faults);
+        Platform::SessionRecorder recorder;
+        Skarn::App::SessionFiles::FillHeader(app, 5, recorder.Header());
+        recorder.AttachClock();
+        Skarn::App::GameBoot boot;
+        Skarn::App::BootOptions options;
+        options.Seed = 5;
+        options.DataDir = app.dataDir;
+        ASSERT_EQ(boot.Start(options), "");
+        Platform::FrameLoop& loop = boot.Loop();
+        recorder.Attach(loop);
+        std::string path;
+        int framesAfter = 0;
+        {
+            Skarn::App::SessionKeeper keeper(recorder, app.dataDir);
+            loop.AddObserver(keeper);
+            loop.Run(300);
+            c.inject();
+            const int before = Platform::Time::FrameCount();
+            loop.Run(400);
+            framesAfter = Platform::Time::FrameCount() - before;
+            path = keeper.FaultReplayPath();
+            loop.RemoveObserver(keeper);
+        }
+        recorder.Detach();
+        boot.Shutdown();
+        EXPECT_EQ(framesAfter, 100) << "the game goes on after the fault, to frame 400";
+        ASSERT_FALSE(path.empty());
+        Platform::Recording fault;
+        ASSERT_EQ(Skarn::App::SessionFiles::Read(path, fault), "");
+        EXPECT_EQ(fault.FrameCount, 301u) << "the session up to the end of the frame of the fault";
+        EXPECT_EQ(fault.Note, c.note);
+        ExpectReplaysToItsState(path, Skarn::App::StateHash::Text(fault.StateHash));
     }
-    recorder.Detach();
-    boot.Shutdown();
-    ASSERT_FALSE(path.empty());
-    Platform::Recording fault;
-    ASSERT_EQ(Skarn::App::SessionFiles::Read(path, fault), "");
-    EXPECT_EQ(fault.FrameCount, 301u) << "the session up to the end of the frame of the fault";
-    EXPECT_EQ(fault.Note, "fault: A main-thread task threw");
-    ExpectReplaysToItsState(path, Skarn::App::StateHash::Text(fault.StateHash));
 }
 
 // The best run's recording gives way to the record: when a new best cannot be written, the older one

@@ -135,8 +135,36 @@ TEST_F(StoreTest, TheBoardOrdersByScoreThenByWhoReachedItFirst) {
         const bool present = std::any_of(around->Rows.begin(), around->Rows.end(),
                                          [&](const RankedRow& row) { return row.Entry.PlayerId == c.player; });
         EXPECT_TRUE(present);
+        // The same rows, in the same order, as that stretch of the whole board.
+        const auto whole = ranks.Top(Board, 10);
+        for (const auto& row : around->Rows) {
+            EXPECT_EQ(row.Entry.PlayerId, whole.Rows[static_cast<std::size_t>(row.Rank - 1)].Entry.PlayerId) << row.Rank;
+        }
     }
     EXPECT_FALSE(ranks.Around(Board, Player("Nobody"), 5));
+}
+
+TEST_F(StoreTest, AroundAPlayerAmongTiesIsTheBoardsOwnStretch) {
+    // Scores with many ties, reached at times out of id order.
+    std::vector<std::int64_t> players;
+    for (int i = 0; i < 40; ++i) {
+        players.push_back(Player("T" + std::to_string(i)));
+        Accept(players.back(), (i % 4) * 10, 1000 + (i * 7919) % 97);
+    }
+    StoreRanks ranks(*store);
+    const auto whole = ranks.Top(Board, 100);
+    ASSERT_EQ(whole.Rows.size(), 40u);
+    for (std::int64_t player : players) {
+        for (std::int64_t limit : {1, 4, 7, 40}) {
+            const auto around = ranks.Around(Board, player, limit);
+            ASSERT_TRUE(around);
+            ASSERT_EQ(around->Rows.size(), static_cast<std::size_t>(limit));
+            for (const auto& row : around->Rows) {
+                ASSERT_EQ(row.Entry.PlayerId, whole.Rows[static_cast<std::size_t>(row.Rank - 1)].Entry.PlayerId)
+                    << "player " << player << " limit " << limit << " rank " << row.Rank;
+            }
+        }
+    }
 }
 
 TEST_F(StoreTest, AStoreOfANewerSchemaIsRefusedAndLeftAsItIs) {

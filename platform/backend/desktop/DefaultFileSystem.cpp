@@ -3,8 +3,9 @@
 
 namespace Platform {
 
-// The desktop keeps the stores' files on the POSIX file system.
+// The desktop keeps everything on the POSIX file system.
 FileSystem& FileSystem::Default() { return PosixFileSystem::Default(); }
 FileSystem& FileSystem::BinaryDefault() { return PosixFileSystem::Default(); }
+FileSystem& FileSystem::ProgramFiles() { return PosixFileSystem::Default(); }
 
 } // namespace Platform

@@ -31,6 +31,8 @@ public:
     AudioDevice& Audio() override { return _audio; }
 
 private:
+    // The platform's offscreen context (backend/desktop/HeadlessContext.cpp: EGL; the browser's has none).
+    // CreateContext returns an empty string on success, else what failed; DestroyContext undoes any part.
     std::string CreateContext();
     void DestroyContext();
 

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/storage/Base64FileSystem.h"
-
 extern "C" {
 // platform/backend/web/js/library_skarn_web.js
 char* skarn_storage_get(const char* key, int* length);
@@ -13,13 +11,6 @@ int skarn_storage_remove(const char* key);
 }
 
 namespace Platform {
-
-FileSystem& FileSystem::Default() { return LocalStorageFileSystem::Shared(); }
-
-FileSystem& FileSystem::BinaryDefault() {
-    static Base64FileSystem fileSystem(LocalStorageFileSystem::Shared());
-    return fileSystem;
-}
 
 LocalStorageFileSystem& LocalStorageFileSystem::Shared() {
     static LocalStorageFileSystem fileSystem;

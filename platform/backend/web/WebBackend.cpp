@@ -19,9 +19,6 @@ constexpr const char* CanvasSelector = "#canvas";
 constexpr double FixedDrawIntervalMilliseconds = 15.0;
 // Mouse events this soon after a touch are the browser's copies of it.
 constexpr double TouchMouseQuietMilliseconds = 1000.0;
-// The stick counts as pressed past this share of its travel, and as released below half of it.
-constexpr double StickPressed = 0.5;
-constexpr double StickReleased = 0.25;
 
 Key MapKey(const char* key) {
     struct Entry {
@@ -63,7 +60,8 @@ bool IsCoarsePointer() {
 
 std::unique_ptr<Backend> MakeWindowBackend(const WindowOptions& options) { return std::make_unique<WebBackend>(options); }
 
-WebBackend::WebBackend(WindowOptions options) : _options(std::move(options)) {}
+WebBackend::WebBackend(WindowOptions options)
+    : _options(std::move(options)), _frameClock(_options.FixedFrameDelta) {}
 
 WebBackend::~WebBackend() {
     if (_callbacksSet) {
@@ -198,16 +196,16 @@ EM_BOOL WebBackend::OnTouch(int eventType, const EmscriptenTouchEvent* event, vo
         const auto y = static_cast<float>(touch.targetY);
         switch (eventType) {
             case EMSCRIPTEN_EVENT_TOUCHSTART:
-                backend->Queue({EventKind::PointerDown, Key::Other, x, y, backend->TouchPointerId(touch.identifier, true)});
+                backend->Queue({EventKind::PointerDown, Key::Other, x, y, backend->_touches.Down(touch.identifier)});
                 break;
             case EMSCRIPTEN_EVENT_TOUCHMOVE:
-                backend->Queue({EventKind::PointerMove, Key::Other, x, y, backend->TouchPointerId(touch.identifier, false)});
+                backend->Queue({EventKind::PointerMove, Key::Other, x, y, backend->_touches.Find(touch.identifier)});
                 break;
             case EMSCRIPTEN_EVENT_TOUCHEND:
             case EMSCRIPTEN_EVENT_TOUCHCANCEL: {
-                const int id = backend->TouchPointerId(touch.identifier, false);
+                const int id = backend->_touches.Find(touch.identifier);
                 backend->Queue({EventKind::PointerUp, Key::Other, x, y, id});
-                backend->ForgetTouch(id);
+                backend->_touches.Release(id);
                 break;
             }
             default: break;
@@ -266,27 +264,6 @@ EM_BOOL WebBackend::OnFocusChange(int eventType, const EmscriptenFocusEvent*, vo
     return false;
 }
 
-int WebBackend::TouchPointerId(long identifier, bool starting) {
-    for (std::size_t i = 0; i < _touchIdentifiers.size(); ++i) {
-        if (_touchInUse[i] && _touchIdentifiers[i] == identifier) return static_cast<int>(i) + 1;
-    }
-    if (!starting) return static_cast<int>(_touchIdentifiers.size()) + 1;  // an unknown finger: its own id
-    for (std::size_t i = 0; i < _touchIdentifiers.size(); ++i) {
-        if (!_touchInUse[i]) {
-            _touchInUse[i] = true;
-            _touchIdentifiers[i] = identifier;
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return static_cast<int>(_touchIdentifiers.size()) + 1;
-}
-
-void WebBackend::ForgetTouch(int id) {
-    if (id >= 1 && static_cast<std::size_t>(id) <= _touchIdentifiers.size()) {
-        _touchInUse[static_cast<std::size_t>(id) - 1] = false;
-    }
-}
-
 void WebBackend::UpdateSize() {
     _sizeChanged = false;
     double cssWidth = 0.0, cssHeight = 0.0;
@@ -324,10 +301,10 @@ void WebBackend::PollGamepads() {
     for (int pad = 0; pad < count; ++pad) {
         EmscriptenGamepadEvent state;
         auto& held = _buttonsHeld[static_cast<std::size_t>(pad)];
-        int& stick = _stickDirection[static_cast<std::size_t>(pad)];
+        StickKeys& stick = _sticks[static_cast<std::size_t>(pad)];
         if (emscripten_get_gamepad_status(pad, &state) != EMSCRIPTEN_RESULT_SUCCESS || !state.connected) {
             held.fill(false);
-            stick = 0;
+            stick.Reset();
             continue;
         }
         const int buttons = std::min(state.numButtons, GamepadButtons);
@@ -339,14 +316,7 @@ void WebBackend::PollGamepads() {
             held[static_cast<std::size_t>(b)] = down;
         }
         if (state.numAxes > 0) {
-            const double value = state.axis[0];
-            const int direction = value <= -StickPressed ? -1 : value >= StickPressed ? 1 : 0;
-            if (direction != 0 && stick == 0) Input::PushKeyDown(direction < 0 ? Key::Left : Key::Right);
-            if (direction != 0) {
-                stick = direction;
-            } else if (value > -StickReleased && value < StickReleased) {
-                stick = 0;
-            }
+            if (const Key key = stick.Update(state.axis[0]); key != Key::Other) Input::PushKeyDown(key);
         }
     }
 }
@@ -374,7 +344,7 @@ void WebBackend::PollEvents() {
             case EventKind::FocusLost:
                 // Buttons and fingers held while the focus goes will not send their ups to us.
                 Input::ReleaseAllPointers();
-                _touchInUse.fill(false);
+                _touches.ReleaseAll();
                 Application::OnFocus().Raise(false);
                 break;
         }
@@ -384,18 +354,7 @@ void WebBackend::PollEvents() {
     Input::SetScreenSize(static_cast<float>(_drawableWidth), static_cast<float>(_drawableHeight));
 }
 
-float WebBackend::NextFrameDelta() {
-    if (_options.FixedFrameDelta > 0.0f) return _options.FixedFrameDelta;
-    const double now = emscripten_get_now();
-    if (!_hasFrameTime) {
-        _hasFrameTime = true;
-        _lastFrameMilliseconds = now;
-        return 1.0f / 60.0f;
-    }
-    const auto delta = static_cast<float>((now - _lastFrameMilliseconds) / 1000.0);
-    _lastFrameMilliseconds = now;
-    return delta;
-}
+float WebBackend::NextFrameDelta() { return _frameClock.Next(emscripten_get_now() / 1000.0); }
 
 bool WebBackend::WantsDrawing() {
     if (_options.FixedFrameDelta <= 0.0f) return true;

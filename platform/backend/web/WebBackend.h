@@ -6,8 +6,11 @@
 #include <string>
 
 #include "platform/loop/Backend.h"
+#include "platform/loop/FrameClock.h"
 #include "platform/backend/web/WebAudioDevice.h"
 #include "platform/core/Input.h"
+#include "platform/core/StickKeys.h"
+#include "platform/core/TouchSlots.h"
 
 namespace Platform {
 
@@ -76,10 +79,9 @@ private:
     void UpdateSize();
     void ToggleFullscreen();
     void PollGamepads();
-    int TouchPointerId(long identifier, bool starting);
-    void ForgetTouch(int id);
 
     WindowOptions _options;
+    FrameClock _frameClock;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
     bool _callbacksSet = false;
     int _drawableWidth = 1;
@@ -92,14 +94,11 @@ private:
     bool _fullscreenAsked = false;
     std::array<QueuedEvent, QueueCapacity> _queue{};
     std::size_t _queued = 0;
-    std::array<long, Input::MaxHeldPointers - 1> _touchIdentifiers{};
-    std::array<bool, Input::MaxHeldPointers - 1> _touchInUse{};
+    TouchSlots _touches;
     static constexpr int MaxGamepads = 4;
     static constexpr int GamepadButtons = 17;
     std::array<std::array<bool, GamepadButtons>, MaxGamepads> _buttonsHeld{};
-    std::array<int, MaxGamepads> _stickDirection{};
-    bool _hasFrameTime = false;
-    double _lastFrameMilliseconds = 0.0;
+    std::array<StickKeys, MaxGamepads> _sticks{};
     double _lastDrawnMilliseconds = -1.0e9;
     double _lastTouchMilliseconds = -1.0e9;
     bool _drawNext = false;

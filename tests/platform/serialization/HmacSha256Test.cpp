@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,18 @@ TEST(HmacSha256, EveryFlippedBitOfTheDataOrTheKeyIsSeen) {
     // Empty key and data are valid input with a digest of their own.
     const HmacSha256::Digest empty = HmacSha256::Compute({}, {});
     EXPECT_EQ(Hex(empty), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+}
+
+// Both builds refuse what the other could not take: the browser's call counts bytes in an int. The spans
+// are longer than their buffer, which is safe only because nothing past the check reads them.
+TEST(HmacSha256, AKeyOrMessageLongerThanAnIntIsRefusedOnEveryPlatform) {
+    const std::vector<std::uint8_t> small = BytesOf("small");
+    const std::size_t tooLong = static_cast<std::size_t>(INT_MAX) + 1;
+    const std::span<const std::uint8_t> longSpan(small.data(), tooLong);
+    HmacSha256::Digest out{};
+    EXPECT_FALSE(HmacSha256::Compute(small, longSpan, out)) << "message";
+    EXPECT_FALSE(HmacSha256::Compute(longSpan, small, out)) << "key";
+    EXPECT_EQ(HmacSha256::Compute(small, longSpan), HmacSha256::Digest{});
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/core/Time.h"
 #include "platform/services/LocalGameServices.h"
@@ -77,6 +80,26 @@ TEST_F(LocalGameServicesTest, AuthenticationAnswersOnTheFirstFrameItsLatencyHasP
     EXPECT_TRUE(services.IsSignedIn());
     EXPECT_EQ(services.PendingAnswers(), 0u);
     EXPECT_TRUE(nlohmann::json::parse(FileText())["signedIn"].get<bool>()) << "the account file holds the sign-in";
+}
+
+// Answers that fall due within one frame come in the order they fall due, not the order they were asked
+// for; and an answer that throws is a fault like any other, after which the answers go on.
+TEST_F(LocalGameServicesTest, AnswersComeInDueOrderAndAThrowingOneStopsNone) {
+    ASSERT_TRUE(SignIn());
+    std::vector<std::string> order;
+    services.Authenticate([&](bool) { order.push_back("sign-in"); });  // due in 0.4 s
+    services.LoadScores("board", {}, [&](std::vector<LocalGameServices::ScoreEntry>) {
+        order.push_back("scores");  // due in 0.25 s
+        throw std::runtime_error("the scores' handler broke");
+    });
+    services.LoadScores("board", {}, [&](std::vector<LocalGameServices::ScoreEntry>) { order.push_back("more scores"); });
+    Step(2, 0.5f);  // both latencies pass within one frame
+    EXPECT_EQ(order, (std::vector<std::string>{"scores", "more scores", "sign-in"}));
+    EXPECT_EQ(CountLogged(Platform::LogType::Exception), 1);
+    EXPECT_EQ(services.PendingAnswers(), 0u);
+    services.Authenticate([&](bool) { order.push_back("again"); });
+    for (int i = 0; i < 60 && order.size() < 4; ++i) Step();
+    EXPECT_EQ(order.back(), "again");
 }
 
 TEST_F(LocalGameServicesTest, OfflineSignInFailsAndNothingIsRecorded) {

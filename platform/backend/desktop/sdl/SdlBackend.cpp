@@ -48,16 +48,12 @@ Key MapButton(Uint8 button) {
         default: return Key::Other;
     }
 }
-
-// The stick counts as pressed past this share of its travel, and as released below half of it, so a
-// stick held near the edge does not flicker.
-constexpr int StickPressed = 16000;
-constexpr int StickReleased = 8000;
 } // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options) { return std::make_unique<SdlBackend>(options); }
 
-SdlBackend::SdlBackend(WindowOptions options) : _options(std::move(options)) {}
+SdlBackend::SdlBackend(WindowOptions options)
+    : _options(std::move(options)), _frameClock(_options.FixedFrameDelta) {}
 
 SdlBackend::~SdlBackend() {
     if (_context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
@@ -176,8 +172,9 @@ void SdlBackend::PollEvents() {
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: Application::OnFocus().Raise(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        // Buttons held while the focus goes will not send their ups to us.
+                        // Buttons and fingers held while the focus goes will not send their ups to us.
                         Input::ReleaseAllPointers();
+                        _touches.ReleaseAll();
                         Application::OnFocus().Raise(false);
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
@@ -225,16 +222,16 @@ void SdlBackend::PollEvents() {
                 break;
             case SDL_FINGERDOWN:
                 Input::PushPointerDown(event.tfinger.x * drawableW(), event.tfinger.y * drawableH(),
-                                       TouchPointerId(static_cast<long long>(event.tfinger.fingerId), true));
+                                       _touches.Down(static_cast<long long>(event.tfinger.fingerId)));
                 break;
             case SDL_FINGERMOTION:
                 Input::PushPointerMove(event.tfinger.x * drawableW(), event.tfinger.y * drawableH(),
-                                       TouchPointerId(static_cast<long long>(event.tfinger.fingerId), false));
+                                       _touches.Find(static_cast<long long>(event.tfinger.fingerId)));
                 break;
             case SDL_FINGERUP: {
-                const int id = TouchPointerId(static_cast<long long>(event.tfinger.fingerId), false);
+                const int id = _touches.Find(static_cast<long long>(event.tfinger.fingerId));
                 Input::PushPointerUp(event.tfinger.x * drawableW(), event.tfinger.y * drawableH(), id);
-                ForgetTouch(id);
+                _touches.Release(id);
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
@@ -244,39 +241,14 @@ void SdlBackend::PollEvents() {
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                    const int value = event.caxis.value;
-                    const int direction = value <= -StickPressed ? -1 : value >= StickPressed ? 1 : 0;
-                    if (direction != 0 && _stickDirection == 0) Input::PushKeyDown(direction < 0 ? Key::Left : Key::Right);
-                    if (direction != 0) {
-                        _stickDirection = direction;
-                    } else if (value > -StickReleased && value < StickReleased) {
-                        _stickDirection = 0;
-                    }
+                    const Key key = _stick.Update(static_cast<double>(event.caxis.value) / SDL_JOYSTICK_AXIS_MAX);
+                    if (key != Key::Other) Input::PushKeyDown(key);
                 }
                 break;
             default: break;
         }
     }
     Input::SetScreenSize(drawableW(), drawableH());
-}
-
-int SdlBackend::TouchPointerId(long long fingerId, bool starting) {
-    for (std::size_t i = 0; i < _touchFingers.size(); ++i) {
-        if (_touchInUse[i] && _touchFingers[i] == fingerId) return static_cast<int>(i) + 1;
-    }
-    if (!starting) return static_cast<int>(_touchFingers.size()) + 1;  // an unknown finger: its own id
-    for (std::size_t i = 0; i < _touchFingers.size(); ++i) {
-        if (!_touchInUse[i]) {
-            _touchInUse[i] = true;
-            _touchFingers[i] = fingerId;
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return static_cast<int>(_touchFingers.size()) + 1;
-}
-
-void SdlBackend::ForgetTouch(int id) {
-    if (id >= 1 && static_cast<std::size_t>(id) <= _touchFingers.size()) _touchInUse[static_cast<std::size_t>(id) - 1] = false;
 }
 
 void SdlBackend::OpenController(int deviceIndex) {
@@ -317,16 +289,7 @@ bool SdlBackend::TakeRedrawRequest() {
 void SdlBackend::WaitForEvents(int timeoutMilliseconds) { SDL_WaitEventTimeout(nullptr, timeoutMilliseconds); }
 
 float SdlBackend::NextFrameDelta() {
-    if (_options.FixedFrameDelta > 0.0f) return _options.FixedFrameDelta;
-    const Clock::time_point now = Clock::now();
-    if (!_hasFrameTime) {
-        _hasFrameTime = true;
-        _lastFrame = now;
-        return 1.0f / 60.0f;
-    }
-    const float delta = std::chrono::duration<float>(now - _lastFrame).count();
-    _lastFrame = now;
-    return delta;
+    return _frameClock.Next(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
 }
 
 void SdlBackend::Present() {

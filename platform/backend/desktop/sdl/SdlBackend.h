@@ -4,8 +4,11 @@
 #include <string>
 
 #include "platform/loop/Backend.h"
+#include "platform/loop/FrameClock.h"
 #include "platform/backend/desktop/sdl/SdlAudioDevice.h"
 #include "platform/core/Input.h"
+#include "platform/core/StickKeys.h"
+#include "platform/core/TouchSlots.h"
 
 namespace Platform {
 
@@ -44,12 +47,11 @@ private:
     void SetPaused(bool paused);
     void ToggleFullscreen();
     // The small id of a finger (1 and up), given a new one when starting.
-    int TouchPointerId(long long fingerId, bool starting);
-    void ForgetTouch(int id);
     void OpenController(int deviceIndex);
     void CloseController(int instanceId);
 
     WindowOptions _options;
+    FrameClock _frameClock;
     bool _sdlStarted = false;
     void* _window = nullptr;   // SDL_Window*
     void* _context = nullptr;  // SDL_GLContext
@@ -59,12 +61,9 @@ private:
     int _drawableHeight = 0;
     bool _paused = false;
     bool _redrawRequested = false;
-    std::array<long long, Input::MaxHeldPointers - 1> _touchFingers{};
-    std::array<bool, Input::MaxHeldPointers - 1> _touchInUse{};
+    TouchSlots _touches;
     std::array<void*, 4> _controllers{};  // SDL_GameController*
-    int _stickDirection = 0;
-    bool _hasFrameTime = false;
-    Clock::time_point _lastFrame{};
+    StickKeys _stick;
     Clock::time_point _lastPace{};
     SdlAudioDevice _audio;
 };

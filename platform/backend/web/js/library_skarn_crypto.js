@@ -1,4 +1,4 @@
-// The cipher calls of the browser build (platform/backend/web/WebCipher.cpp), over the bundled
+// The cipher calls of the browser build (platform/backend/web/CryptoPrimitives.cpp), over the bundled
 // SkarnCrypto script (SkarnCrypto.entry.js, put before the module's code with --pre-js). Each call copies
 // its inputs out of the WebAssembly memory, runs synchronously and writes its result back; a failure
 // (bad padding, a library error) returns -1, writes nothing and says why on stderr.

@@ -9,6 +9,7 @@
 #include "platform/backend/ScreenshotWriter.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
+#include "platform/core/TouchSlots.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 
@@ -160,6 +161,24 @@ TEST_F(SdlBackendTest, PointersKeepTheirIdsFromDownToUp) {
     EXPECT_FALSE(Input::GetKeyDown(Key::Other));
     PushKey(SDLK_F11);  // and back
     backend->PollEvents();
+}
+
+// Fingers held while the focus goes send no ups: their ids are free again, or every finger lost so would
+// keep one until new touches all shared the overflow id.
+TEST_F(SdlBackendTest, FingersHeldWhenTheFocusGoesGiveTheirIdsBack) {
+    Input::ReleaseAllPointers();  // what earlier tests left held
+    for (SDL_FingerID finger = 1; finger <= Platform::TouchSlots::Count; ++finger) {
+        PushFinger(SDL_FINGERDOWN, 0.5f, 0.5f, 600 + finger);
+    }
+    backend->PollEvents();
+    ASSERT_EQ(Input::HeldPointerCount(), static_cast<std::size_t>(Platform::TouchSlots::Count));
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushFinger(SDL_FINGERDOWN, 0.5f, 0.5f, 700);
+    backend->PollEvents();
+    ASSERT_EQ(Input::PointerDownCount(), 1u);
+    EXPECT_EQ(Input::PointerDown(0).id, 1);
+    EXPECT_EQ(Input::HeldPointerCount(), 1u);
 }
 
 TEST_F(SdlBackendTest, WindowEventsBecomeApplicationEvents) {

@@ -1,5 +1,5 @@
 // The browser build starts no threads (they would need cross-origin isolation): the services' work runs
-// on the main loop (WebServiceThread.cpp), so there is never a thread to stop.
+// on the main loop (JobThread.cpp), so there is never a thread to stop.
 #include "platform/core/WorkerThreads.h"
 
 namespace Platform {
