@@ -231,6 +231,7 @@ std::optional<int> GameSession::Start() {
             return 2;
         }
         _options.playerId = online.PlayerId();
+        online.SetOffline(options.offline);
         online.SetMessageListener([](const std::string& text) { Platform::LocalGameServices::Shared().ShowMessage(text); });
     }
     const unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
