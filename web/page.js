@@ -107,19 +107,18 @@
     return { args, replayUrl, server };
   }
 
-  // The game-services server to play with: the one the query names, else this site when it is one (it
-  // answers GET /v1/info as skarn-server), else none (the device's own services). A replay plays without.
+  // The game-services server to play with: the one the query names, else this site when it is one
+  // (skarn-server marks the page's files with X-Skarn-Api), else none (the device's own services). A
+  // replay plays without.
   async function chooseServer(parsed) {
     if (parsed.server !== undefined || parsed.replayUrl || parsed.args.includes('--replay')) return parsed.server || null;
     const controller = new AbortController();
     const timer = setTimeout(() => controller.abort(), 3000);
     try {
-      const response = await fetch('/v1/info', { cache: 'no-store', signal: controller.signal });
-      if (!response.ok) return null;
-      const info = await response.json();
-      return info && info.service === 'skarn-server' ? location.origin : null;
+      const response = await fetch('/', { method: 'HEAD', cache: 'no-store', signal: controller.signal });
+      return response.ok && response.headers.get('X-Skarn-Api') === '/v1' ? location.origin : null;
     } catch (e) {
-      return null;  // offline, or a plain static host
+      return null;  // offline, or the site cannot be reached
     } finally {
       clearTimeout(timer);
     }

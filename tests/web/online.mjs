@@ -56,8 +56,10 @@ const count = (text, what) => text.split(what).length - 1;
 test('the page signs in with its own server, keeps the token over a reload, and its best run is ranked', async () => {
   const game = await GamePage.open(browser);
   try {
-    await game.goto(`${origin}/?autoplay&fixed&frames=120&summary&seed=1`);
-    assert.equal(await game.waitForEnd(), 'exited', await game.message());
+    // At the game's own pace (three seconds), so that the sign-in answers within the session.
+    await game.goto(`${origin}/?autoplay&frames=180&summary&seed=1`);
+    const signedUp = await game.waitForEnd();
+    assert.equal(signedUp, 'exited', `${await game.message()}\n${game.console.map((l) => l.text).join('\n')}`);
     const first = JSON.parse(await game.summary());
     // The sign-in answers after the few frames: the account is then kept in localStorage.
     await game.page.waitForFunction(() => Object.keys(localStorage).some((key) => /online-account/.test(key)),
@@ -70,10 +72,14 @@ test('the page signs in with its own server, keeps the token over a reload, and 
     assert.ok(!JSON.stringify(first).includes('skt_'), 'the token reached the summary');
     assert.equal(count(serverLog, 'POST /v1/players 201'), 1);
 
-    // The reload plays as that player: no new one, and its best run reaches the board.
-    await game.goto(`${origin}/?autoplay&fixed&frames=4000&summary&seed=5`);
-    assert.equal(await game.waitForEnd(), 'exited', await game.message());
-    assert.equal(JSON.parse(await game.summary()).signedIn, true);
+    // The reload plays as that player (no new one). Its session ends fast, maybe before its best run's
+    // answer: what is not decided waits in localStorage, and the next visit finishes it.
+    for (const visit of ['fixed&frames=4000&seed=5', 'frames=180&seed=6']) {
+      await game.goto(`${origin}/?autoplay&summary&${visit}`);
+      const ended = await game.waitForEnd();
+      assert.equal(ended, 'exited', `${await game.message()}\n${game.console.map((l) => l.text).join('\n')}`);
+      assert.equal(JSON.parse(await game.summary()).signedIn, true, visit);
+    }
     let board = null;
     for (let i = 0; i < 100 && !(board && board.size === 1); ++i) {
       board = await (await fetch(`${origin}/v1/boards/${BOARD}/top`)).json();
@@ -82,7 +88,8 @@ test('the page signs in with its own server, keeps the token over a reload, and 
     assert.equal(board.size, 1, `the best run was not ranked: ${serverLog}`);
     assert.equal(count(serverLog, 'POST /v1/players 201'), 1, 'the reload made a new player');
     assert.ok(!serverLog.includes('skt_'), 'the server logged a token');
-    for (const line of game.errors) assert.fail(line);
+    // Requests cut short by the test's own navigations (ERR_ABORTED) are not the page's errors.
+    for (const line of game.errors.filter((l) => !/ERR_ABORTED/.test(l))) assert.fail(line);
   } finally {
     await game.close();
   }
