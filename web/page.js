@@ -115,7 +115,10 @@
     const controller = new AbortController();
     const timer = setTimeout(() => controller.abort(), 3000);
     try {
-      const response = await fetch('/', { method: 'HEAD', cache: 'no-store', signal: controller.signal });
+      // build.json is one of the page's own files (the service worker may answer it from its cache, with
+      // the headers of the site it came from). Read whole: a response left unread is logged as aborted.
+      const response = await fetch('build.json', { cache: 'no-store', signal: controller.signal });
+      await response.text();
       return response.ok && response.headers.get('X-Skarn-Api') === '/v1' ? location.origin : null;
     } catch (e) {
       return null;  // offline, or the site cannot be reached

@@ -88,8 +88,7 @@ test('the page signs in with its own server, keeps the token over a reload, and 
     assert.equal(board.size, 1, `the best run was not ranked: ${serverLog}`);
     assert.equal(count(serverLog, 'POST /v1/players 201'), 1, 'the reload made a new player');
     assert.ok(!serverLog.includes('skt_'), 'the server logged a token');
-    // Requests cut short by the test's own navigations (ERR_ABORTED) are not the page's errors.
-    for (const line of game.errors.filter((l) => !/ERR_ABORTED/.test(l))) assert.fail(line);
+    for (const line of game.errors) assert.fail(line);
   } finally {
     await game.close();
   }
