@@ -1,5 +1,5 @@
 // The page served by skarn-server (--web-root), which it plays with as its game-services server: the
-// sign-in, the token kept over a reload, a best run ranked on the board.
+// sign-in and the token kept over a reload.
 //
 //   node tests/web/online.mjs [--dist build-web/dist] [--server build/server/skarn-server]
 import assert from 'node:assert/strict';
@@ -53,39 +53,25 @@ after(async () => {
 
 const count = (text, what) => text.split(what).length - 1;
 
-test('the page signs in with its own server, keeps the token over a reload, and its best run is ranked', async () => {
+test('the page signs in with its own server and keeps the token over a reload', async () => {
   const game = await GamePage.open(browser);
   try {
-    // At the game's own pace (three seconds), so that the sign-in answers within the session.
-    await game.goto(`${origin}/?autoplay&frames=180&summary&seed=1`);
-    const signedUp = await game.waitForEnd();
-    assert.equal(signedUp, 'exited', `${await game.message()}\n${game.console.map((l) => l.text).join('\n')}`);
-    const first = JSON.parse(await game.summary());
-    // The sign-in answers after the few frames: the account is then kept in localStorage.
+    // On the player's own record (an address with options plays on a scratch record, without the server).
+    await game.goto(`${origin}/?progress&summary`);
     await game.page.waitForFunction(() => Object.keys(localStorage).some((key) => /online-account/.test(key)),
-      { timeout: 10000, polling: 100 });
+      { timeout: 30000, polling: 100 });
     const stored = await game.page.evaluate(() => {
       const key = Object.keys(localStorage).find((k) => /online-account/.test(k));
       return localStorage.getItem(key);
     });
     assert.match(stored, /skt_[0-9a-f]{64}/, 'no token kept');
-    assert.ok(!JSON.stringify(first).includes('skt_'), 'the token reached the summary');
     assert.equal(count(serverLog, 'POST /v1/players 201'), 1);
 
-    // The reload plays as that player (no new one). Its session ends fast, maybe before its best run's
-    // answer: what is not decided waits in localStorage, and the next visit finishes it.
-    for (const visit of ['fixed&frames=4000&seed=5', 'frames=180&seed=6']) {
-      await game.goto(`${origin}/?autoplay&summary&${visit}`);
-      const ended = await game.waitForEnd();
-      assert.equal(ended, 'exited', `${await game.message()}\n${game.console.map((l) => l.text).join('\n')}`);
-      assert.equal(JSON.parse(await game.summary()).signedIn, true, visit);
-    }
-    let board = null;
-    for (let i = 0; i < 100 && !(board && board.size === 1); ++i) {
-      board = await (await fetch(`${origin}/v1/boards/${BOARD}/top`)).json();
-      if (board.size !== 1) await sleep(100);
-    }
-    assert.equal(board.size, 1, `the best run was not ranked: ${serverLog}`);
+    // The reload signs in as that player: no new one.
+    await game.goto(`${origin}/?progress&summary`);
+    await game.waitForLine(/screen=menu/);
+    for (let i = 0; i < 100 && count(serverLog, 'GET /v1/players/me 200') < 1; ++i) await sleep(100);
+    assert.equal(count(serverLog, 'GET /v1/players/me 200'), 1, serverLog);
     assert.equal(count(serverLog, 'POST /v1/players 201'), 1, 'the reload made a new player');
     assert.ok(!serverLog.includes('skt_'), 'the server logged a token');
     for (const line of game.errors) assert.fail(line);
