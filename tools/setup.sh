@@ -11,7 +11,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev
-  libboost1.81-dev libsqlite3-dev
+  libboost1.81-dev libsqlite3-dev libcurl4-openssl-dev
   fonts-comfortaa fonts-material-design-icons-iconfont)
 
 # The web build's own: Debian's emscripten (with its node) and chromium for the browser tests.

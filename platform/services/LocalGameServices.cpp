@@ -377,6 +377,11 @@ std::vector<LocalGameServices::AchievementEntry> LocalGameServices::Achievements
     return entries;
 }
 
+void LocalGameServices::ShowMessage(std::string_view text) {
+    _toastText.assign(text);
+    _toastUntil = Time::RealtimeSinceStartup() + ToastDuration;
+}
+
 const std::string& LocalGameServices::ToastText() const {
     static const std::string none;
     return Time::RealtimeSinceStartup() < _toastUntil ? _toastText : none;

@@ -111,7 +111,9 @@ public:
     // The player's entry (when there is one) among the seeded rivals, best first.
     std::vector<ScoreEntry> Leaderboard(const std::string& leaderboardId) const;
     std::vector<AchievementEntry> Achievements() const;
-    // The toast of the latest new unlock while it shows, else empty.
+    // Shows text as the toast for ToastDuration (an outside service's news, such as a run's rank).
+    void ShowMessage(std::string_view text);
+    // The toast of the latest new unlock or message while it shows, else empty.
     const std::string& ToastText() const;
     // The length of the longest toast the known achievements can show (for room kept in advance).
     std::size_t LongestToastLength() const { return _longestToast; }
