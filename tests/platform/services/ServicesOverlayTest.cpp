@@ -112,24 +112,14 @@ TEST_F(ServicesOverlayTest, ScreensShowRowsWithThePlayerMarkedAndLockedAchieveme
     services.ShowLeaderboard("board");
     Step();
     ASSERT_TRUE(overlay->IsScreenShown());
-    EXPECT_EQ(overlay->ScreenTitle(), "Leaderboard");
-    ASSERT_EQ(overlay->ScreenRowCount(), static_cast<std::size_t>(LocalGameServices::RivalCount) + 1);
-    const Row* player = nullptr;
-    for (std::size_t i = 0; i < overlay->ScreenRowCount(); ++i) {
-        const Row& row = overlay->ScreenRow(i);
-        EXPECT_TRUE(row.Object->IsActiveInHierarchy());
-        EXPECT_EQ(row.BadgeText->GetText(), std::to_string(i + 1)) << "ranked top down";
-        if (!row.Marked) continue;
-        EXPECT_EQ(player, nullptr) << "one row is the player's";
-        player = &row;
-    }
-    ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->Title->GetText(), "You");
-    EXPECT_EQ(player->Value->GetText(), "640");
-    const std::size_t rank = std::stoul(player->BadgeText->GetText());
-    EXPECT_EQ(overlay->ScreenProgress(), "Your rank: " + std::to_string(rank) + " of 5");
-    const Row& rival = overlay->ScreenRow(rank == 1 ? 1 : 0);
-    EXPECT_NE(player->Background->GetColor(), rival.Background->GetColor()) << "the player's row stands out";
+    EXPECT_EQ(overlay->ScreenTitle(), LocalGameServices::DeviceBoardTitle) << "no server: said so";
+    ASSERT_EQ(overlay->ScreenRowCount(), 1u) << "no invented rivals";
+    const Row& player = overlay->ScreenRow(0);
+    EXPECT_TRUE(player.Marked);
+    EXPECT_EQ(player.BadgeText->GetText(), "1");
+    EXPECT_EQ(player.Title->GetText(), "You");
+    EXPECT_EQ(player.Value->GetText(), "640");
+    EXPECT_EQ(overlay->ScreenProgress(), "1 run kept on this device");
 
     services.UnlockAchievement("b");
     services.ShowAchievements();
