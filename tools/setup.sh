@@ -12,6 +12,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev
   libboost1.81-dev libsqlite3-dev libcurl4-openssl-dev
+  postgresql-15 redis-server libpq-dev libhiredis-dev
   fonts-comfortaa fonts-material-design-icons-iconfont)
 
 # The web build's own: Debian's emscripten (with its node) and chromium for the browser tests.
@@ -49,7 +50,12 @@ run_whole() {  # run_whole <build dir>
   local program
   for program in "$1"/tests/*_tests; do
     echo "Running $program whole"
-    "$program" --gtest_brief=1
+    if [ "$(basename "$program")" = server_tests ]; then
+      # The server's tests need their throwaway PostgreSQL cluster (ctest starts it as a fixture).
+      bash tests/server/services.sh run "$program" --gtest_brief=1
+    else
+      "$program" --gtest_brief=1
+    fi
   done
 }
 

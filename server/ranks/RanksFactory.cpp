@@ -1,5 +1,6 @@
 #include "server/ranks/RanksFactory.h"
 
+#include "server/ranks/RedisRanks.h"
 #include "server/ranks/StoreRanks.h"
 
 namespace Server {
@@ -8,7 +9,14 @@ std::unique_ptr<Ranks> OpenRanks(const std::string& url, Store& store) {
     if (url.empty() || url == "store") {
         return std::make_unique<StoreRanks>(store);
     }
-    throw StoreError("unknown --ranks URL \"" + url + "\" (this build knows none but the store's own ranks)");
+    if (url.rfind("redis://", 0) == 0) {
+        try {
+            return std::make_unique<RedisRanks>(RedisAddress::Parse(url), store);
+        } catch (const std::invalid_argument& error) {
+            throw StoreError(error.what());
+        }
+    }
+    throw StoreError("unknown --ranks URL \"" + url + "\": use redis://HOST:PORT");
 }
 
 } // namespace Server

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "server/store/PostgresStore.h"
 #include "server/store/SqliteStore.h"
 
 namespace Server {
@@ -20,7 +21,10 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
         }
         return std::make_unique<SqliteStore>(path.string());
     }
-    throw StoreError("unknown --store URL \"" + spec + "\": use sqlite:PATH");
+    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0) {
+        return std::make_unique<PostgresStore>(spec);
+    }
+    throw StoreError("unknown --store URL \"" + spec + "\": use sqlite:PATH or postgresql://...");
 }
 
 } // namespace Server
