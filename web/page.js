@@ -49,8 +49,27 @@
     const args = [];
     const ignored = [];
     let replayUrl = null;
+    let server;  // undefined: the page's own server when it is one; null: none
     for (const [name, value] of new URLSearchParams(search)) {
-      if (name === 'replay') {
+      if (name === 'server') {
+        const v = value.toLowerCase();
+        if (v === '' || OFF.includes(v)) {
+          server = null;
+          continue;
+        }
+        let url;
+        try {
+          url = new URL(value, location.href);
+        } catch (e) {
+          return { error: `skarn: server needs the address of a game-services server, or 0, not "${value}"` };
+        }
+        // The page's policy lets it connect to its own site only.
+        if (url.origin !== location.origin) {
+          return { error: `skarn: the server ${url.origin} is another site; the page talks to its own site ` +
+            `(${location.origin}) only` };
+        }
+        server = url.origin;
+      } else if (name === 'replay') {
         if (value === 'best') {
           args.push('--replay', 'best');
           continue;
@@ -85,7 +104,25 @@
       console.warn(`Skarn: query parameters ${ignored.join(', ')} are not options of the game; ` +
         `it takes ${SWITCHES.concat(VALUED).join(', ')}, replay`);
     }
-    return { args, replayUrl };
+    return { args, replayUrl, server };
+  }
+
+  // The game-services server to play with: the one the query names, else this site when it is one (it
+  // answers GET /v1/info as skarn-server), else none (the device's own services). A replay plays without.
+  async function chooseServer(parsed) {
+    if (parsed.server !== undefined || parsed.replayUrl || parsed.args.includes('--replay')) return parsed.server || null;
+    const controller = new AbortController();
+    const timer = setTimeout(() => controller.abort(), 3000);
+    try {
+      const response = await fetch('/v1/info', { cache: 'no-store', signal: controller.signal });
+      if (!response.ok) return null;
+      const info = await response.json();
+      return info && info.service === 'skarn-server' ? location.origin : null;
+    } catch (e) {
+      return null;  // offline, or a plain static host
+    } finally {
+      clearTimeout(timer);
+    }
   }
 
   function hasWebGL2() {
@@ -289,7 +326,10 @@
     let wasm;
     let data;
     try {
-      [wasm, data] = await Promise.all([compileModule(progress), downloadData(progress), loadScript('skarn.js')]);
+      let server;
+      [wasm, data, , server] = await Promise.all([compileModule(progress), downloadData(progress), loadScript('skarn.js'),
+        chooseServer(parsed)]);
+      if (server) parsed.args.push('--server', server);
     } catch (error) {
       console.error(error);
       fail(`The game's files could not be loaded (${error.message}).\nCheck the connection and reload the page.`);

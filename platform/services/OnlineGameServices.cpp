@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -83,6 +84,7 @@ struct OnlineGameServices::Pending {
     std::string board;
     std::int64_t submissionId = 0;  // 0: not yet taken by the server
     bool inFlight = false;
+    double keptAt = 0.0;  // wall seconds when this session kept it (0: kept by an earlier session)
 };
 
 OnlineGameServices& OnlineGameServices::Shared() {
@@ -446,6 +448,7 @@ void OnlineGameServices::SubmitBestRun(const std::string& board, std::string rec
     pending->server = _serverUrl;
     pending->playerId = sessionPlayerId;
     pending->board = board;
+    pending->keptAt = WallSeconds();
     // The recording first, its description after: a description always names a whole recording.
     if (!WriteWhole(FileSystem::BinaryDefault(), _dataDir, _dataDir + "/" + std::string(PendingRunFileName), pending->recording)) {
         Log::Warning("Online: the best run cannot be kept until it is sent; it is sent now only");
@@ -529,6 +532,11 @@ void OnlineGameServices::PollPending() {
             const std::string status = body.is_object() ? body.value("status", std::string()) : std::string();
             if (status == "accepted") {
                 const int rank = body.contains("rank") && body["rank"].is_number_integer() ? body["rank"].get<int>() : 0;
+                if (polled->keptAt > 0.0) {
+                    char seconds[32];
+                    std::snprintf(seconds, sizeof seconds, "%.2f", WallSeconds() - polled->keptAt);
+                    Log::Info(std::string("Online: the best run was ranked ") + seconds + " s after its game over");
+                }
                 FinishAccepted(polled->board, rank);
                 return;
             }
