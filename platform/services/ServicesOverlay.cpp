@@ -266,12 +266,17 @@ void ServicesOverlay::FillRow(std::size_t index, int rank, const std::string& na
     row.Value->SetColor(Ink);
 }
 
+void ServicesOverlay::SetBoard(const OnlineGameServices::Board* board) {
+    _board = board;
+    Refresh();
+}
+
 void ServicesOverlay::FillLeaderboard(std::size_t& count) {
     const std::string& boardId = _services->OpenLeaderboardId();
-    if (_online != nullptr && _online->IsOpen()) {
+    if (_board != nullptr || (_online != nullptr && _online->IsOpen())) {
         // The server's board: its top rows, then those around the player that the top does not hold.
         _screenTitle->SetText("Leaderboard");
-        const OnlineGameServices::Board& board = _online->CurrentBoard();
+        const OnlineGameServices::Board& board = _board != nullptr ? *_board : _online->CurrentBoard();
         int lastRank = 0;
         for (const auto* part : {&board.Top, &board.Around}) {
             for (const OnlineGameServices::BoardRow& entry : *part) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/loop/SystemWindow.h"
+#include "platform/services/OnlineGameServices.h"
 #include "platform/scene/Script.h"
 
 namespace Platform {
@@ -10,7 +11,6 @@ namespace Platform {
 class GameObject;
 class Image;
 class LocalGameServices;
-class OnlineGameServices;
 class RectTransform;
 class Text;
 
@@ -39,6 +39,11 @@ public:
     static ServicesOverlay* Create(LocalGameServices& services, OnlineGameServices* online = nullptr);
 
     void LateUpdate() override;
+
+    // Shows board on the leaderboard screen in place of the server client's (not owned; it outlives the
+    // screen; the screen follows its changes after Refresh). Null: the client's again, or the device's.
+    void SetBoard(const OnlineGameServices::Board* board);
+    void Refresh() { _shownRevision = ~0u; }
 
     // SystemWindow: shown while a native dialog is open.
     bool IsShown() const override;
@@ -87,6 +92,7 @@ private:
 
     LocalGameServices* _services = nullptr;
     OnlineGameServices* _online = nullptr;
+    const OnlineGameServices::Board* _board = nullptr;
     unsigned _shownOnlineRevision = ~0u;
     GameObject* _dialogLayer = nullptr;
     Text* _dialogMessage = nullptr;
