@@ -45,6 +45,8 @@ constexpr float RowsBottom = CardHeight - 230.0f;
 constexpr float RowWidth = CardWidth - 100.0f;
 constexpr float RowGap = 18.0f;
 constexpr float RowMaxPitch = 168.0f;
+constexpr float TitleSize = 80.0f;
+constexpr float TitleWidth = 860.0f;
 
 GameObject* Box(GameObject* parent, const char* name) {
     GameObject* object = GameObject::Create(name, &parent->GetTransform());
@@ -108,7 +110,7 @@ void ServicesOverlay::Build() {
     _screenCard = card->GetComponent<RectTransform>();
     _screenCard->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {CardWidth, CardHeight});
     Fill(card, Panel, 56.0f);
-    _screenTitle = Label(card, "Title", 80.0f, Ink);
+    _screenTitle = Label(card, "Title", TitleSize, Ink);
     _screenTitle->GetGameObject().GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 50.0f}, {880.0f, 110.0f});
     _screenProgress = Label(card, "Progress", 44.0f, Muted);
     _screenProgress->GetGameObject().GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 160.0f}, {880.0f, 60.0f});
@@ -266,6 +268,14 @@ void ServicesOverlay::FillRow(std::size_t index, int rank, const std::string& na
     row.Value->SetColor(Ink);
 }
 
+void ServicesOverlay::SetTitle(std::string_view title) {
+    // A title longer than the card is shrunk to its width rather than cut: it says what the rows are.
+    _screenTitle->SetFontSize(TitleSize);
+    _screenTitle->SetText(title);
+    const float width = _screenTitle->PreferredWidth();
+    if (width > TitleWidth) _screenTitle->SetFontSize(TitleSize * TitleWidth / width);
+}
+
 void ServicesOverlay::SetBoard(const OnlineGameServices::Board* board) {
     _board = board;
     Refresh();
@@ -275,7 +285,7 @@ void ServicesOverlay::FillLeaderboard(std::size_t& count) {
     const std::string& boardId = _services->OpenLeaderboardId();
     if (_board != nullptr || (_online != nullptr && _online->IsOpen())) {
         // The server's board: its top rows, then those around the player that the top does not hold.
-        _screenTitle->SetText("Leaderboard");
+        SetTitle("Leaderboard");
         const OnlineGameServices::Board& board = _board != nullptr ? *_board : _online->CurrentBoard();
         int lastRank = 0;
         for (const auto* part : {&board.Top, &board.Around}) {
@@ -293,7 +303,7 @@ void ServicesOverlay::FillLeaderboard(std::size_t& count) {
         return;
     }
     // No server: only what this device holds, and said so.
-    _screenTitle->SetText(std::string(LocalGameServices::DeviceBoardTitle));
+    SetTitle(LocalGameServices::DeviceBoardTitle);
     const auto entries = _services->Leaderboard(boardId);
     for (const auto& entry : entries) {
         if (count == MaxRows) break;
@@ -319,7 +329,7 @@ void ServicesOverlay::RefreshScreen() {
     if (screen == LocalGameServices::Screen::Leaderboard) {
         FillLeaderboard(count);
     } else if (screen == LocalGameServices::Screen::Achievements) {
-        _screenTitle->SetText("Achievements");
+        SetTitle("Achievements");
         const auto entries = _services->Achievements();
         std::size_t unlocked = 0;
         for (const auto& entry : entries) {

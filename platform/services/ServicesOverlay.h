@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/loop/SystemWindow.h"
 #include "platform/services/OnlineGameServices.h"
@@ -87,6 +88,7 @@ private:
     void ShowRows(std::size_t count, bool valueBesideTitle);
     void SetProgress(const std::string& figure, float fraction);
 
+    void SetTitle(std::string_view title);
     void FillLeaderboard(std::size_t& count);
     void FillRow(std::size_t index, int rank, const std::string& name, const std::string& value, bool own);
 
