@@ -64,6 +64,8 @@ const char* UsageText() {
            "  --replay FILE          play a recording instead of live input and check that it ends in the\n"
            "                         same state (exit code 1 if not); \"best\" plays the best run kept in\n"
            "                         the data directory. With --headless it runs as fast as it can\n"
+           "  --scratch-record       play on a fresh record that is thrown away at the end (the data\n"
+           "                         directory's record is neither read nor written)\n"
            "  --player-id ID         the signed-in player of the online services (they set it): recorded\n"
            "                         with the session and mixed into its seed, so a run stays its player's\n"
            "  --server URL           play with the game-services server at URL (http://127.0.0.1:8787): sign-in,\n"
@@ -99,6 +101,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             o.progress = true;
         } else if (arg == "--mute") {
             o.mute = true;
+        } else if (arg == "--scratch-record") {
+            o.scratchRecord = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {
@@ -193,6 +197,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (result.error.empty() && !o.serverUrl.empty() && !o.playerId.empty()) {
         result.error = "--server signs the player in and sets the player id; leave out --player-id";
+    }
+    if (result.error.empty() && !o.serverUrl.empty() && o.scratchRecord) {
+        // The account is part of the record: a thrown-away record would make a new player each time.
+        result.error = "--scratch-record plays on a record thrown away at the end; leave out --server";
     }
     return result;
 }

@@ -34,6 +34,9 @@ struct AppOptions {
     // live input ("best": the best run kept in the data directory).
     std::string recordFile;
     std::string replayFile;
+    // Play on a fresh record in a temporary directory, thrown away at the end: the player's record is
+    // neither read nor written (the page's sessions whose options come from its address).
+    bool scratchRecord = false;
     // The online services' id of the signed-in player (set by them; empty: nobody signed in). It goes into
     // the recording and the session's random seed, which binds a recorded run to its player.
     std::string playerId;

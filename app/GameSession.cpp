@@ -162,6 +162,7 @@ struct GameSession::Parts {
     // A replay plays a recording back in place of the live input, clock and time steps; every other
     // session is recorded in memory (for the best run, a fault, and --record).
     bool replaying = false;
+    bool scratch = false;  // a live session on a fresh record in workspace, thrown away at the end
     Platform::Recording recording;
     ReplayWorkspace workspace;
     std::optional<Platform::SessionPlayer> player;
@@ -201,9 +202,23 @@ std::optional<int> GameSession::Start() {
             return 1;
         }
     }
-    // One writer per record: taken before anything of the record is read. A replay plays in a workspace
-    // of its own and never touches the record, so it is not held back.
-    if (!p.replaying) {
+    // A scratch record: a fresh data directory of the session's own, in the workspace's medium, which
+    // goes with the session; the data directory named or the user's is never opened.
+    p.scratch = !p.replaying && options.scratchRecord;
+    AppOptions live = options;
+    if (p.scratch) {
+        if (const std::string error = p.workspace.Prepare(Platform::Recording{}); !error.empty()) {
+            std::fprintf(stderr, "skarn: %s\n", error.c_str());
+            _parts.reset();
+            return 1;
+        }
+        live.dataDir = p.workspace.Directory();
+        Platform::Log::Info("Records: this session plays on a fresh record that is thrown away at its end (" +
+                            live.dataDir + ")");
+    }
+    // One writer per record: taken before anything of the record is read. A replay and a session on a
+    // scratch record play in a workspace of their own and never touch the record, so they are not held back.
+    if (!p.replaying && !p.scratch) {
         if (const std::string dataDir = SessionFiles::DataDirectory(options); !dataDir.empty()) {
             switch (p.lock.Acquire(dataDir)) {
                 case Platform::DataDirectoryLock::Outcome::Held:
@@ -231,19 +246,21 @@ std::optional<int> GameSession::Start() {
             return 2;
         }
         _options.playerId = online.PlayerId();
+        online.SetOffline(options.offline);
         online.SetMessageListener([](const std::string& text) { Platform::LocalGameServices::Shared().ShowMessage(text); });
     }
     const unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     if (p.replaying) {
         p.player.emplace(p.recording).AttachClock();
     } else {
-        SessionFiles::FillHeader(options, seed, p.recorder.emplace().Header());
+        SessionFiles::FillHeader(live, seed, p.recorder.emplace().Header());
         p.recorder->AttachClock();
     }
 
-    if (const std::string error = p.boot.Start(p.replaying ? ReplayBootOptions(options, p.recording, p.workspace)
-                                                           : BootOptionsFrom(options, SessionFiles::SessionSeed(seed, options.playerId)));
-        !error.empty()) {
+    BootOptions boot = p.replaying ? ReplayBootOptions(options, p.recording, p.workspace)
+                                   : BootOptionsFrom(live, SessionFiles::SessionSeed(seed, options.playerId));
+    if (p.scratch) boot.StoreFiles = &ReplayWorkspace::Files();
+    if (const std::string error = p.boot.Start(boot); !error.empty()) {
         std::fprintf(stderr, "skarn: %s\n", error.c_str());
         _parts.reset();
         return 1;
@@ -252,7 +269,8 @@ std::optional<int> GameSession::Start() {
     if (p.player) p.player->Attach(loop);
     if (p.recorder) p.recorder->Attach(loop);
     if (p.recorder) {
-        SessionKeeper& keeper = p.keeper.emplace(*p.recorder, SessionFiles::DataDirectory(options));
+        SessionKeeper& keeper = p.keeper.emplace(*p.recorder, SessionFiles::DataDirectory(live),
+                                                 p.scratch ? &ReplayWorkspace::Files() : nullptr);
         loop.AddObserver(keeper);
         // The record comes first: when there is no room to save it, the best run's recording gives way.
         Platform::PreferencesStore::Shared().SetRoomMaker([&keeper] { return keeper.DropBestRun(); });
@@ -349,7 +367,7 @@ int GameSession::Finish() {
     if (p.recorder) p.recorder->Detach();
     if (p.keeper) {
         loop.RemoveObserver(*p.keeper);
-        if (p.keeper->BestRunsKept() > 0) {
+        if (p.keeper->BestRunsKept() > 0 && !p.scratch) {
             Platform::Log::Info("Replays: this session's best run is kept in " + SessionFiles::DataDirectory(options) + "/" +
                                 SessionFiles::BestRunFileName + " (watch it with skarn --replay best)");
         }

@@ -94,6 +94,7 @@ web_tests() {
   install_missing "${WEB_TEST_PACKAGES[@]}"
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   node tests/web/run.mjs --dist build-web/dist --desktop build/app/skarn
+  node tests/web/online.mjs --dist build-web/dist --server build/server/skarn-server
 }
 
 fuzz() {

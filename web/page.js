@@ -7,16 +7,32 @@
 // --replay (at the recorded pace, or as fast as it goes with ?fixed). ?replay=best plays the best run
 // kept in this browser.
 //
-// State for people and for tests: <html data-state> is "loading", "running", "exited" or "failed", and
-// data-exit-code holds the game's exit code once it has ended.
+// The player's record has one writer: the tab that plays holds a Web Lock named after it. A second tab
+// says the game is open in another tab and offers to play here instead; then the first tab saves, stops
+// and says the game moved. Every option of the address except mute, summary and progress (which change
+// nothing the game does) plays on a scratch record that is thrown away at the end, as a replay does: a
+// link someone sends cannot spend the player's gems or claim their daily gems.
+//
+// State for people and for tests: <html data-state> is "loading", "running", "exited", "failed" or
+// "elsewhere" (the game is played in another tab), and data-exit-code holds the game's exit code once it
+// has ended.
 'use strict';
 
 (() => {
   // Query parameters that are switches (?autoplay, ?autoplay=1, ?autoplay=0) and that carry a value.
   const SWITCHES = ['autoplay', 'summary', 'progress', 'offline', 'mute', 'fixed'];
   const VALUED = ['seed', 'frames', 'bot-miss-rate', 'ad-fill-rate', 'clock-offset'];
+  // Options that leave the session on the player's own record: the sound, and what is printed.
+  const ON_THE_RECORD = ['mute', 'summary', 'progress'];
   // Where a downloaded recording is put for the game (the module's memory file system).
   const REPLAY_FILE = '/tmp/replay.skr';
+  // The lock and the channel of the player's record (the game's data directory in the page).
+  const RECORD_LOCK = 'skarn-record:/skarn';
+  // How long a tab that asked to play waits for the playing tab to save and stop before it takes the
+  // lock anyway (the other tab is then stuck, and no longer writes once it sees the lock gone).
+  const HAND_OVER_MS = 8000;
+  // Set for the next load of this tab when its "Play here" asked for the game back.
+  const TAKE_OVER_KEY = 'skarn-take-over';
   const ON = ['', '1', 'true', 'yes', 'on'];
   const OFF = ['0', 'false', 'no', 'off'];
 
@@ -27,14 +43,29 @@
   const loadingText = document.getElementById('loading-text');
   const message = document.getElementById('message');
   const messageText = document.getElementById('message-text');
+  const messageButton = document.getElementById('message-button');
   const summary = document.getElementById('summary');
 
   function setState(state) { root.dataset.state = state; }
 
-  function showMessage(text) {
+  // The message over the page; with a button when action is given ({ label, run }).
+  function showMessage(text, action = null) {
+    // A canvas in fullscreen (a phone's first tap asks for it) would hide the message.
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     loading.hidden = true;
     messageText.textContent = text;
+    messageButton.hidden = !action;
+    messageButton.onclick = null;
+    if (action) {
+      messageButton.textContent = action.label;
+      messageButton.onclick = () => {
+        messageButton.disabled = true;
+        action.run();
+      };
+      messageButton.disabled = false;
+    }
     message.hidden = false;
+    if (action) messageButton.focus();
   }
 
   function fail(text) {
@@ -49,7 +80,9 @@
     const args = [];
     const ignored = [];
     let replayUrl = null;
-    let server;  // undefined: the page's own server when it is one; null: none
+    let replaying = false;
+    let scratch = false;
+    let server;  // undefined: the page's own site when it is a game-services server; null: none
     for (const [name, value] of new URLSearchParams(search)) {
       if (name === 'server') {
         const v = value.toLowerCase();
@@ -70,6 +103,11 @@
         }
         server = url.origin;
       } else if (name === 'replay') {
+        replaying = true;
+        if (value === '') {
+          return { error: 'skarn: replay needs the address of a recording (replay=/runs/best.skr), or best for ' +
+            'the best run kept in this browser' };
+        }
         if (value === 'best') {
           args.push('--replay', 'best');
           continue;
@@ -91,11 +129,13 @@
         const v = value.toLowerCase();
         if (ON.includes(v)) {
           args.push('--' + name);
+          if (!ON_THE_RECORD.includes(name)) scratch = true;
         } else if (!OFF.includes(v)) {
           return { error: `skarn: ${name} is a switch (${name}, ${name}=1 or ${name}=0), not "${value}"` };
         }
       } else if (VALUED.includes(name)) {
         args.push('--' + name, value);
+        scratch = true;
       } else {
         ignored.push(name);
       }
@@ -104,22 +144,29 @@
       console.warn(`Skarn: query parameters ${ignored.join(', ')} are not options of the game; ` +
         `it takes ${SWITCHES.concat(VALUED).join(', ')}, replay`);
     }
-    return { args, replayUrl, server };
+    // A replay plays on the record its recording holds, in a workspace of its own.
+    scratch = scratch && !replaying;
+    if (scratch) args.push('--scratch-record');
+    return { args, replayUrl, ownRecord: !scratch && !replaying, server };
   }
 
-  // The game-services server to play with: the one the query names, else this site when it is one (it
-  // answers GET /v1/info as skarn-server), else none (the device's own services). A replay plays without.
+  // The game-services server to play with: the one the query names, else this site when it is one
+  // (skarn-server marks the page's files with X-Skarn-Api), else none (the device's own services). A
+  // replay plays without.
   async function chooseServer(parsed) {
-    if (parsed.server !== undefined || parsed.replayUrl || parsed.args.includes('--replay')) return parsed.server || null;
+    // A session on a scratch record or a replay's plays without: the player's account is part of the record.
+    if (!parsed.ownRecord) return null;
+    if (parsed.server !== undefined) return parsed.server;
     const controller = new AbortController();
     const timer = setTimeout(() => controller.abort(), 3000);
     try {
-      const response = await fetch('/v1/info', { cache: 'no-store', signal: controller.signal });
-      if (!response.ok) return null;
-      const info = await response.json();
-      return info && info.service === 'skarn-server' ? location.origin : null;
+      // build.json is one of the page's own files (the service worker may answer it from its cache, with
+      // the headers of the site it came from). Read whole: a response left unread is logged as aborted.
+      const response = await fetch('build.json', { cache: 'no-store', signal: controller.signal });
+      await response.text();
+      return response.ok && response.headers.get('X-Skarn-Api') === '/v1' ? location.origin : null;
     } catch (e) {
-      return null;  // offline, or a plain static host
+      return null;  // offline, or the site cannot be reached
     } finally {
       clearTimeout(timer);
     }
@@ -274,6 +321,8 @@
   function routeStderr(line) {
     // The game names the recording by where the page put it; people know it by its address.
     if (replayUrl) line = line.split(REPLAY_FILE).join(replayUrl);
+    // A page's best run is watched at an address of the page, not with the desktop program.
+    line = line.split('skarn --replay best').join(`${location.origin}${location.pathname}?replay=best`);
     if (line.startsWith('skarn:')) {
       messages.push(line);
       console.error(line);
@@ -286,16 +335,129 @@
     }
   }
 
+  // The session is on the player's record (not a scratch one, not a replay's).
+  let ownRecord = false;
   let ended = false;
+  // Set once another tab asked for the game: its end is a move, not the player's quit.
+  let movedAway = false;
   function onGameExit(code) {
     if (ended) return;
     ended = true;
     root.dataset.exitCode = String(code);
+    if (movedAway) {
+      showMoved();
+      return;
+    }
     if (code === 0) {
       setState('exited');
+      // The player quit (the exit question's "yes"): say so, rather than leave the last frame standing.
+      if (ownRecord) showMessage('Skarn has ended.', { label: 'Play again', run: () => location.reload() });
       return;
     }
     fail(messages.length > 0 ? messages.join('\n') : `The game stopped with code ${code}.`);
+  }
+
+  // --- One writer per record -------------------------------------------------------------------------
+
+  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(RECORD_LOCK) : null;
+  let module = null;        // the game's module, once it is made
+  let running = false;      // main has run: the game is playing
+  let releaseLock = null;   // gives the lock back (the held lock's callback resolves)
+
+  function showMoved() {
+    setState('elsewhere');
+    releaseLock?.();
+    releaseLock = null;
+    showMessage('Skarn moved to another tab: the game is played there now.', { label: 'Play here', run: playHereAgain });
+  }
+
+  // This tab's "Play here" after the game moved away: a new page of the game, which asks for it back at once.
+  function playHereAgain() {
+    try {
+      sessionStorage.setItem(TAKE_OVER_KEY, '1');
+    } catch (e) {
+      // No session storage: the reloaded page asks once more.
+    }
+    location.reload();
+  }
+
+  // Another tab asked for the game: the record is saved as on a quit and the game stops here.
+  function stopForAnotherTab() {
+    if (movedAway) return;
+    movedAway = true;
+    if (!running || ended) {
+      // Not started yet (or over): nothing to save; the start sees movedAway and does not begin.
+      showMoved();
+      return;
+    }
+    try {
+      module._skarn_web_stop();
+    } catch (error) {
+      // The runtime's exit unwinds the call with its ExitStatus; anything else is a fault of its own.
+      if (!error || error.name !== 'ExitStatus') console.error(error);
+    }
+    if (!ended) onGameExit(0);
+  }
+
+  // Asks for the record's lock. Gives a function that releases it, or null when it is not available
+  // (ifAvailable) or the request was given up (signal). A held lock that another tab took (steal) stops
+  // this tab's game: from then on its storage refuses writes, so it cannot overwrite the other's saves.
+  function requestLock(options) {
+    return new Promise((resolve) => {
+      navigator.locks.request(RECORD_LOCK, options, (lock) => {
+        if (!lock) {
+          resolve(null);
+          return undefined;
+        }
+        return new Promise((release) => resolve(release));
+      }).catch((error) => {
+        if (error && error.name === 'AbortError' && options.signal?.aborted) {
+          resolve(null);
+          return;
+        }
+        // A browser that blocks the page's storage refuses its locks too: there is no record to share.
+        if (error && error.name === 'SecurityError') {
+          resolve(() => {});
+          return;
+        }
+        // Taken by a tab that waited too long for this one: stop writing, say where the game went.
+        if (module) module.storageRefused = 'the record is kept by another tab';
+        stopForAnotherTab();
+      });
+    });
+  }
+
+  // The lock of the player's record, or false when this tab does not play (it waits for "Play here").
+  async function holdRecord() {
+    // No Web Locks (an old browser, or a page served over plain http to another machine: locks need a
+    // secure context, as service workers do): the page cannot tell its tabs apart and plays.
+    if (!navigator.locks) return true;
+    let takeOver = false;
+    try {
+      takeOver = sessionStorage.getItem(TAKE_OVER_KEY) === '1';
+      sessionStorage.removeItem(TAKE_OVER_KEY);
+    } catch (e) {
+      // No session storage.
+    }
+    if (!takeOver) {
+      releaseLock = await requestLock({ ifAvailable: true });
+      if (releaseLock) return true;
+      setState('elsewhere');
+      await new Promise((chosen) => showMessage('Skarn is open in another tab.',
+        { label: 'Play here', run: chosen }));
+      loading.hidden = false;
+      message.hidden = true;
+      setState('loading');
+    }
+    // The playing tab saves and stops when asked, and gives the lock back; one that does not answer in
+    // time (frozen) loses it.
+    channel?.postMessage({ type: 'play-here' });
+    const waiting = new AbortController();
+    const timer = setTimeout(() => waiting.abort(), HAND_OVER_MS);
+    releaseLock = await requestLock({ signal: waiting.signal });
+    clearTimeout(timer);
+    if (!releaseLock) releaseLock = await requestLock({ steal: true });
+    return true;
   }
 
   async function start() {
@@ -317,6 +479,16 @@
       return;
     }
     registerServiceWorker();
+
+    ownRecord = parsed.ownRecord;
+    if (ownRecord) {
+      if (channel) {
+        channel.onmessage = (event) => {
+          if (event.data && event.data.type === 'play-here' && releaseLock) stopForAnotherTab();
+        };
+      }
+      await holdRecord();
+    }
 
     replayUrl = parsed.replayUrl;
     const recording = replayUrl ? downloadRecording(replayUrl) : Promise.resolve(null);
@@ -344,8 +516,9 @@
       return;
     }
     progress.finish();
+    if (movedAway) return;
 
-    const module = {
+    module = {
       arguments: parsed.args,
       canvas,
       print: routeStdout,
@@ -362,6 +535,7 @@
         return {};
       },
       onRuntimeInitialized() {
+        running = true;
         performance.mark('skarn-running');
         setState('running');
         loading.hidden = true;

@@ -41,6 +41,7 @@ void ForwardRewardedOutcome(bool success) { PanelGameOver::OnRewardedFinishedCal
 void AddSaveFailureNotice(Platform::GameObject& root) {
     using Palette = UiParts::Palette;
     Platform::GameObject* holder = UiParts::AddStretched(root, "SaveFailureNotice");
+    holder->GetComponent<Platform::RectTransform>()->FitsSafeArea = true;  // clear of a home bar
     auto* notice = holder->AddComponent<Velk::Games::Skarn::SaveFailureNotice>();
     Platform::GameObject* banner = UiParts::AddRect(*holder, "Banner", {0.5f, 1.0f}, {0.0f, -36.0f}, {1000.0f, 150.0f});
     banner->AddComponent<Platform::CanvasGroup>()->BlocksRaycasts = false;

@@ -54,8 +54,10 @@ Velk::Games::Skarn::PanelGameOver* PanelGameOverBuilder::Build(GameObject& canva
                                              {10.0f, 0.0f}, {300.0f, 120.0f});
     UiParts::AddIcon(reward, "GemIcon", Platform::Icons::Gem, 84.0f, Palette::White, {1.0f, 0.5f}, {-50.0f, 0.0f});
 
+    // Its touch target is its face: the band between the main menu's PLAY and its round buttons, which
+    // open under a second tap at the same place, is no taller.
     panel->_goToMainMenuButton = UiParts::AddButton(*card, "MenuButton", Palette::Blue, {0.5f, 0.0f},
-                                                    {0.0f, 1000.0f}, {640.0f, 160.0f});
+                                                    {0.0f, 1000.0f}, {640.0f, 160.0f}, UiParts::TouchGrowth::None);
     GameObject& menu = panel->_goToMainMenuButton->GetGameObject();
     UiParts::AddIcon(menu, "HomeIcon", Platform::Icons::Home, 84.0f, Palette::White, {0.0f, 0.5f}, {50.0f, 0.0f});
     UiParts::AddText(menu, "Label", "MENU", 72.0f, Palette::White, {0.5f, 0.5f}, {20.0f, 0.0f}, {400.0f, 120.0f});

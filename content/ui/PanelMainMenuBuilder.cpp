@@ -114,10 +114,10 @@ Velk::Games::Skarn::PanelMainMenu* PanelMainMenuBuilder::Build(GameObject& canva
 
     BuildDailyGems(*column, daily);
 
-    // Clear of the game-over panel's menu button (from 1340 down), so a double tap there does not start
-    // a run; it and the row below stay still while the menu fades in, for the same reason.
+    // Clear of the game-over panel's menu button (from 1340 down), its touch target too (it grows upward
+    // only), so a double tap there does not start a run; it and the row below stay still while the menu fades in, for the same reason.
     panel->_startGameButton = UiParts::AddButton(*column, "StartButton", Palette::Blue, {0.5f, 1.0f},
-                                                 {0.0f, -610.0f}, {620.0f, 210.0f});
+                                                 {0.0f, -610.0f}, {620.0f, 210.0f}, UiParts::TouchGrowth::Upward);
     GameObject& start = panel->_startGameButton->GetGameObject();
     UiParts::AddIcon(start, "PlayIcon", Platform::Icons::Play, 130.0f, Palette::White, {0.0f, 0.5f}, {50.0f, 0.0f});
     UiParts::AddText(start, "Label", "PLAY", 110.0f, Palette::White, {0.5f, 0.5f}, {45.0f, 0.0f}, {400.0f, 150.0f});

@@ -39,7 +39,8 @@ Velk::Games::Skarn::PanelSettings* PanelSettingsBuilder::Build(GameObject& canva
     panel->_soundOffSprite = Platform::Icons::SoundOff;
     UiParts::AddText(sound, "Label", "SOUND", 76.0f, Palette::White, {0.5f, 0.5f}, {45.0f, 0.0f}, {400.0f, 120.0f});
 
-    panel->_termsButton = UiParts::AddButton(*card, "TermsButton", Palette::Green, {0.5f, 0.0f}, {0.0f, 500.0f},
+    // Far enough below the sound switch that their touch targets (UiParts::MinimumTouchTarget) do not meet.
+    panel->_termsButton = UiParts::AddButton(*card, "TermsButton", Palette::Green, {0.5f, 0.0f}, {0.0f, 520.0f},
                                              {640.0f, 170.0f});
     GameObject& terms = panel->_termsButton->GetGameObject();
     UiParts::AddIcon(terms, "PrivacyIcon", Platform::Icons::Privacy, 96.0f, Palette::White, {0.0f, 0.5f}, {50.0f, 0.0f});

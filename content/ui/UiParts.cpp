@@ -1,5 +1,7 @@
 #include "content/ui/UiParts.h"
 
+#include <algorithm>
+
 #include "framework/ui/VelkButton.h"
 #include "framework/utils/TweenerAnimator.h"
 #include "framework/utils/TweenerCanvasGroupAlfa.h"
@@ -58,15 +60,25 @@ Platform::Text* UiParts::AddIcon(GameObject& parent, const std::string& name, ch
 }
 
 Velk::UI::VelkButton* UiParts::AddButton(GameObject& parent, const std::string& name, const Platform::Color& color,
-                                         Vector2 anchor, Vector2 position, Vector2 size) {
+                                         Vector2 anchor, Vector2 position, Vector2 size, TouchGrowth growth) {
     GameObject* object = AddRect(parent, name, anchor, position, size);
     AddImage(*object, color, size.y * 0.5f);
+    if (growth != TouchGrowth::None && (size.x < MinimumTouchTarget || size.y < MinimumTouchTarget)) {
+        // Not drawn, but hit: a touch there goes to the button as one on its face does.
+        const Vector2 pinned = growth == TouchGrowth::Upward ? Vector2{0.5f, 1.0f} : Vector2{0.5f, 0.5f};
+        GameObject* target = AddRect(*object, "TouchTarget", pinned, {0.0f, 0.0f},
+                                     {std::max(size.x, MinimumTouchTarget), std::max(size.y, MinimumTouchTarget)});
+        AddImage(*target, Platform::Color{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+    }
     object->AddComponent<Platform::Button>();
     return object->AddComponent<Velk::UI::VelkButton>();
 }
 
 void UiParts::MakePanelRoot(GameObject& object) {
-    object.AddComponent<Platform::RectTransform>()->Stretch();
+    // A panel keeps out of a notch's and a home bar's way; its canvas still covers the whole screen.
+    auto* rect = object.AddComponent<Platform::RectTransform>();
+    rect->Stretch();
+    rect->FitsSafeArea = true;
     object.AddComponent<Platform::CanvasGroup>();
     auto* fadeIn = object.AddComponent<Velk::Utils::TweenerCanvasGroupAlfa>();
     fadeIn->_tag = TweenerTags::PANEL_OPEN;

@@ -53,10 +53,19 @@ public:
                                    float size, const Platform::Color& color, Platform::Vector2 anchor,
                                    Platform::Vector2 position);
 
-    // A rounded button with a UI button (colour states) and a VelkButton; its label goes on children.
+    // The least width and height of a button's touch target, in canvas units: 44 CSS pixels on a
+    // landscape phone 390 pixels high with a home bar (a canvas unit is 369 / 1920 pixels there), and no
+    // more than the main menu's row of round buttons gives each of them (240 apart).
+    static constexpr float MinimumTouchTarget = 236.0f;
+    // A rounded button with a UI button (colour states) and a VelkButton; its label goes on children. One
+    // smaller than MinimumTouchTarget takes touches in a rectangle that large around its face, as growth
+    // says: Around (evenly), Upward (from its bottom edge) or None (its face alone), where the room beside
+    // a face belongs to another screen's buttons that a second tap at the same place would reach.
+    enum class TouchGrowth { Around, Upward, None };
     static Velk::UI::VelkButton* AddButton(Platform::GameObject& parent, const std::string& name,
                                            const Platform::Color& color, Platform::Vector2 anchor,
-                                           Platform::Vector2 position, Platform::Vector2 size);
+                                           Platform::Vector2 position, Platform::Vector2 size,
+                                           TouchGrowth growth = TouchGrowth::Around);
 
     // Makes object a panel root: it fills the canvas, carries a CanvasGroup and the TweenerAnimator the
     // panel base needs (added before the panel script, which the caller adds next), and fades in over

@@ -1,5 +1,6 @@
 #include "platform/core/Input.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/core/InputTap.h"
@@ -26,6 +27,7 @@ FixedList<Input::Pointer, Input::MaxEventsPerFrame> s_ups;
 FixedList<Input::Pointer, Input::MaxHeldPointers> s_held;
 float s_width = 720.0f;
 float s_height = 1280.0f;
+Input::Insets s_safeInsets;
 InputTap* s_tap = nullptr;
 
 // Whether the tap lets the event through (it may move it).
@@ -62,6 +64,7 @@ Input::Pointer Input::HeldPointer(std::size_t index) { return s_held.items[index
 bool Input::IsPointerHeld(int id) { return FindHeld(id) < s_held.count; }
 float Input::ScreenWidth() { return s_width; }
 float Input::ScreenHeight() { return s_height; }
+Input::Insets Input::SafeInsets() { return s_safeInsets; }
 
 void Input::BeginFrame() {
     s_keys.count = s_downs.count = s_ups.count = 0;
@@ -98,6 +101,11 @@ void Input::PushPointerMove(float x, float y, int id) {
 void Input::SetScreenSize(float width, float height) {
     s_width = width;
     s_height = height;
+}
+
+void Input::SetSafeInsets(const Insets& insets) {
+    s_safeInsets = {std::max(insets.Left, 0.0f), std::max(insets.Top, 0.0f), std::max(insets.Right, 0.0f),
+                    std::max(insets.Bottom, 0.0f)};
 }
 
 void Input::ReleaseAllPointers() {

@@ -40,6 +40,15 @@ public:
 
     static float ScreenWidth();
     static float ScreenHeight();
+    // The edges of the screen that a notch, rounded corners or a home bar may cover, in drawable pixels:
+    // the UI keeps its screens inside the rest (Canvas). Zero where the screen is all usable (the desktop).
+    struct Insets {
+        float Left = 0.0f;
+        float Top = 0.0f;
+        float Right = 0.0f;
+        float Bottom = 0.0f;
+    };
+    static Insets SafeInsets();
 
     // Backend side (and the autoplay bot, which presses buttons through the same path as a player).
     static void BeginFrame();
@@ -48,6 +57,8 @@ public:
     static void PushPointerUp(float x, float y, int id = MouseId);
     static void PushPointerMove(float x, float y, int id = MouseId);
     static void SetScreenSize(float width, float height);
+    // Kept until set again; negative values count as 0.
+    static void SetSafeInsets(const Insets& insets);
     // Forgets every held pointer (focus lost: the ups will not arrive).
     static void ReleaseAllPointers();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Input.h"
 #include "platform/replay/ReplayFormat.h"
 #include "platform/ui/Canvas.h"
 
@@ -14,9 +15,16 @@ struct Fit {
     float top;
 };
 
+// As the UI fits the reference canvas into the screen's safe area (Canvas::Layout).
 Fit FitOf(float width, float height) {
-    const float scale = std::max(std::min(width / Canvas::ReferenceWidth, height / Canvas::ReferenceHeight), 1e-6f);
-    return {scale, (width - Canvas::ReferenceWidth * scale) * 0.5f, (height - Canvas::ReferenceHeight * scale) * 0.5f};
+    Input::Insets insets = Input::SafeInsets();
+    if (insets.Left + insets.Right >= width - 1.0f) insets.Left = insets.Right = 0.0f;
+    if (insets.Top + insets.Bottom >= height - 1.0f) insets.Top = insets.Bottom = 0.0f;
+    const float safeWidth = width - insets.Left - insets.Right;
+    const float safeHeight = height - insets.Top - insets.Bottom;
+    const float scale = std::max(std::min(safeWidth / Canvas::ReferenceWidth, safeHeight / Canvas::ReferenceHeight), 1e-6f);
+    return {scale, insets.Left + (safeWidth - Canvas::ReferenceWidth * scale) * 0.5f,
+            insets.Top + (safeHeight - Canvas::ReferenceHeight * scale) * 0.5f};
 }
 
 std::int32_t Quantize(float units) {

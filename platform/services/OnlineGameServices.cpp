@@ -128,6 +128,7 @@ void OnlineGameServices::Close() {
     _unsentUnlocks.clear();
     _achievements.clear();
     _signedIn = _signingIn = false;
+    _offline = false;
     _pending.reset();
     _board = {};
     _stats = {};
@@ -259,7 +260,7 @@ bool OnlineGameServices::SaveAccount() {
 }
 
 void OnlineGameServices::SignIn() {
-    if (!IsOpen() || _signedIn || _signingIn) return;
+    if (!IsOpen() || _offline || _signedIn || _signingIn) return;
     _signingIn = true;
     if (_token.empty()) {
         CreatePlayer();

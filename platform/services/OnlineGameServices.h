@@ -74,6 +74,8 @@ public:
     bool IsOpen() const { return !_serverUrl.empty(); }
     const std::string& ServerUrl() const { return _serverUrl; }
 
+    // Offline (--offline): no request is made; runs and unlocks wait for a start with the network.
+    void SetOffline(bool offline) { _offline = offline; }
     // Starts signing in: checks the kept account, or creates the player. Then sends what waits (the
     // pending run, the unlocks made offline) and loads the achievements.
     void SignIn();
@@ -151,6 +153,7 @@ private:
     std::vector<std::string> _unsentUnlocks;
     std::vector<std::string> _achievements;
     bool _signedIn = false;
+    bool _offline = false;
     bool _signingIn = false;
     std::unique_ptr<Pending> _pending;
     Board _board;

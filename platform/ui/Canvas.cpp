@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Input.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -111,14 +112,25 @@ void Canvas::Layout(float screenWidth, float screenHeight, float realDelta, unsi
     _layoutStamp = stamp;
     const float refWidth = std::max(ReferenceResolution.x, 1.0f);
     const float refHeight = std::max(ReferenceResolution.y, 1.0f);
-    _scale = std::max(std::min(screenWidth / refWidth, screenHeight / refHeight), 1e-6f);
+    // Insets that leave less than a pixel of screen count as none.
+    Input::Insets insets = Input::SafeInsets();
+    if (insets.Left + insets.Right >= screenWidth - 1.0f) insets.Left = insets.Right = 0.0f;
+    if (insets.Top + insets.Bottom >= screenHeight - 1.0f) insets.Top = insets.Bottom = 0.0f;
+    const float safeWidth = screenWidth - insets.Left - insets.Right;
+    const float safeHeight = screenHeight - insets.Top - insets.Bottom;
+    _scale = std::max(std::min(safeWidth / refWidth, safeHeight / refHeight), 1e-6f);
     if (ScaleMode == Scaling::FitReference) {
         _size = {refWidth, refHeight};
-        _toScreen = Affine2D::Translation((screenWidth - refWidth * _scale) * 0.5f, (screenHeight - refHeight * _scale) * 0.5f) *
+        _toScreen = Affine2D::Translation(insets.Left + (safeWidth - refWidth * _scale) * 0.5f,
+                                          insets.Top + (safeHeight - refHeight * _scale) * 0.5f) *
                     Affine2D::Scaling(_scale, _scale);
+        _safeMin = {0.0f, 0.0f};
+        _safeSize = _size;
     } else {
         _size = {screenWidth / _scale, screenHeight / _scale};
         _toScreen = Affine2D::Scaling(_scale, _scale);
+        _safeMin = {insets.Left / _scale, insets.Top / _scale};
+        _safeSize = {safeWidth / _scale, safeHeight / _scale};
     }
 
     Node& root = _nodes.front();
@@ -137,8 +149,11 @@ void Canvas::Layout(float screenWidth, float screenHeight, float realDelta, unsi
             }
             const Node& parent = _nodes[static_cast<std::size_t>(node.Parent)];
             const RectTransform& r = *node.Rect;
-            const Vector2 anchorMin = r.AnchorMin * parent.Size;
-            const Vector2 anchorMax = r.AnchorMax * parent.Size;
+            const bool safe = r.FitsSafeArea && node.Parent == 0;
+            const Vector2 area = safe ? _safeSize : parent.Size;
+            const Vector2 origin = safe ? _safeMin : Vector2{0.0f, 0.0f};
+            const Vector2 anchorMin = origin + r.AnchorMin * area;
+            const Vector2 anchorMax = origin + r.AnchorMax * area;
             node.Size = anchorMax - anchorMin + r.SizeDelta;
             const Vector2 pivotAt = anchorMin + (anchorMax - anchorMin) * r.Pivot + r.AnchoredPosition;
             const Transform& transform = node.Object->GetTransform();

@@ -20,7 +20,9 @@ class UiDrawList;
 
 // The root of a screen-space UI tree: put it on a root object (with a RectTransform) and build the UI as
 // children that carry RectTransforms. The layout is made for a portrait reference resolution
-// (1080 x 1920 canvas units) and scaled uniformly so it fits the screen whole:
+// (1080 x 1920 canvas units) and scaled uniformly so it fits the screen's safe area whole (the screen
+// less Input::SafeInsets, which a notch or a home bar may cover; children marked FitsSafeArea are laid
+// out in that area):
 // - FitReference: the canvas is exactly the reference size, centred (a landscape window shows the phone
 //   layout in the middle, the world beside it).
 // - ExpandToScreen: the same scale, but the canvas grows in one direction to cover the whole screen
@@ -102,6 +104,9 @@ private:
     std::uint64_t _creationSerial = 0;
     float _scale = 1.0f;
     Vector2 _size{ReferenceWidth, ReferenceHeight};
+    // The safe area in canvas units, as of the last layout.
+    Vector2 _safeMin{0.0f, 0.0f};
+    Vector2 _safeSize{ReferenceWidth, ReferenceHeight};
     Affine2D _toScreen;
     unsigned _layoutStamp = 0;
 };

@@ -39,6 +39,9 @@ public:
     Vector2 Pivot{0.5f, 0.5f};
     Vector2 AnchoredPosition{0.0f, 0.0f};
     Vector2 SizeDelta{100.0f, 100.0f};
+    // Laid out in the canvas's safe area (the screen less what a notch, rounded corners or a home bar
+    // may cover: Input::SafeInsets) instead of its parent's rectangle. For the children of a canvas.
+    bool FitsSafeArea = false;
 
     void SetAnchors(Vector2 min, Vector2 max) {
         AnchorMin = min;

@@ -205,6 +205,9 @@ Api::Reply Api::Route(const HttpRequest& request, const std::string& remote, std
                 reply.Headers.emplace_back(name, std::string(file[name]));
             }
             reply.Headers.emplace_back("Cache-Control", "no-cache");
+            // The page looks for this on its own build.json: a static host has no such header, and no 404 is
+            // logged in the page's console for asking.
+            reply.Headers.emplace_back("X-Skarn-Api", "/v1");
             return reply;
         }
         return Error(404, "there is no such route");

@@ -10,7 +10,8 @@ TEST(CommandLine, ReadsEveryOption) {
                                      "--summary", "--screenshot", "a.png", "--screenshot-frame", "5",
                                      "--bot-miss-rate", "0.25", "--path-log", "p.jsonl", "--remote-settings", "r.json",
                                      "--offline", "--ad-fill-rate", "0.5", "--mute", "--export-sounds", "snd", "--clock-offset", "-86400",
-                                     "--content-dir", "/opt/c", "--fixed", "--record", "run.skr", "--player-id", "p-42"});
+                                     "--content-dir", "/opt/c", "--fixed", "--record", "run.skr", "--player-id", "p-42",
+                                     "--scratch-record"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless && r.options.autoplay && r.options.summary && r.options.fixed);
     EXPECT_EQ(r.options.frames, 600);
@@ -28,6 +29,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options.exportSoundsDir, "snd");
     EXPECT_EQ(r.options.contentDir, "/opt/c");
     EXPECT_EQ(r.options.recordFile, "run.skr");
+    EXPECT_TRUE(r.options.scratchRecord);
     EXPECT_EQ(r.options.playerId, "p-42");
     EXPECT_EQ(ParseCommandLine({"--replay", "best", "--headless"}).options.replayFile, "best");
 }

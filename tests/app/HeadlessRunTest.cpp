@@ -364,3 +364,46 @@ TEST(WindowRun, FixedFramesPlayTheHeadlessRunOfTheSameSeed) {
 }
 
 } // namespace
+
+namespace {
+// --scratch-record: a session whose record is its own, fresh and thrown away. The data directory's record
+// is neither read (the session starts with no gems and the daily claimable, although the record has
+// claimed it) nor written (its files keep their bytes), and nothing of the session is left behind.
+TEST(HeadlessRun, AScratchRecordNeitherReadsNorChangesTheDataDirectory) {
+    const std::string dir = TempDir("scratch");
+    const std::string common = "--headless --autoplay --frames 1800 --seed 3 --summary --data-dir " + dir;
+    const RunResult first = RunSkarn(common);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const auto kept = LastSummary(first.output);
+    ASSERT_GT(kept["gems"].get<int>(), 0) << "the first session earned nothing to keep";
+    std::vector<std::pair<std::string, std::string>> before;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        before.emplace_back(entry.path().filename().string(), ReadFile(entry.path().string()));
+    }
+    std::sort(before.begin(), before.end());
+
+    // A day later the daily is claimable again on either record; a scratch session claims it from zero.
+    const RunResult scratch = RunSkarn(common + " --scratch-record --clock-offset 90000");
+    ASSERT_EQ(scratch.exitCode, 0) << scratch.output;
+    const auto played = LastSummary(scratch.output);
+    const RunResult fresh = RunSkarn("--headless --autoplay --frames 1800 --seed 3 --summary --clock-offset 90000 --data-dir " +
+                                     TempDir("scratch-fresh"));
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.output;
+    EXPECT_EQ(played["gems"], LastSummary(fresh.output)["gems"]) << "the scratch session did not start from a fresh record";
+
+    std::vector<std::pair<std::string, std::string>> after;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        after.emplace_back(entry.path().filename().string(), ReadFile(entry.path().string()));
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "the scratch session changed the data directory";
+    const std::string workspace = "Records: this session plays on a fresh record that is thrown away at its end (";
+    const std::size_t at = scratch.output.find(workspace);
+    ASSERT_NE(at, std::string::npos) << scratch.output;
+    const std::size_t start = at + workspace.size();
+    const std::string path = scratch.output.substr(start, scratch.output.find(')', start) - start);
+    EXPECT_FALSE(std::filesystem::exists(path)) << path << " was left behind";
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(TempDir("scratch-fresh"));
+}
+} // namespace

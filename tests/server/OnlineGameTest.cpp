@@ -105,6 +105,9 @@ TEST_F(OnlineGameTest, TwoPlayersEachRankTheirBestRunAndSeeBothOnTheBoard) {
     for (const auto& row : rows) scores[row["name"].get<std::string>()] = row["score"].get<long long>();
     EXPECT_EQ(scores.count("Ada"), 1u) << top.dump();
     EXPECT_EQ(scores["Ada"], adaRun.Summary["bestScore"].get<long long>());
+    // The token is not in the recordings either.
+    const std::string adaToken = Account("ada", url)["token"];
+    EXPECT_EQ(ReadFile(DataOf("ada") / "best-run.skr").find(adaToken), std::string::npos);
     // Nothing is left waiting once the server decided.
     EXPECT_FALSE(fs::exists(DataOf("ada") / "pending-run.json"));
     EXPECT_FALSE(fs::exists(DataOf("ada") / "pending-run.skr"));
@@ -127,7 +130,13 @@ TEST_F(OnlineGameTest, ABestRunMadeWhileTheServerIsDownIsSentWhenItIsBackOnce) {
     EXPECT_EQ(meta["playerId"], Account("ada", url)["playerId"]);
     EXPECT_EQ(meta["server"], url);
 
+    // --offline makes no request: the run still waits.
     server = Serve({"--listen", "127.0.0.1:" + std::to_string(port)});
+    const Session offline = Play("ada", url, 6, 60, "--offline");
+    EXPECT_FALSE(offline.Summary.value("signedIn", true));
+    EXPECT_TRUE(fs::exists(DataOf("ada") / "pending-run.json"));
+    EXPECT_EQ(Count(server->Log(), "/v1/"), 0) << server->Log();
+    ASSERT_EQ(server->Port(), port);
     ASSERT_EQ(server->Port(), port);
     const Session back = Play("ada", url, 6, 60);
     EXPECT_EQ(back.Summary.value("scoresSubmitted", -1), 1) << back.Log;

@@ -1,7 +1,7 @@
 // Figures of the web build, printed as text (not a test: nothing here passes or fails).
 //
 //   node tests/web/measure.mjs [--dist build-web/dist] [--desktop build/app/skarn] [--loads 5] [--docs DIR]
-//                              [--frames-only]
+//                              [--frames-only] [--shown-only]
 //
 // With --docs DIR it makes pictures instead: the page's and the desktop's main menu of the same seed
 // (DIR/web-page-menu.png, DIR/web-desktop-menu.png) and frame 600 of its autoplay run (DIR/web-page-run.png,
@@ -11,6 +11,7 @@
 // - navigation to the interactive main menu in headless chromium: the time (performance.now(), from the
 //   navigation's start) of the --progress line "screen=menu", which the game prints at the frame the
 //   main menu opens and takes taps; each load in a fresh browser context (nothing cached);
+// - the frames shown at 540x960 with the browser's normal settings (its own reports of presented frames);
 // - the frame time at 540x960: the intervals between the game's animation frames with the browser's
 //   frame-rate limit and vsync off, so one frame follows as soon as the last is done, GPU (SwiftShader)
 //   included; and the main thread's share (the time inside the frame callback);
@@ -34,6 +35,7 @@ const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
 const loads = Number(option('--loads', '5'));
 const docs = option('--docs', '');
 const framesOnly = process.argv.includes('--frames-only');
+const shownOnly = process.argv.includes('--shown-only');
 const DOC_SEED = 7;
 const DOC_RUN_FRAME = 600;
 
@@ -122,6 +124,67 @@ async function frameTimes(url) {
   }
 }
 
+// The frames the browser showed, with its normal settings (vsync and its frame-rate limit on): its own
+// frame reports in a trace (cc's PipelineReporter: each frame of the compositor presented, in part or in
+// whole, or dropped), over seconds of an autoplay session past its start. A frame counts as shown at the
+// end of its report, when it was presented.
+async function presentedFrames(browser, url, seconds = 10) {
+  const game = await GamePage.open(browser);
+  try {
+    // Beside them, the game's own animation frames (what it drew and handed over).
+    await game.page.evaluateOnNewDocument(() => {
+      window.__animationFrames = 0;
+      const original = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => original((time) => {
+        window.__animationFrames++;
+        callback(time);
+      });
+    });
+    await game.goto(`${url}?autoplay&seed=7`);
+    await game.page.waitForFunction(() => document.documentElement.dataset.state === 'running', { timeout: 60000 });
+    await new Promise((done) => setTimeout(done, 5000));  // past the splash and the first run's start
+    await game.page.tracing.start({ categories: ['cc', 'benchmark', 'disabled-by-default-devtools.timeline.frame'] });
+    const drawnBefore = await game.page.evaluate(() => window.__animationFrames);
+    await new Promise((done) => setTimeout(done, seconds * 1000));
+    const drawn = (await game.page.evaluate(() => window.__animationFrames)) - drawnBefore;
+    const trace = JSON.parse(Buffer.from(await game.page.tracing.stop()).toString('utf8'));
+    // A report begins and ends under one id, which later reports reuse: each end closes the oldest open
+    // report of its id.
+    const reports = trace.traceEvents.filter((e) => e.name === 'PipelineReporter');
+    const open = new Map();
+    const shown = new Map();  // frame sequence -> presentation time (ms)
+    const dropped = new Set();
+    for (const e of reports) {
+      const key = `${e.pid}:${e.tid}:${e.id2?.local ?? e.id}`;
+      if (e.ph === 'b') {
+        if (!open.has(key)) open.set(key, []);
+        open.get(key).push(e);
+        continue;
+      }
+      if (e.ph !== 'e') continue;
+      const begin = open.get(key)?.shift();
+      if (!begin?.args?.frame_reporter) continue;
+      const { state, frame_sequence: sequence } = begin.args.frame_reporter;
+      if (/PRESENTED/.test(state)) {
+        shown.set(sequence, Math.max(shown.get(sequence) ?? 0, e.ts / 1000));
+      } else if (state === 'STATE_DROPPED') {
+        dropped.add(sequence);
+      }
+    }
+    for (const sequence of shown.keys()) dropped.delete(sequence);
+    const times = [...shown.values()].sort((a, b) => a - b);
+    const intervals = times.slice(1).map((t, i) => t - times[i]);
+    const span = (times[times.length - 1] - times[0]) / 1000;
+    console.log(`Frames shown at 540x960 (autoplay, the browser's normal settings), over ${span.toFixed(1)} s: ` +
+      `${times.length} frames, ${(intervals.length / span).toFixed(1)} a second; between them p50 ` +
+      `${percentile(intervals, 0.5).toFixed(1)} ms, p99 ${percentile(intervals, 0.99).toFixed(1)} ms, longest ` +
+      `${Math.max(...intervals).toFixed(1)} ms; ${dropped.size} frames dropped; the game drew ${drawn} ` +
+      `animation frames in the ${seconds} s`);
+  } finally {
+    await game.close();
+  }
+}
+
 async function fixedSpeed(browser, url) {
   const game = await GamePage.open(browser);
   const started = Date.now();
@@ -182,13 +245,14 @@ const browser = await launchBrowser();
 try {
   if (docs) {
     await pictures(browser, url);
-  } else if (!framesOnly) {
+  } else if (!framesOnly && !shownOnly) {
     sizes();
     await startup(browser, url);
     await fixedSpeed(browser, url);
   }
+  if (!docs) await presentedFrames(browser, url);
 } finally {
   await browser.close();
 }
-if (!docs) await frameTimes(url);
+if (!docs && !shownOnly) await frameTimes(url);
 server.close();

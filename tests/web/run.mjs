@@ -230,16 +230,216 @@ test("a fixed run's page shows its last frame, the desktop's frame of that numbe
   }
 });
 
+// The main menu's daily gems widget, whose first tier pays 20 gems with no video.
+const DAILY = { x: 270, y: 328 };
+const gemsOf = (line) => Number(/ gems=(\d+) /.exec(line.text)[1]);
+
+// Opens the page on the player's own record (no option but progress) and waits for its main menu.
+async function openMenu(game, query = 'progress') {
+  await game.goto(`${origin}?${query}`);
+  const menu = await game.waitForLine(/screen=menu/);
+  await sleep(700);  // the panel's opening animation
+  return menu;
+}
+
+// The gems of the first per-second line after the time given (ms since navigation).
+async function gemsAfter(game, at) {
+  return gemsOf(await game.waitForLine(/^t=\s*\d+s runs=/, { after: at }));
+}
+
+// Claims the daily gems on the menu shown and gives the balance seen after it.
+async function claimDaily(game) {
+  const before = await game.page.evaluate(() => performance.now());
+  await game.page.touchscreen.tap(DAILY.x, DAILY.y);
+  await sleep(300);
+  return gemsAfter(game, before + 300);
+}
+
 test('the gems survive a reload', async () => {
   const game = await GamePage.open(browser);
   try {
+    await openMenu(game);
+    assert.equal(await claimDaily(game), 20, 'the daily gems were not paid');
+    // Leaving the page saves the record (a hidden page is a pause).
+    const menu = await openMenu(game);
+    assert.equal(await gemsAfter(game, menu.at), 20, 'the gems were lost');
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+// Options of the address play on a scratch record: a link cannot claim the player's daily gems a day
+// early nor let the bot spend the player's gems.
+test("an address's options play on a scratch record and leave the player's record alone", async () => {
+  const game = await GamePage.open(browser);
+  try {
+    await openMenu(game);
+    assert.equal(await claimDaily(game), 20);
+    await game.goto('about:blank');
+    const kept = await storageAt(game);
+    // A day ahead the next tier is due; the scratch record starts fresh, so it pays the first.
+    let menu = await openMenu(game, 'progress&clock-offset=90000');
+    assert.equal(await gemsAfter(game, menu.at), 0, 'the scratch session started from the player\'s record');
+    assert.equal(await claimDaily(game), 20);
     await game.goto(`${origin}?autoplay&fixed&frames=1800&summary&seed=3`);
     await assertExited(game);
-    const { gems } = parseSummary(await game.summary(), 'the first visit');
-    assert.ok(gems > 0, 'the bot earned no gems to keep');
-    await game.goto(`${origin}?fixed&frames=30&summary&seed=4`);
-    await assertExited(game);
-    assert.equal(parseSummary(await game.summary(), 'the reloaded page').gems, gems, 'the gems were lost');
+    assert.ok(parseSummary(await game.summary(), 'the autoplay session').gems > 0, 'the bot earned nothing');
+    await game.goto('about:blank');
+    assert.deepEqual(await storageAt(game), kept, 'a scratch session changed the storage');
+    // The plain address: the player's 20 gems, and the daily already claimed.
+    menu = await openMenu(game);
+    assert.equal(await gemsAfter(game, menu.at), 20, 'the player\'s gems changed');
+    assert.equal(await claimDaily(game), 20, 'the daily was paid again');
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+// Two tabs of one browser on one record: the second one waits, and "Play here" moves the game, with the
+// first tab's progress, to it. Without the lock the second tab paid the daily gems a second time.
+test('a second tab says the game is open in another one, and "Play here" moves it there', async () => {
+  const first = await GamePage.open(browser);
+  const second = await GamePage.open(browser, { context: first.context });
+  try {
+    await first.page.bringToFront();
+    await openMenu(first);
+    assert.equal(await claimDaily(first), 20);
+    await second.goto(`${origin}?progress`);
+    await second.page.waitForFunction(() => document.documentElement.dataset.state === 'elsewhere', { timeout: 60000 });
+    assert.equal(await second.message(), 'Skarn is open in another tab.');
+    assert.ok(!(await second.lines()).some((line) => /screen=/.test(line.text)), 'the second tab started the game');
+    await second.page.bringToFront();
+    await second.page.click('#message-button');
+    const menu = await second.waitForLine(/screen=menu/);
+    await first.page.waitForFunction(() => document.documentElement.dataset.state === 'elsewhere', { timeout: 30000 });
+    assert.match(await first.message(), /^Skarn moved to another tab/);
+    await sleep(700);
+    assert.equal(await gemsAfter(second, menu.at), 20, 'the first tab\'s gems did not reach the second');
+    assert.equal(await claimDaily(second), 20, 'the daily gems were paid twice');
+    // And back: the first tab's "Play here" takes the game again, with the second's record.
+    await first.page.bringToFront();
+    await first.page.click('#message-button');
+    const back = await first.waitForLine(/screen=menu/, { timeout: 60000, after: 0 });
+    await second.page.waitForFunction(() => document.documentElement.dataset.state === 'elsewhere', { timeout: 30000 });
+    assert.equal(await gemsAfter(first, back.at), 20);
+    assertCleanConsole(first);
+    assertCleanConsole(second);
+  } finally {
+    await second.close();
+    await first.close();
+  }
+});
+
+// Fills the origin's localStorage until it takes no more (a key of its own), after the given keys.
+async function fillStorage(game, keys = {}) {
+  await game.goto(`${origin}build.json`);
+  return game.page.evaluate((given) => {
+    for (const [key, value] of Object.entries(given)) localStorage.setItem(key, value);
+    let chunk = 'x'.repeat(1 << 20);
+    let filler = '';
+    while (chunk.length > 0) {
+      try {
+        localStorage.setItem('filler', filler + chunk);
+        filler += chunk;
+      } catch (e) {
+        chunk = chunk.slice(0, chunk.length >> 1);
+      }
+    }
+    return filler.length;
+  }, keys);
+}
+
+// The notice the game shows while the record cannot be kept: a coral banner at the bottom of the screen
+// (540x960: 867 to 942 pixels high, 20 to 520 across), looked for along its top edge, above its text.
+async function showsRecordNotice(game) {
+  const shot = await decodePng(browser, await game.screenshot());
+  const coral = ([r, g, b]) => r > 200 && g > 80 && g < 160 && b > 60 && b < 140;
+  return [100, 270, 440].every((x) => coral(shot.at(x, 870)));
+}
+
+test('with the storage full, the best run gives way to the record; without room the save fails and is tried again', async () => {
+  const game = await GamePage.open(browser);
+  try {
+    // A best run's recording takes the room the record needs: it goes, and the record is kept.
+    await fillStorage(game, { '/skarn/best-run.skr': 'A'.repeat(64 * 1024) });
+    await openMenu(game);
+    assert.equal(await claimDaily(game), 20);
+    let menu = await openMenu(game);
+    assert.equal(await gemsAfter(game, menu.at), 20, 'the record was not kept');
+    const keys = await game.page.evaluate(() => Object.keys(localStorage).sort());
+    assert.ok(!keys.includes('/skarn/best-run.skr'), 'the best run did not give way');
+
+    // Nothing to give way: the save fails, says so, and the record stays in the game, which keeps trying.
+    await game.page.evaluate(() => localStorage.clear());
+    await fillStorage(game);
+    menu = await openMenu(game);
+    assert.equal(await claimDaily(game), 20);
+    const other = await game.context.newPage();
+    await other.bringToFront();  // hidden: the game saves
+    await sleep(300);
+    assert.ok(game.errors.some((e) => /could not save \/skarn\/prefs\.json/.test(e) && /No space left/.test(e)),
+      `the failed save was not told: ${game.errors.join('\n')}`);
+    await game.page.bringToFront();
+    await other.close();
+    await sleep(500);
+    assert.ok(await showsRecordNotice(game), 'the player was not told that the record is not kept');
+    await game.page.evaluate(() => localStorage.removeItem('filler'));
+    await game.goto('about:blank');  // hidden again: this save finds room
+    menu = await openMenu(game);
+    assert.equal(await gemsAfter(game, menu.at), 20, 'the record was not kept once there was room');
+  } finally {
+    await game.close();
+  }
+});
+
+test('with the storage blocked, the game says that the record is not kept instead of playing on one in memory', async () => {
+  const game = await GamePage.open(browser);
+  try {
+    await game.page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('The storage is blocked', 'SecurityError'); },
+      });
+    });
+    await openMenu(game);
+    assert.equal(await claimDaily(game), 20);
+    const other = await game.context.newPage();
+    await other.bringToFront();
+    await sleep(300);
+    assert.ok(game.errors.some((e) => /PreferencesStore: .*not saved/.test(e) || /could not save/.test(e)),
+      `nothing said the record is not kept: ${game.errors.join('\n')}`);
+    await game.page.bringToFront();
+    await other.close();
+    await sleep(500);
+    assert.ok(await showsRecordNotice(game), 'the player was not told that the record is not kept');
+  } finally {
+    await game.close();
+  }
+});
+
+// "yes" to the exit question ends the game: the page says so, and offers to play again.
+test('after the exit question\'s "yes" the page says the game has ended and plays again', async () => {
+  const game = await GamePage.open(browser);
+  try {
+    // A run first, whose best score keeps a best run: the end of the session says where to watch it.
+    const menu = await openMenu(game);
+    await game.page.touchscreen.tap(PLAY.x, PLAY.y);
+    const over = await game.waitForLine(/screen=gameover/, { timeout: 240000, after: menu.at });
+    await game.waitForLine(/^t=\s*\d+s runs=\d+ best=[1-9]/, { after: over.at });
+    await game.page.keyboard.press('Escape');
+    await sleep(600);
+    await game.page.touchscreen.tap(375, 568);  // "yes", at the question's bottom right
+    await game.page.waitForFunction(() => document.documentElement.dataset.state === 'exited', { timeout: 30000 });
+    assert.equal(await game.message(), 'Skarn has ended.');
+    const kept = (await game.lines()).find((line) => /best run is kept/.test(line.text));
+    assert.ok(kept, 'the session did not say where its best run is');
+    assert.ok(kept.text.includes(`${origin}?replay=best`) && !kept.text.includes('skarn --replay'),
+      `the page user is told: ${kept.text}`);
+    const start = await game.page.evaluate(() => performance.timeOrigin);
+    await Promise.all([game.page.waitForNavigation(), game.page.click('#message-button')]);
+    assert.notEqual(await game.page.evaluate(() => performance.timeOrigin), start, 'the page did not start again');
+    await game.waitForLine(/screen=menu/);
     assertCleanConsole(game);
   } finally {
     await game.close();
@@ -356,6 +556,12 @@ test('after the first visit the game starts with the server gone', async () => {
   }
 });
 
+// The origin's localStorage from a page of it that is not the game.
+async function storageAt(game) {
+  await game.goto(`${origin}build.json`);
+  return storage(game);
+}
+
 // The page's localStorage, every key and its text.
 function storage(game) {
   return game.page.evaluate(() => Object.fromEntries(Object.keys(localStorage).sort().map((key) => [key, localStorage.getItem(key)])));
@@ -386,9 +592,9 @@ test("recordings made on the desktop replay in the page to the desktop's stateHa
   const game = await GamePage.open(browser);
   try {
     // A record of the page's own first, which the replays must not change.
-    await game.goto(`${origin}?autoplay&fixed&frames=900&summary&seed=3`);
-    await assertExited(game);
-    const record = await storage(game);
+    await openMenu(game);
+    assert.equal(await claimDaily(game), 20);
+    const record = await storageAt(game);
     assert.ok(record['/skarn/prefs.json'], 'the page kept no record to compare with');
     for (const [name, stateHash] of Object.entries(stateHashes)) {
       await game.goto(`${origin}?replay=/recordings/${name}.skr&fixed&summary`);
@@ -418,6 +624,7 @@ test('a damaged, missing or foreign recording gets a message that says so', asyn
     ['/recordings/none.skr', /^skarn: the recording http:\/\/[^ ]+\/recordings\/none\.skr could not be downloaded \(HTTP 404\)$/],
     ['https://example.com/run.skr', /^skarn: the recording https:\/\/example\.com\/run\.skr is on another site \(https:\/\/example\.com\); /],
     ['best', /^skarn: no best run is kept yet \(\/skarn\/best-run\.skr\): /],
+    ['', /^skarn: replay needs the address of a recording /],
   ];
   for (const [address, expected] of cases) {
     const game = await GamePage.open(browser);
@@ -441,14 +648,14 @@ test("the best run is kept in the page's storage and replays after a reload, lea
   try {
     // A record first (the daily gift claimed, gems, no best score), which the next session starts from:
     // its recording must carry it, or the replay claims the gift again.
-    await game.goto(`${origin}?autoplay&fixed&frames=600&seed=3`);
-    await assertExited(game);
-    assert.ok((await storage(game))['/skarn/prefs.json'], 'the first visit kept no record');
-    // A clumsy bot ends runs early, so that one sets a best score.
-    await game.goto(`${origin}?autoplay&fixed&frames=2400&bot-miss-rate=0.5&summary&seed=7`);
-    await assertExited(game);
-    assert.ok(parseSummary(await game.summary(), 'the played session').bestScore > 0, 'no run set a best score');
-    const stored = await storage(game);
+    await openMenu(game);
+    assert.equal(await claimDaily(game), 20);
+    // A run nobody steers ends at the first obstacle in its lane, with a best score.
+    const menu = await openMenu(game);
+    await game.page.touchscreen.tap(PLAY.x, PLAY.y);
+    const over = await game.waitForLine(/screen=gameover/, { timeout: 240000, after: menu.at });
+    await game.waitForLine(/^t=\s*\d+s runs=\d+ best=[1-9]/, { after: over.at });
+    const stored = await storageAt(game);
     assert.match(stored['/skarn/best-run.skr'] || '', /^[A-Za-z0-9+/]{100,}={0,2}$/, 'no best run as text in the storage');
     // A replay checks the state it ends in against the recorded one, and exits with 1 when they differ.
     await game.goto(`${origin}?replay=best&fixed&summary`);
@@ -486,6 +693,51 @@ test("a recording made in the desktop's window replays in the page at its pace t
     const web = parseSummary(await game.summary(), 'the replay');
     assert.equal(web.frames, 600);
     assert.equal(web.stateHash, stateHash, "the window's recording replayed to another state");
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+// A landscape phone (844 x 390 CSS pixels): the main menu's round buttons take touches 44 pixels across
+// (their faces are 37). The canvas unit is 390 / 1920 pixels there, the phone column in the middle.
+test('on a landscape phone the round buttons take touches 44 CSS pixels across', async () => {
+  const game = await GamePage.open(browser, { width: 844, height: 390 });
+  try {
+    const unit = 390 / 1920;
+    const left = (844 - 1080 * unit) / 2;
+    // The row's centre is 320 units above the column's bottom, the buttons 240 apart.
+    const button = (i) => ({ x: left + (540 + (i - 1.5) * 240) * unit, y: (1920 - 320) * unit });
+    const menu = await openMenu(game);
+    const settings = button(0);
+    await game.page.touchscreen.tap(settings.x + 21, settings.y + 21);  // the target's corner, off the face
+    const shown = await game.waitForLine(/screen=settings/, { timeout: 10000, after: menu.at });
+    await game.page.keyboard.press('Enter');  // closes the settings
+    const back = await game.waitForLine(/screen=menu/, { timeout: 10000, after: shown.at });
+    await sleep(500);
+    const shop = button(1);
+    await game.page.touchscreen.tap(shop.x - 21, shop.y - 21);
+    await game.waitForLine(/screen=shop/, { timeout: 10000, after: back.at });
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
+// A phone whose top is covered (390 x 844, the top 300 pixels: a notch far larger than any, so that the
+// layout's place tells): the screens lie in the rest. PLAY is where the phone column fitted into that area
+// puts it, well below where it would be on the whole screen (472 to 548 pixels).
+test('on a phone with a covered top the screens keep to the safe area', async () => {
+  const game = await GamePage.open(browser, { width: 390, height: 844 });
+  try {
+    const client = await game.page.createCDPSession();
+    await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 300 } });
+    const menu = await openMenu(game);
+    const unit = (844 - 300) / 1920;  // the height decides the scale there
+    await game.page.touchscreen.tap(195, 300 + (1920 - 610 - 105) * unit);
+    await game.waitForLine(/screen=game/, { timeout: 10000, after: menu.at });
+    await sleep(800);  // the top bar slides in, below the covered top
+    await game.screenshot(join(shots, 'covered-top-run.png'));
     assertCleanConsole(game);
   } finally {
     await game.close();

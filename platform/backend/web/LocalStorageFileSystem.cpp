@@ -11,6 +11,12 @@ int skarn_storage_remove(const char* key);
 }
 
 namespace Platform {
+namespace {
+// skarn_storage_set's answers besides 0.
+constexpr int StorageFull = -2;
+
+int ErrorOf(int stored) { return stored == StorageFull ? ENOSPC : EACCES; }
+} // namespace
 
 LocalStorageFileSystem& LocalStorageFileSystem::Shared() {
     static LocalStorageFileSystem fileSystem;
@@ -36,7 +42,7 @@ int LocalStorageFileSystem::Exists(const std::string& path) {
     if (Find(path) != nullptr) return 0;
     int length = 0;
     char* text = skarn_storage_get(path.c_str(), &length);
-    if (text == nullptr) return length < 0 ? EIO : ENOENT;
+    if (text == nullptr) return length < 0 ? EACCES : ENOENT;
     std::free(text);
     return 0;
 }
@@ -48,7 +54,7 @@ int LocalStorageFileSystem::ReadFile(const std::string& path, std::string& conte
     }
     int length = 0;
     char* text = skarn_storage_get(path.c_str(), &length);
-    if (text == nullptr) return length < 0 ? EIO : ENOENT;
+    if (text == nullptr) return length < 0 ? EACCES : ENOENT;
     content.assign(text, static_cast<std::size_t>(length));
     std::free(text);
     return 0;
@@ -84,11 +90,16 @@ int LocalStorageFileSystem::Close(int handle) {
     return 0;
 }
 
+int LocalStorageFileSystem::Store(const std::string& key, const char* text, int length) {
+    const int stored = skarn_storage_set(key.c_str(), text, length);
+    return stored == 0 ? 0 : ErrorOf(stored);
+}
+
 int LocalStorageFileSystem::Rename(const std::string& from, const std::string& to) {
     if (Pending* pending = Find(from)) {
         if (pending->Open) return EBUSY;
-        if (skarn_storage_set(to.c_str(), pending->Text.data(), static_cast<int>(pending->Text.size())) != 0) {
-            return ENOSPC;
+        if (const int error = Store(to, pending->Text.data(), static_cast<int>(pending->Text.size())); error != 0) {
+            return error;
         }
         pending->InUse = false;
         return 0;
@@ -96,11 +107,11 @@ int LocalStorageFileSystem::Rename(const std::string& from, const std::string& t
     // A stored file moved aside (a store that could not be read): copied, then the old key removed.
     int length = 0;
     char* text = skarn_storage_get(from.c_str(), &length);
-    if (text == nullptr) return length < 0 ? EIO : ENOENT;
-    const int stored = skarn_storage_set(to.c_str(), text, length);
+    if (text == nullptr) return length < 0 ? EACCES : ENOENT;
+    const int error = Store(to, text, length);
     std::free(text);
-    if (stored != 0) return ENOSPC;
-    return skarn_storage_remove(from.c_str()) == 0 ? 0 : EIO;
+    if (error != 0) return error;
+    return skarn_storage_remove(from.c_str()) == 0 ? 0 : EACCES;
 }
 
 int LocalStorageFileSystem::FsyncDirectory(const std::string& /*path*/) { return 0; }
@@ -111,7 +122,7 @@ int LocalStorageFileSystem::Remove(const std::string& path) {
         pending->Open = false;
         return 0;
     }
-    return skarn_storage_remove(path.c_str()) == 0 ? 0 : EIO;
+    return skarn_storage_remove(path.c_str()) == 0 ? 0 : EACCES;
 }
 
 } // namespace Platform

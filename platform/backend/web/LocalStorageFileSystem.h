@@ -10,8 +10,13 @@ namespace Platform {
 // file's text. The stores write through AtomicFile (write a temporary file, then rename it over the
 // real one); here the temporary file is kept in memory, and the rename is the one storage write of the
 // whole new text, so a tab closed at any moment keeps either the old text or the new one. Directories
-// do not exist as such (making one always works) and flushing has nothing to do. Without localStorage
-// (node, storage blocked) the files live in memory for the page's life.
+// do not exist as such (making one always works) and flushing has nothing to do.
+//
+// A storage that is full (QuotaExceededError) fails the write with ENOSPC (the store then makes room,
+// PreferencesStore::SetRoomMaker, and tries again); a storage the browser blocks (no
+// localStorage, SecurityError), or one the page has closed to this tab (another tab keeps the record),
+// fails every call with EACCES. Neither is ever answered from memory: a write either is in the storage
+// or fails. Only under node, which has no localStorage, do the files live in memory for the process.
 class LocalStorageFileSystem final : public FileSystem {
 public:
     static LocalStorageFileSystem& Shared();
@@ -38,6 +43,8 @@ private:
     };
     Pending* Find(const std::string& path);
     Pending* Slot(int handle);
+    // Stores text under key: 0 or an errno value.
+    static int Store(const std::string& key, const char* text, int length);
 
     std::array<Pending, 4> _pending{};
 };

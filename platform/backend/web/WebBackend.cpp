@@ -11,6 +11,11 @@
 #include "platform/core/Log.h"
 #include "platform/render/GlApi.h"
 
+extern "C" {
+// platform/backend/web/js/library_skarn_web.js
+double skarn_web_safe_inset(int side);
+}
+
 namespace Platform {
 namespace {
 
@@ -281,6 +286,18 @@ void WebBackend::UpdateSize() {
         _drawableWidth = width;
         _drawableHeight = height;
         emscripten_set_canvas_element_size(CanvasSelector, width, height);
+        _redrawRequested = true;
+    }
+    // The page's safe area (env(safe-area-inset-*), the paddings of its #safe-area element) in CSS
+    // pixels, as drawn pixels.
+    const double scaleX = _drawableWidth / _cssWidth;
+    const double scaleY = _drawableHeight / _cssHeight;
+    const auto inset = [](int side) { return skarn_web_safe_inset(side); };
+    const Input::Insets insets{static_cast<float>(inset(0) * scaleX), static_cast<float>(inset(1) * scaleY),
+                               static_cast<float>(inset(2) * scaleX), static_cast<float>(inset(3) * scaleY)};
+    const Input::Insets before = Input::SafeInsets();
+    if (insets.Left != before.Left || insets.Top != before.Top || insets.Right != before.Right || insets.Bottom != before.Bottom) {
+        Input::SetSafeInsets(insets);
         _redrawRequested = true;
     }
 }

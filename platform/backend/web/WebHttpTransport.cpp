@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/services/HttpClient.h"
 
@@ -15,6 +16,7 @@ struct WebTransfer {
     std::uint64_t id = 0;
     HttpRequest request;
     std::vector<const char*> headerPointers;  // name, value, ..., null: what emscripten_fetch reads
+    bool cancelled = false;
 };
 
 std::unordered_set<emscripten_fetch_t*>& Running() {
@@ -24,6 +26,8 @@ std::unordered_set<emscripten_fetch_t*>& Running() {
 
 void Done(emscripten_fetch_t* fetch, bool succeeded) {
     std::unique_ptr<WebTransfer> transfer(static_cast<WebTransfer*>(fetch->userData));
+    // Called from inside emscripten_fetch_close by CancelAll, which frees the fetch itself.
+    if (transfer->cancelled) return;
     Running().erase(fetch);
     HttpResponse response;
     // A fetch that got an HTTP answer (of any status) has one; status 0 means none came.
@@ -85,12 +89,14 @@ void Begin(std::uint64_t id, const HttpRequest& request) {
 }
 
 void CancelAll() {
-    // emscripten_fetch_close on a running fetch aborts it without calling back.
-    for (emscripten_fetch_t* fetch : Running()) {
-        delete static_cast<WebTransfer*>(fetch->userData);
+    // emscripten_fetch_close aborts a running fetch and calls its onerror from inside (Done then only frees
+    // what the request kept), then frees the fetch.
+    const std::vector<emscripten_fetch_t*> running(Running().begin(), Running().end());
+    Running().clear();
+    for (emscripten_fetch_t* fetch : running) {
+        static_cast<WebTransfer*>(fetch->userData)->cancelled = true;
         emscripten_fetch_close(fetch);
     }
-    Running().clear();
 }
 
 } // namespace HttpTransport

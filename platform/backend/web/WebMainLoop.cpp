@@ -51,6 +51,16 @@ void OnAnimationFrame() {
 
 } // namespace
 
+// The page's way to end the game between animation frames (another tab takes the record over): the
+// session finishes as on a quit, its record saved, and the runtime exits with its code (the call unwinds
+// with the runtime's exit). 0 when no game is running.
+extern "C" EMSCRIPTEN_KEEPALIVE int skarn_web_stop();
+extern "C" EMSCRIPTEN_KEEPALIVE int skarn_web_stop() {
+    if (!s_driver.step) return 0;
+    Finish();
+    return 1;
+}
+
 int MainLoop::Run(std::function<bool()> step, std::function<int()> finish, bool asFastAsPossible) {
     s_driver = Driver{std::move(step), std::move(finish), asFastAsPossible};
     // The browser's animation frames (fps 0); the call returns, and so does main: the page lives on.

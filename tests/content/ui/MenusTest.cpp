@@ -36,6 +36,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Utf8.h"
 #include "support/SoundRig.h"
 #include "support/GameCanvasTestWorld.h"
@@ -441,4 +442,49 @@ TEST_F(MenusTest, TheNewPanelsOpenAndCloseQuickly) {
     }
 }
 
+} // namespace
+
+namespace {
+// The buttons of the main menu, the settings and the shop take touches in a rectangle at least
+// UiParts::MinimumTouchTarget units across around their faces (on a landscape phone the faces alone are
+// smaller than a finger).
+class TouchTargetsTest : public MenusTest {
+protected:
+    // How far the button takes touches along a line through its face's centre (canvas units, one unit apart:
+    // the layout is at the reference size).
+    float Reach(Platform::GameObject& object, Platform::Vector2 centre, Platform::Vector2 step) {
+        int taken = 0;
+        for (int i = -400; i <= 400; ++i) {
+            const Platform::Vector2 at = centre + step * static_cast<float>(i);
+            if (Platform::UiSystem::Get().Events().Raycast(at).Target == &object) ++taken;
+        }
+        return static_cast<float>(taken);
+    }
+    void ExpectTouchTarget(const Velk::UI::VelkButton* button) {
+        LayOut();
+        Platform::GameObject& object = button->GetGameObject();
+        SCOPED_TRACE(object.GetName());
+        const Platform::Vector2 centre = object.GetComponent<Platform::RectTransform>()->ScreenCenter();
+        EXPECT_GE(Reach(object, centre, {1.0f, 0.0f}), Skarn::Content::UiParts::MinimumTouchTarget - 1.0f) << "across";
+        EXPECT_GE(Reach(object, centre, {0.0f, 1.0f}), Skarn::Content::UiParts::MinimumTouchTarget - 1.0f) << "down";
+    }
+};
+
+TEST_F(TouchTargetsTest, EveryButtonOfTheMenusTakesTouchesAFingerWideAroundItsFace) {
+    for (const Velk::UI::VelkButton* button : {menu->_startGameButton, menu->_settingsButton, menu->_shopButton,
+                                              menu->_leaderboardButton, menu->_achievementButton}) {
+        ExpectTouchTarget(button);
+    }
+    Click(menu->_settingsButton);
+    Settle();
+    for (const Velk::UI::VelkButton* button : {settings->_backButton, settings->_soundButton, settings->_termsButton}) {
+        ExpectTouchTarget(button);
+    }
+    Click(settings->_backButton);
+    Settle();
+    OpenShop();
+    for (const Velk::UI::VelkButton* button : {shop->_backButton, shop->_leftButton, shop->_rightButton, shop->_buyButton}) {
+        ExpectTouchTarget(button);
+    }
+}
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Input.h"
+#include "platform/replay/ReferenceCanvas.h"
+#include "platform/replay/ReplayFormat.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Script.h"
 #include "platform/ui/Canvas.h"
@@ -55,6 +58,49 @@ TEST_F(LayoutTest, TheReferenceLayoutFitsPortraitAndLandscapeScreensWhole) {
         ExpectRect(bannerRect->ScreenRect(), c.banner);
         EXPECT_TRUE(bannerRect->WasLaidOut());
     }
+}
+
+// A notched phone's insets: the reference canvas fits the safe area, and on an expanded canvas a child
+// marked FitsSafeArea is laid out in it while the canvas and its other children still cover the screen.
+TEST_F(LayoutTest, TheSafeAreaHoldsTheReferenceCanvasAndTheChildrenThatFitIt) {
+    struct Case {
+        Canvas::Scaling scaling;
+        UiRect canvas;
+        UiRect panel;  // stretched, FitsSafeArea
+        UiRect cover;  // stretched, not
+    };
+    // 1080 x 2400 pixels, 120 at the top under the notch and 80 at the bottom: 2200 high, scale 1 by the width.
+    const Case cases[] = {
+        {Canvas::Scaling::FitReference, {0, 120 + 140, 1080, 1920}, {0, 260, 1080, 1920}, {0, 260, 1080, 1920}},
+        {Canvas::Scaling::ExpandToScreen, {0, 0, 1080, 2400}, {0, 120, 1080, 2200}, {0, 0, 1080, 2400}},
+    };
+    Input::SetSafeInsets({0, 120, 0, 80});
+    for (const Case& c : cases) {
+        Engine::Get().Reset();
+        GameObject* canvasObject = MakeCanvas("Canvas", 0, c.scaling);
+        GameObject* panel = Make("panel", canvasObject);
+        auto* panelRect = panel->AddComponent<RectTransform>();
+        panelRect->Stretch();
+        panelRect->FitsSafeArea = true;
+        GameObject* cover = Make("cover", canvasObject);
+        cover->AddComponent<RectTransform>()->Stretch();
+        LayOut(1080, 2400);
+        ExpectRect(canvasObject->GetComponent<Canvas>()->ScreenRect(), c.canvas);
+        ExpectRect(panelRect->ScreenRect(), c.panel);
+        ExpectRect(cover->GetComponent<RectTransform>()->ScreenRect(), c.cover);
+    }
+    // Recorded taps are kept on the reference canvas where the UI put it: its centre is its centre.
+    std::int32_t qx = 0, qy = 0;
+    ReferenceCanvas::ToQuanta(540, 260 + 960, 1080, 2400, qx, qy);
+    EXPECT_EQ(qx, static_cast<std::int32_t>(540 * ReplayFormat::PositionQuantaPerUnit));
+    EXPECT_EQ(qy, static_cast<std::int32_t>(960 * ReplayFormat::PositionQuantaPerUnit));
+    // Landscape with the notch at the left: the height decides the scale, the canvas centred in the rest.
+    Engine::Get().Reset();
+    Input::SetSafeInsets({160, 0, 0, 0});
+    GameObject* canvasObject = MakeCanvas("Canvas", 0, Canvas::Scaling::FitReference);
+    LayOut(1280, 720);
+    ExpectRect(canvasObject->GetComponent<Canvas>()->ScreenRect(), {160 + (1120 - 405) * 0.5f, 0, 405, 720});
+    Input::SetSafeInsets({});
 }
 
 TEST_F(LayoutTest, NestedStretchAndTheTransformsScaleAboutThePivot) {

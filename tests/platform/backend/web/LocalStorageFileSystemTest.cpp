@@ -1,3 +1,4 @@
+#include <emscripten/emscripten.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -90,6 +91,28 @@ TEST_F(LocalStorageFileSystemTest, BadHandlesAndMissingKeysAreRefused) {
     EXPECT_EQ(fs.Write(-1, "x"), EBADF);
     EXPECT_EQ(fs.Write(99, "x"), EBADF);
     EXPECT_EQ(fs.Close(3), EBADF);
+}
+
+// The page closes the storage to a tab once another tab keeps the record: from then on every call fails
+// and nothing is kept in memory in the storage's place; the stored text stays as it was.
+TEST_F(LocalStorageFileSystemTest, AStorageClosedToThisTabFailsEveryCallAndKeepsNothingInMemory) {
+    Store(dir + "/prefs.json", "old");
+    EM_ASM({ Module['storageRefused'] = 'kept by another tab'; });
+    std::string text;
+    EXPECT_EQ(fs.ReadFile(dir + "/prefs.json", text), EACCES);
+    EXPECT_EQ(fs.Exists(dir + "/prefs.json"), EACCES);
+    int handle = -1;
+    ASSERT_EQ(fs.OpenForWrite(dir + "/prefs.json.tmp", handle), 0);
+    ASSERT_EQ(fs.Write(handle, "new"), 0);
+    ASSERT_EQ(fs.Close(handle), 0);
+    EXPECT_EQ(fs.Rename(dir + "/prefs.json.tmp", dir + "/prefs.json"), EACCES);
+    EXPECT_EQ(fs.Remove(dir + "/prefs.json.tmp"), 0);
+    Platform::PreferencesStore store;
+    EXPECT_FALSE(store.Open(dir)) << "a store that cannot be read opens as not kept";
+    store.SetString("gems", "5");
+    EXPECT_FALSE(store.Save());
+    EM_ASM({ delete Module['storageRefused']; });
+    EXPECT_EQ(Read(dir + "/prefs.json"), "old");
 }
 
 } // namespace
