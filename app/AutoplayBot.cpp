@@ -14,6 +14,7 @@
 #include "game/progression/DailyGemsController.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
+#include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyManager.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/PanelGame.h"
@@ -79,13 +80,14 @@ void AutoplayBot::Awake() {
 
 void AutoplayBot::Start() {
     using Velk::Games::Skarn::GameManager;
+    using Velk::Games::Skarn::ThirdPartyAds;
     using Velk::Games::Skarn::ThirdPartyManager;
-    _gameConnections = {GameManager::OnStartGame.Connect([this] {
+    _gameConnections = {GameManager::OnStartGame().Connect([this] {
                             ++_runs;
                             _givenUp = false;
                         }),
-                        GameManager::OnEndGame.Connect(this, &AutoplayBot::OnEndGame),
-                        ThirdPartyManager::OnRewardedFinishedCallback.Connect(this, &AutoplayBot::OnRewardedOutcome)};
+                        GameManager::OnEndGame().Connect(this, &AutoplayBot::OnEndGame),
+                        ThirdPartyAds::OnRewardedFinished().Connect(this, &AutoplayBot::OnRewardedOutcome)};
     if (_runner != nullptr) _starsAtStart = _runner->StarsCollected();
 }
 
@@ -120,7 +122,7 @@ void AutoplayBot::OnEndGame() {
     _bestScore = std::max(_bestScore, _lastScore);
 }
 
-void AutoplayBot::OnRewardedOutcome(bool) {
+void AutoplayBot::OnRewardedOutcome(std::uint32_t, bool) {
     _rewardAnswered = true;
     _wait = MenuPause;
 }

@@ -80,7 +80,7 @@ public:
 
 private:
     void OnEndGame();
-    void OnRewardedOutcome(bool success);
+    void OnRewardedOutcome(std::uint32_t request, bool watched);
     bool FindGame();
     void Act();
     void ActOnMainMenu();

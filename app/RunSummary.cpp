@@ -1,6 +1,7 @@
 #include "app/RunSummary.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "game/ui/PanelShop.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
+#include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/LocalGameServices.h"
@@ -58,33 +60,26 @@ nlohmann::ordered_json PanelsOpened() {
 
 RunSummary::RunSummary(long long plannedFrames) : _warmup(WarmupFrames(plannedFrames)) {
     using Velk::Games::Skarn::GameManager;
+    using Velk::Games::Skarn::ThirdPartyAds;
     using Velk::Games::Skarn::ThirdPartyManager;
-    GameManager::OnStartGame.Add(this, 2, [this] { _runGoingOn = true; });
-    GameManager::OnContinueGame.Add(this, 3, [this] { _runGoingOn = true; });
-    GameManager::OnEndGame.Add(this, 4, [this] {
-        _runGoingOn = false;
-        const auto* score = Velk::Games::Skarn::ScoreManager::Instance();
-        _lastRunScore = score != nullptr ? score->CurrentScore() : 0;
-        ++_runsEnded;
-    });
-    ThirdPartyManager::OnThirdPartiesLoaded.Add(this, 0, [this] { _startupSeconds = Platform::Time::RealtimeSinceStartup(); });
-    // Added before any panel subscribes, so it runs before the handlers that pay; the payment is read
+    _runConnections = {GameManager::OnStartGame().Connect([this] { _runGoingOn = true; }),
+                       GameManager::OnContinueGame().Connect([this] { _runGoingOn = true; }),
+                       GameManager::OnEndGame().Connect([this] {
+                           _runGoingOn = false;
+                           const auto* score = Velk::Games::Skarn::ScoreManager::Instance();
+                           _lastRunScore = score != nullptr ? score->CurrentScore() : 0;
+                           ++_runsEnded;
+                       })};
+    _servicesConnection = ThirdPartyManager::OnThirdPartiesLoaded().Connect([this] { _startupSeconds = Platform::Time::RealtimeSinceStartup(); });
+    // Connected before any panel subscribes, so it runs before the handlers that pay; the payment is read
     // back at the end of the main-thread tasks, where the outcome is delivered.
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 1, [this](bool success) {
+    _rewardedConnection = ThirdPartyAds::OnRewardedFinished().Connect([this](std::uint32_t, bool success) {
         auto* save = Velk::Games::Skarn::SaveDataManager::Instance();
         if (success && save != nullptr && _gemsBeforeReward < 0) _gemsBeforeReward = save->GetGems();
     });
 }
 
-RunSummary::~RunSummary() {
-    using Velk::Games::Skarn::GameManager;
-    using Velk::Games::Skarn::ThirdPartyManager;
-    GameManager::OnStartGame.Remove(this, 2);
-    GameManager::OnContinueGame.Remove(this, 3);
-    GameManager::OnEndGame.Remove(this, 4);
-    ThirdPartyManager::OnThirdPartiesLoaded.Remove(this, 0);
-    ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, 1);
-}
+RunSummary::~RunSummary() = default;
 
 long long RunSummary::WarmupFrames(long long plannedFrames) {
     if (plannedFrames < 0 || plannedFrames >= 6000) return 600;

@@ -1,9 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Connection.h"
 #include "platform/loop/FrameObserver.h"
 
 namespace Skarn::App {
@@ -39,6 +41,9 @@ private:
     bool _runGoingOn = false;
     int _lastRunScore = 0;
     long long _runsEnded = 0;
+    std::array<Platform::Connection, 3> _runConnections;  // run start, continue, end
+    Platform::Connection _servicesConnection;
+    Platform::Connection _rewardedConnection;
 };
 
 } // namespace Skarn::App

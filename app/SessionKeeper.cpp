@@ -16,10 +16,6 @@
 
 namespace Skarn::App {
 namespace {
-constexpr int StartKey = 1;
-constexpr int EndKey = 2;
-constexpr int BestKey = 3;
-constexpr int FaultKey = 4;
 
 std::string UtcStamp() {
     const std::time_t now = std::time(nullptr);
@@ -41,24 +37,17 @@ SessionKeeper::SessionKeeper(Platform::SessionRecorder& recorder, std::string da
     }
     using Velk::Games::Skarn::GameManager;
     using Velk::Games::Skarn::ScoreManager;
-    GameManager::OnStartGame.Add(this, StartKey, [this] { _runStartFrame = _recorder.FrameCount(); });
-    GameManager::OnEndGame.Add(this, EndKey, [this] { _runEnded = true; });
-    ScoreManager::OnHighScoreChange.Add(this, BestKey, [this] { _bestRaised = true; });
-    Platform::Log::ExceptionCaught().Add(this, FaultKey, [this](std::string_view thrower) {
+    _connections[0] = GameManager::OnStartGame().Connect([this] { _runStartFrame = _recorder.FrameCount(); });
+    _connections[1] = GameManager::OnEndGame().Connect([this] { _runEnded = true; });
+    _connections[2] = ScoreManager::OnHighScoreChange().Connect([this] { _bestRaised = true; });
+    _connections[3] = Platform::Log::ExceptionCaught().Connect([this](std::string_view thrower) {
         if (_faultPending || _faultKept) return;
         _faultPending = true;
         _faultThrower.assign(thrower);
     });
 }
 
-SessionKeeper::~SessionKeeper() {
-    using Velk::Games::Skarn::GameManager;
-    using Velk::Games::Skarn::ScoreManager;
-    GameManager::OnStartGame.Remove(this, StartKey);
-    GameManager::OnEndGame.Remove(this, EndKey);
-    ScoreManager::OnHighScoreChange.Remove(this, BestKey);
-    Platform::Log::ExceptionCaught().Remove(this, FaultKey);
-}
+SessionKeeper::~SessionKeeper() = default;
 
 void SessionKeeper::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) {
     if (stage != Platform::FrameStage::FreeDestroyed || loop.IsSuspended()) return;

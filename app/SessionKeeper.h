@@ -1,9 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/core/Connection.h"
 #include "platform/loop/FrameObserver.h"
 
 namespace Platform {
@@ -67,6 +69,7 @@ private:
     std::string _faultPath;
     int _bestRunsKept = 0;
     std::function<void(const std::string&)> _onBestRun;
+    std::array<Platform::Connection, 4> _connections;  // run start, run end, best raised, fault
 };
 
 } // namespace Skarn::App

@@ -42,12 +42,15 @@ PathGenerator* BuildWarmRing() {
         Skarn::Content::MainSceneContext context;
         Platform::GameObject::Create("GameDef")->AddComponent<Game>()->Assign(Skarn::Content::Definitions());
         Platform::GameObject::Create("SaveDataManager")->AddComponent<SaveDataManager>();
+        // The run is started by the game manager; a crash source that never crashes stands in for the runner.
+        auto* manager = Platform::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        manager->_playerController = Platform::GameObject::Create("Runner")->AddComponent<CrashSource>();
         Skarn::Content::PathBuilder::Build(context);
     });
     Platform::SceneManager::LoadScene("PathBench");
     auto* generator = Platform::FindObjectOfType<PathGenerator>();
     Platform::Engine::Get().Frame(kFrame);
-    GameManager::OnStartGame.Raise();
+    GameManager::Instance()->StartGame();
     int cycle = 0;
     for (const AmbientDef& ambient : Game::Ambients()) cycle += ambient.Duration;
     while (generator->PathPiecesPlaced() < 2 * cycle + generator->_numPaths) Platform::Engine::Get().Frame(kFrame);

@@ -1,5 +1,7 @@
 #include "content/ui/GameCanvasBuilder.h"
 
+#include <cstdint>
+
 #include "content/ui/PanelGameBuilder.h"
 #include "content/ui/PanelGameOverBuilder.h"
 #include "content/ui/PanelMainMenuBuilder.h"
@@ -29,12 +31,12 @@ bool ShouldShowRewardButton() {
     const ThirdPartyManager* services = ThirdPartyManager::Instance();
     return services != nullptr && services->Ads() != nullptr && services->Ads()->ShouldShowRewardButton();
 }
-void ShowRewarded() {
+std::uint32_t ShowRewarded() {
     if (const ThirdPartyManager* services = ThirdPartyManager::Instance(); services != nullptr && services->Ads() != nullptr) {
-        services->Ads()->ShowRewarded();
+        return services->Ads()->ShowRewarded();
     }
+    return 0;
 }
-void ForwardRewardedOutcome(bool success) { PanelGameOver::OnRewardedFinishedCallback.Raise(success); }
 
 // Over the lower edge of every screen, above the panels (built after them); it takes no touches, so the
 // buttons under it still work.
@@ -57,8 +59,7 @@ void AddSaveFailureNotice(Platform::GameObject& root) {
 void GameCanvasBuilder::ConnectServices() {
     PanelGameOver::ShouldShowRewardButton = &ShouldShowRewardButton;
     PanelGameOver::ShowRewarded = &ShowRewarded;
-    ThirdPartyManager::OnRewardedFinishedCallback.Remove(&ForwardRewardedOutcome);
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(&ForwardRewardedOutcome);
+    PanelGameOver::RewardedOutcomes = &Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished();
 }
 
 Velk::Games::Skarn::GameCanvas* GameCanvasBuilder::Build(const Velk::Games::Skarn::DailyGemsDef& daily) {

@@ -5,11 +5,19 @@
 #include "framework/debug/iOSLogger.h"
 #include "platform/core/Application.h"
 
-// Once per process however often it is called: a second boot must not print every message twice.
-void LogManager::Init() {
-    Platform::Log::MessageReceived().Remove(&LogManager::Log);
-    Platform::Log::MessageReceived().Add(&LogManager::Log);
+namespace {
+// The process's one subscription: LogManager has no instance whose lifetime could hold it.
+Platform::Connection& LogConnection() {
+    static Platform::Connection connection;
+    return connection;
 }
+} // namespace
+
+// Once per process however often it is called: a second boot must not print every message twice (the
+// new connection replaces the old one).
+void LogManager::Init() { LogConnection() = Platform::Log::MessageReceived().Connect(&LogManager::Log); }
+
+void LogManager::Shutdown() { LogConnection().Disconnect(); }
 
 std::string LogManager::Format(const std::string& condition, const std::string& stackTrace, Platform::LogType type) {
     std::string text;

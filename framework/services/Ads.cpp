@@ -25,8 +25,8 @@ void Ads::FetchInterstitialAd(const std::string& adUnit) {
 void Ads::FetchRewardedVideoAd(const std::string& adUnit) {
     if (s_instance) s_instance->FetchRewardedVideoAdMediation(adUnit);
 }
-void Ads::ShowVideoRewardedWithZone(const std::string& extra) {
-    if (s_instance) s_instance->ShowVideoRewarded(extra);
+bool Ads::ShowVideoRewardedWithZone(const std::string& extra) {
+    return s_instance && s_instance->ShowVideoRewarded(extra);
 }
 
 bool Ads::IsInitialized() { return s_instance != nullptr; }
@@ -48,8 +48,8 @@ void Ads::FetchInterstitialAdMediation(const std::string& adUnit) {
 void Ads::FetchRewardedVideoAdMediation(const std::string& adUnit) {
     if (ads) ads->FetchRewardedVideoAd(adUnit);
 }
-void Ads::ShowVideoRewarded(const std::string& extra) {
-    if (ads) ads->ShowVideoRewardedWithZoneId(extra);
+bool Ads::ShowVideoRewarded(const std::string& extra) {
+    return ads && ads->ShowVideoRewardedWithZoneId(extra);
 }
 
 const char* AdTypeName(Ads::AdTypes type) {

@@ -18,7 +18,8 @@ public:
     static void FetchBannerAd(const std::string& adUnit);
     static void FetchInterstitialAd(const std::string& adUnit);
     static void FetchRewardedVideoAd(const std::string& adUnit);
-    static void ShowVideoRewardedWithZone(const std::string& extra);
+    // True when a video started playing (false before Init, without an adapter or with none loaded).
+    static bool ShowVideoRewardedWithZone(const std::string& extra);
 
     static bool IsInitialized();
     // Forgets the instance and its adapter (test isolation, engine reset).
@@ -32,7 +33,7 @@ private:
     void FetchBannerAdMediation(const std::string& adUnit);
     void FetchInterstitialAdMediation(const std::string& adUnit);
     void FetchRewardedVideoAdMediation(const std::string& adUnit);
-    void ShowVideoRewarded(const std::string& extra);
+    bool ShowVideoRewarded(const std::string& extra);
 
     std::unique_ptr<AdsObject> ads;
 };

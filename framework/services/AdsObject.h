@@ -12,7 +12,8 @@ class AdsObject {
 public:
     virtual ~AdsObject() = default;
     virtual void InitWithAppId(const std::string& appId, AdsDelegate* delegateObject) = 0;
-    virtual void ShowVideoRewardedWithZoneId(const std::string& zoneId) = 0;
+    // True when a video started playing; its end (watched or closed) is reported to the delegate.
+    virtual bool ShowVideoRewardedWithZoneId(const std::string& zoneId) = 0;
     virtual void FetchBannerAd(const std::string& adUnit) = 0;
     virtual void FetchInterstitialAd(const std::string& adUnit) = 0;
     virtual void FetchRewardedVideoAd(const std::string& adUnit) = 0;

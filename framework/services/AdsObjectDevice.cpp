@@ -25,7 +25,7 @@ void AdsObjectDevice::InitWithAppId(const std::string& appId, AdsDelegate* deleg
     Platform::AdNetwork::Initialize(appId);
 }
 
-void AdsObjectDevice::ShowVideoRewardedWithZoneId(const std::string&) { Platform::AdNetwork::ShowRewarded(); }
+bool AdsObjectDevice::ShowVideoRewardedWithZoneId(const std::string&) { return Platform::AdNetwork::ShowRewarded(); }
 
 void AdsObjectDevice::FetchBannerAd(const std::string& adUnit) {
     if (bannerView != nullptr) {

@@ -16,7 +16,7 @@ public:
     ~AdsObjectDevice() override;
 
     void InitWithAppId(const std::string& appId, AdsDelegate* delegateObject) override;
-    void ShowVideoRewardedWithZoneId(const std::string& zoneId) override;
+    bool ShowVideoRewardedWithZoneId(const std::string& zoneId) override;
     void FetchBannerAd(const std::string& adUnit) override;
     void FetchInterstitialAd(const std::string& adUnit) override;
     void FetchRewardedVideoAd(const std::string& adUnit) override;

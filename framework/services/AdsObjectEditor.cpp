@@ -11,7 +11,7 @@ const std::string& Empty() {
 } // namespace
 
 void AdsObjectEditor::InitWithAppId(const std::string&, AdsDelegate* delegateObject) { _adsDelegate = delegateObject; }
-void AdsObjectEditor::ShowVideoRewardedWithZoneId(const std::string&) {}
+bool AdsObjectEditor::ShowVideoRewardedWithZoneId(const std::string&) { return false; }
 void AdsObjectEditor::FetchBannerAd(const std::string&) {}
 
 void AdsObjectEditor::FetchInterstitialAd(const std::string&) {

@@ -9,17 +9,17 @@ void VelkButton::Awake() { _button = GetGameObject().GetComponent<Platform::Butt
 
 void VelkButton::OnPointerDown(const Platform::PointerEventData& data) {
     PointerEventTrigger::OnPointerDown(data);
-    OnDown.Raise();
+    _onDown.Raise();
 }
 
 void VelkButton::OnPointerUp(const Platform::PointerEventData& data) {
     PointerEventTrigger::OnPointerUp(data);
-    OnUp.Raise();
+    _onUp.Raise();
 }
 
 void VelkButton::OnPointerClick(const Platform::PointerEventData& data) {
     PointerEventTrigger::OnPointerClick(data);
-    OnClick.Raise();
+    _onClick.Raise();
 }
 
 } // namespace Velk::UI

@@ -14,9 +14,9 @@ namespace Velk::UI {
 // OnClick; the in-game tap areas listen to OnDown, so a lane change starts on the touch going down.
 class VelkButton : public Platform::PointerEventTrigger {
 public:
-    Platform::Event<> OnClick;
-    Platform::Event<> OnDown;
-    Platform::Event<> OnUp;
+    Platform::EventSource<>& OnClick() { return _onClick; }
+    Platform::EventSource<>& OnDown() { return _onDown; }
+    Platform::EventSource<>& OnUp() { return _onUp; }
 
     // The UI button on the same object, looked up when the object is created; null without one.
     Platform::Button* Button() const { return _button; }
@@ -27,6 +27,9 @@ public:
     void OnPointerClick(const Platform::PointerEventData& data) override;
 
 private:
+    Platform::Event<> _onClick;
+    Platform::Event<> _onDown;
+    Platform::Event<> _onUp;
     Platform::Button* _button = nullptr;
 };
 

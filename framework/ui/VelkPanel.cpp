@@ -18,7 +18,7 @@ void VelkPanel::Awake() {
 
 void VelkPanel::Open() {
     ++_timesOpened;
-    OnOpen.Raise();
+    _onOpen.Raise();
     Show();
     _currentState = State::Opening;
     _tweenerAnimator->Stop();
@@ -28,7 +28,7 @@ void VelkPanel::Open() {
 }
 
 void VelkPanel::Close() {
-    OnClose.Raise();
+    _onClose.Raise();
     DeactivateControls();
     _currentState = State::Closing;
     _tweenerAnimator->End();

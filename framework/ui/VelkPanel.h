@@ -17,9 +17,9 @@ namespace Velk::UI {
 //   between (Open during the close animation drops its hide), and a panel can be destroyed while shown:
 //   keep those subscriptions in Platform::Connection members, assigned here, so that they are replaced
 //   rather than doubled and end with the panel.
-// - ActivateControls: last step of Open: attach the button handlers (call DeactivateControls first so no
-//   handler is ever attached twice).
-// - DeactivateControls: second step of Close: detach them, so a closing panel ignores its buttons.
+// - ActivateControls: last step of Open: connect the button handlers, into Platform::Connection members
+//   (assigning one replaces its handler, so none is ever attached twice).
+// - DeactivateControls: second step of Close: disconnect them, so a closing panel ignores its buttons.
 // - DeactivatePanel: inside Hide, once at creation and again whenever the close animation has ended:
 //   unsubscribe from the model and put optional visuals back. It runs before any ActivatePanel.
 //
@@ -31,8 +31,8 @@ class VelkPanel : public Platform::Script {
 public:
     enum class State : std::int32_t { Closed = 0, Opening = 1, Open = 2, Closing = 3 };
 
-    Platform::Event<> OnOpen;   // first step of every Open
-    Platform::Event<> OnClose;  // first step of every Close
+    Platform::EventSource<>& OnOpen() { return _onOpen; }    // first step of every Open
+    Platform::EventSource<>& OnClose() { return _onClose; }  // first step of every Close
 
     // OnOpen; Show; Opening; stop whatever the animator still plays (an unfinished close animation is put
     // back at its start and its hide dropped); play PANEL_OPEN; Open; ActivateControls.
@@ -67,6 +67,8 @@ protected:
 private:
     void OnCloseFinished();
 
+    Platform::Event<> _onOpen;
+    Platform::Event<> _onClose;
     State _currentState = State::Closed;
     int _timesOpened = 0;
 };

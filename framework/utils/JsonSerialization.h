@@ -47,11 +47,12 @@ struct JsonReadReport {
 //
 // ToJson writes one compact object with the fields' keys in declaration order. FromJson reads an object
 // back into a fresh record: missing keys keep their defaults and unknown keys are ignored, so older and
-// newer records still load. A value that cannot be used for its field (the wrong JSON type, a number out
-// of range or with a fraction, a non-boolean element in a list of bools, ...) leaves that field (or list
-// element) at its default. Lists keep their length: an unusable element becomes the element's default in
-// place, so indexes keep their meaning. Whatever was not read whole is listed in the report. Text that is
-// not a JSON object is not a record. Nothing here throws.
+// newer records still load (a missing AddedField is not reported: an older version's record is whole). A
+// value that cannot be used for its field (the wrong JSON type, a number out of range or with a fraction, a
+// non-boolean element in a list of bools, ...) leaves that field (or list element) at its default. Lists
+// keep their length: an unusable element becomes the element's default in place, so indexes keep their
+// meaning. Whatever was not read whole is listed in the report. Text that is not a JSON object is not a
+// record. Nothing here throws.
 //
 // SaveJSON / LoadJSON keep one record in the preferences store under the bundle identifier
 // (Platform::Application::Identifier()), enciphered by EncryptionHelper, with the value's integrity check
@@ -290,7 +291,7 @@ private:
                     [&] {
                         const auto it = object.find(field.Name);
                         if (it == object.end()) {
-                            report.missing.push_back(prefix + field.Name);
+                            if (!field.MayBeAbsent) report.missing.push_back(prefix + field.Name);
                         } else {
                             ReadValue(*it, record.*(field.Pointer), prefix + field.Name, report);
                         }

@@ -23,20 +23,10 @@ void AudioController::PlayGameOverSound() { PlaySlot(&Sounds::GameOver); }
 
 void AudioController::Start() {
     Platform::AudioSystem::SetPaused(SaveDataManager::Instance()->GetAudioMuted());
-    GameManager::OnEndGame.Add(this, &AudioController::PlayGameOverSound);
-    GameManager::OnStartGame.Add(this, &AudioController::PlayTapSound);
-    if (PlayerController* runner = _runner.Get()) runner->OnChangeLane.Add(this, &AudioController::PlayTapSound);
-    SaveDataManager::OnGemsChange.Add(this, &AudioController::PlayGemSound);
-}
-
-// The controller lives as long as the app; this only matters when the engine is reset in-process, where
-// the class-wide events outlive it.
-void AudioController::OnDestroy() {
-    GameManager::OnEndGame.Remove(this, &AudioController::PlayGameOverSound);
-    GameManager::OnStartGame.Remove(this, &AudioController::PlayTapSound);
-    SaveDataManager::OnGemsChange.Remove(this, &AudioController::PlayGemSound);
-    if (PlayerController* runner = _runner.Get()) runner->OnChangeLane.Remove(this, &AudioController::PlayTapSound);
-    SingletonMonobehaviour::OnDestroy();
+    _connections[0] = GameManager::OnEndGame().Connect(this, &AudioController::PlayGameOverSound);
+    _connections[1] = GameManager::OnStartGame().Connect(this, &AudioController::PlayTapSound);
+    if (PlayerController* runner = _runner.Get()) _connections[2] = runner->OnChangeLane().Connect(this, &AudioController::PlayTapSound);
+    _connections[3] = SaveDataManager::OnGemsChange().Connect(this, &AudioController::PlayGemSound);
 }
 
 void AudioController::ToggleAudio() {

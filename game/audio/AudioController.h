@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
+
 #include "framework/patterns/SingletonMonobehaviour.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Ref.h"
 
 namespace Velk::Games::Skarn {
@@ -31,10 +34,14 @@ public:
     void ToggleAudio();
 
     void Start() override;
-    void OnDestroy() override;
 
     // Authored: the runner whose lane changes play the tap sound (none: no lane sounds).
     Platform::Ref<PlayerController> _runner;
+
+private:
+    // The controller lives as long as the app; these matter when the engine is reset in-process, where
+    // the class-wide events outlive it.
+    std::array<Platform::Connection, 4> _connections;  // run end, run start, lane change, gems
 };
 
 } // namespace Velk::Games::Skarn

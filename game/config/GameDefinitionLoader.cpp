@@ -243,71 +243,70 @@ void ReadPath(Reader& r, const Json& root, const ContentCatalog& catalog, GameDe
     r.Require(defs.path.RingPieces >= 0, "path.ringPieces", Reader::ShowKey(*path, "ringPieces"), "must not be negative");
 }
 
-void ReadObstacles(Reader& r, const Json& root, const ContentCatalog& catalog, GameDefinitions& defs) {
-    const Json* list = r.Array(root, "", "obstacles");
+// The list under key: objects, each naming under "prefab" a template that find (a lookup of the catalog)
+// knows, and read on by readRest(object, path, def) into defs. Stops at the first failure.
+template <class Def, class Find, class ReadRest>
+void ReadTemplateList(Reader& r, const Json& root, const char* key, const char* kind, Find find, ReadRest readRest,
+                      std::vector<Def>& defs) {
+    const Json* list = r.Array(root, "", key);
     if (list == nullptr) return;
     for (std::size_t i = 0; i < list->size() && !r.Failed(); ++i) {
-        const std::string path = Indexed("obstacles", i);
+        const std::string path = Indexed(key, i);
         const Json& o = (*list)[i];
         if (!o.is_object()) {
-            r.Fail("obstacles[" + std::to_string(i) + "]", Reader::Show(&o), "expected an object");
+            r.Fail(std::string(key) + "[" + std::to_string(i) + "]", Reader::Show(&o), "expected an object");
             return;
         }
-        ObstacleDef def;
         const std::string name = r.String(o, path, "prefab");
         if (r.Failed()) return;
-        const auto* prefab = catalog.FindObstacle(name);
+        const auto* prefab = find(name);
         if (prefab == nullptr) {
-            r.Fail(path + "prefab", Reader::Quoted(name), "no obstacle template of that name");
+            r.Fail(path + "prefab", Reader::Quoted(name), std::string("no ") + kind + " template of that name");
             return;
         }
+        Def def;
         def.Prefab = *prefab;
-        if (const Json* rotations = r.Array(o, path, "randomRotations", false)) {
-            for (std::size_t k = 0; k < rotations->size(); ++k) {
-                def.RandomRotations.push_back(r.IntValue((*rotations)[k], path + "randomRotations[" + std::to_string(k) + "]"));
-            }
-        }
-        defs.obstacles.push_back(std::move(def));
+        readRest(o, path, def);
+        if (r.Failed()) return;
+        defs.push_back(std::move(def));
     }
 }
 
+void ReadObstacles(Reader& r, const Json& root, const ContentCatalog& catalog, GameDefinitions& defs) {
+    ReadTemplateList(
+        r, root, "obstacles", "obstacle", [&](const std::string& name) { return catalog.FindObstacle(name); },
+        [&](const Json& o, const std::string& path, ObstacleDef& def) {
+            if (const Json* rotations = r.Array(o, path, "randomRotations", false)) {
+                for (std::size_t k = 0; k < rotations->size(); ++k) {
+                    def.RandomRotations.push_back(r.IntValue((*rotations)[k], path + "randomRotations[" + std::to_string(k) + "]"));
+                }
+            }
+        },
+        defs.obstacles);
+}
+
 void ReadSideProps(Reader& r, const Json& root, const ContentCatalog& catalog, GameDefinitions& defs) {
-    const Json* list = r.Array(root, "", "sideProps");
-    if (list == nullptr) return;
-    for (std::size_t i = 0; i < list->size() && !r.Failed(); ++i) {
-        const std::string path = Indexed("sideProps", i);
-        const Json& o = (*list)[i];
-        if (!o.is_object()) {
-            r.Fail("sideProps[" + std::to_string(i) + "]", Reader::Show(&o), "expected an object");
-            return;
-        }
-        SidePropsDef def;
-        const std::string name = r.String(o, path, "prefab");
-        if (r.Failed()) return;
-        const auto* prefab = catalog.FindSideProp(name);
-        if (prefab == nullptr) {
-            r.Fail(path + "prefab", Reader::Quoted(name), "no decoration template of that name");
-            return;
-        }
-        def.Prefab = *prefab;
-        def.Probability = r.Float(o, path, "probability");
-        def.Separation = r.Int(o, path, "separation");
-        def.MaxX = r.Float(o, path, "maxX");
-        const auto posY = r.Floats(o, path, "posYRange", 2);
-        const auto scale = r.Floats(o, path, "scaleRange", 2);
-        if (r.Failed()) return;
-        def.PosYRange = {posY[0], posY[1]};
-        def.ScaleRange = {scale[0], scale[1]};
-        r.Require(def.Probability >= 0.0f && def.Probability <= 1.0f, path + "probability",
-                  Reader::ShowKey(o, "probability"), "must lie between 0 and 1");
-        // Decorations stand from 1 to MaxX units beside their edge tile.
-        r.Require(def.MaxX >= 1.0f, path + "maxX", Reader::ShowKey(o, "maxX"), "must be at least 1");
-        r.Require(posY[0] <= posY[1], path + "posYRange", Reader::ShowKey(o, "posYRange"),
-                  "the lower bound must not exceed the upper bound");
-        r.Require(scale[0] > 0.0f && scale[0] <= scale[1], path + "scaleRange", Reader::ShowKey(o, "scaleRange"),
-                  "needs a positive lower bound that does not exceed the upper bound");
-        defs.sideProps.push_back(std::move(def));
-    }
+    ReadTemplateList(
+        r, root, "sideProps", "decoration", [&](const std::string& name) { return catalog.FindSideProp(name); },
+        [&](const Json& o, const std::string& path, SidePropsDef& def) {
+            def.Probability = r.Float(o, path, "probability");
+            def.Separation = r.Int(o, path, "separation");
+            def.MaxX = r.Float(o, path, "maxX");
+            const auto posY = r.Floats(o, path, "posYRange", 2);
+            const auto scale = r.Floats(o, path, "scaleRange", 2);
+            if (r.Failed()) return;
+            def.PosYRange = {posY[0], posY[1]};
+            def.ScaleRange = {scale[0], scale[1]};
+            r.Require(def.Probability >= 0.0f && def.Probability <= 1.0f, path + "probability",
+                      Reader::ShowKey(o, "probability"), "must lie between 0 and 1");
+            // Decorations stand from 1 to MaxX units beside their edge tile.
+            r.Require(def.MaxX >= 1.0f, path + "maxX", Reader::ShowKey(o, "maxX"), "must be at least 1");
+            r.Require(posY[0] <= posY[1], path + "posYRange", Reader::ShowKey(o, "posYRange"),
+                      "the lower bound must not exceed the upper bound");
+            r.Require(scale[0] > 0.0f && scale[0] <= scale[1], path + "scaleRange", Reader::ShowKey(o, "scaleRange"),
+                      "needs a positive lower bound that does not exceed the upper bound");
+        },
+        defs.sideProps);
 }
 
 void ReadAmbients(Reader& r, const Json& root, const ContentCatalog& catalog, GameDefinitions& defs,

@@ -8,7 +8,14 @@ namespace Velk::Games::Skarn {
 // The runner (PlayerController) derives from it; tests put a small stand-in in its place.
 class CrashSource : public Platform::Script {
 public:
-    Platform::Event<> OnCrashing;
+    Platform::EventSource<>& OnCrashing() { return _onCrashing; }
+
+protected:
+    // The runner (or a stand-in) hit an obstacle.
+    void RaiseCrashing() { _onCrashing.Raise(); }
+
+private:
+    Platform::Event<> _onCrashing;
 };
 
 } // namespace Velk::Games::Skarn

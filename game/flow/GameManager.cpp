@@ -2,26 +2,28 @@
 
 namespace Velk::Games::Skarn {
 
-// A start or a continue while the crash is still listened to (two in a row) keeps one handler: one crash,
-// one end of the run.
+// A start or a continue while the crash is still listened to (two in a row) replaces the subscription:
+// one crash, one end of the run.
 void GameManager::StartGame() {
-    _playerController->OnCrashing.Remove(this, &GameManager::OnPlayerCrashHandler);
-    _playerController->OnCrashing.Add(this, &GameManager::OnPlayerCrashHandler);
-    OnStartGame.Raise();
+    FollowCrash();
+    s_startGame.Raise();
 }
 
-void GameManager::EndGame() { OnEndGame.Raise(); }
+void GameManager::EndGame() { s_endGame.Raise(); }
 
 void GameManager::ContinueGame() {
-    _playerController->OnCrashing.Remove(this, &GameManager::OnPlayerCrashHandler);
-    _playerController->OnCrashing.Add(this, &GameManager::OnPlayerCrashHandler);
-    OnContinueGame.Raise();
+    FollowCrash();
+    s_continueGame.Raise();
 }
 
-void GameManager::ResetGame() { OnResetGame.Raise(); }
+void GameManager::ResetGame() { s_resetGame.Raise(); }
+
+void GameManager::FollowCrash() {
+    _crashConnection = _playerController->OnCrashing().Connect(this, &GameManager::OnPlayerCrashHandler);
+}
 
 void GameManager::OnPlayerCrashHandler() {
-    _playerController->OnCrashing.Remove(this, &GameManager::OnPlayerCrashHandler);
+    _crashConnection.Disconnect();
     EndGame();
 }
 

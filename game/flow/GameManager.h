@@ -9,10 +9,10 @@ namespace Velk::Games::Skarn {
 // main-menu button into its four events. Keeps no run state.
 class GameManager : public Velk::DesignPatterns::SingletonMonobehaviour<GameManager> {
 public:
-    static inline Platform::Event<> OnStartGame;
-    static inline Platform::Event<> OnEndGame;
-    static inline Platform::Event<> OnContinueGame;
-    static inline Platform::Event<> OnResetGame;
+    static Platform::EventSource<>& OnStartGame() { return s_startGame; }
+    static Platform::EventSource<>& OnEndGame() { return s_endGame; }
+    static Platform::EventSource<>& OnContinueGame() { return s_continueGame; }
+    static Platform::EventSource<>& OnResetGame() { return s_resetGame; }
 
     // The runner of the scene (authored); its crash event ends a run. Held as the crash source only, so
     // that the flow does not depend on the player's classes and a small stand-in can take the runner's
@@ -26,7 +26,15 @@ public:
     void ResetGame();
 
 private:
+    static inline Platform::Event<> s_startGame;
+    static inline Platform::Event<> s_endGame;
+    static inline Platform::Event<> s_continueGame;
+    static inline Platform::Event<> s_resetGame;
+
+    void FollowCrash();
     void OnPlayerCrashHandler();
+
+    Platform::Connection _crashConnection;  // from a start or continue to the crash
 };
 
 } // namespace Velk::Games::Skarn

@@ -30,7 +30,7 @@ Platform::Routine SceneLoader::LoadMainScene() {
         if (services == nullptr)
             Platform::Log::Warning("SceneLoader: the main scene has no ThirdPartyManager; the splash stays until "
                                    "one reports the services ready");
-        _servicesConnection = ThirdPartyManager::OnThirdPartiesLoaded.Connect(this, &SceneLoader::OnThirdPartiesLoadedHandler);
+        _servicesConnection = ThirdPartyManager::OnThirdPartiesLoaded().Connect(this, &SceneLoader::OnThirdPartiesLoadedHandler);
     }
 }
 

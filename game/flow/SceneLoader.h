@@ -14,7 +14,7 @@ namespace Velk::Games::Skarn {
 
 // The splash scene's one script. Sets the frame rate, loads the main scene in the background beside the
 // splash, makes it the active scene, and keeps the splash until the outside services are ready
-// (ThirdPartyManager::OnThirdPartiesLoaded); one frame after that it unloads the splash, and itself with it.
+// (ThirdPartyManager::OnThirdPartiesLoaded()); one frame after that it unloads the splash, and itself with it.
 // It has no time-out of its own.
 class SceneLoader : public Platform::Script {
 public:

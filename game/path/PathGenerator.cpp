@@ -156,10 +156,10 @@ void PathGenerator::InstantiateInitialElements() {
 
 void PathGenerator::Start() {
     ResetPath();
-    _gameConnections = {GameManager::OnStartGame.Connect(this, &PathGenerator::OnStartGame),
-                        GameManager::OnEndGame.Connect(this, &PathGenerator::OnEndGame),
-                        GameManager::OnContinueGame.Connect(this, &PathGenerator::OnContinueGame),
-                        GameManager::OnResetGame.Connect(this, &PathGenerator::OnResetGame)};
+    _gameConnections = {GameManager::OnStartGame().Connect(this, &PathGenerator::OnStartGame),
+                        GameManager::OnEndGame().Connect(this, &PathGenerator::OnEndGame),
+                        GameManager::OnContinueGame().Connect(this, &PathGenerator::OnContinueGame),
+                        GameManager::OnResetGame().Connect(this, &PathGenerator::OnResetGame)};
 }
 
 void PathGenerator::OnDestroy() {
@@ -190,7 +190,7 @@ void PathGenerator::Update() {
 void PathGenerator::RotatePathElementToTheEnd(PathPiece& piece) {
     piece.Pivot->Rotate(kRingAxis, _angleOffsetToEnd, Platform::Space::Self);
     ++_piecesRecycled;
-    OnPathRotatedToEnd.Raise();
+    s_pathRotatedToEnd.Raise();
 }
 
 void PathGenerator::ResetPath() {

@@ -69,7 +69,7 @@ public:
     static PoolSizes MostInUse(int ringPieces);
 
     // Raised once for every piece turned to the far end (the score counts it).
-    static inline Platform::Event<> OnPathRotatedToEnd;
+    static Platform::EventSource<>& OnPathRotatedToEnd() { return s_pathRotatedToEnd; }
 
     // Authored.
     float _pathElementWidth = 1.0f;  // side of a lane tile: lane spacing and piece length, scene units
@@ -120,6 +120,8 @@ public:
     void ChangeSky(const Platform::Vector4& fogColor, Platform::Material* skyMaterial, bool animate);
 
 private:
+    static inline Platform::Event<> s_pathRotatedToEnd;
+
     void InstantiateInitialElements();
     float CalculateAngleBetweenElements() const;
     void RotatePathElementToTheEnd(PathPiece& piece);

@@ -21,17 +21,16 @@ void CameraController::Start() {
         _menuPanel = canvas->PanelMainMenu();
         _shopPanel = canvas->PanelShop();
     }
-    if (PanelMainMenu* menu = _menuPanel.Get()) menu->OnOpen.Add(this, &CameraController::OnOpenMenuHandler);
-    if (PanelShop* shop = _shopPanel.Get()) shop->OnOpen.Add(this, &CameraController::OnOpenShopHandler);
-    _gameConnections = {GameManager::OnStartGame.Connect(this, &CameraController::OnStartGame),
-                        GameManager::OnContinueGame.Connect(this, &CameraController::OnContinueGame),
-                        GameManager::OnEndGame.Connect(this, &CameraController::OnEndGame),
-                        GameManager::OnResetGame.Connect(this, &CameraController::OnResetGame)};
+    if (PanelMainMenu* menu = _menuPanel.Get()) _panelConnections[0] = menu->OnOpen().Connect(this, &CameraController::OnOpenMenuHandler);
+    if (PanelShop* shop = _shopPanel.Get()) _panelConnections[1] = shop->OnOpen().Connect(this, &CameraController::OnOpenShopHandler);
+    _gameConnections = {GameManager::OnStartGame().Connect(this, &CameraController::OnStartGame),
+                        GameManager::OnContinueGame().Connect(this, &CameraController::OnContinueGame),
+                        GameManager::OnEndGame().Connect(this, &CameraController::OnEndGame),
+                        GameManager::OnResetGame().Connect(this, &CameraController::OnResetGame)};
 }
 
 void CameraController::OnDestroy() {
-    if (PanelMainMenu* menu = _menuPanel.Get()) menu->OnOpen.Remove(this, &CameraController::OnOpenMenuHandler);
-    if (PanelShop* shop = _shopPanel.Get()) shop->OnOpen.Remove(this, &CameraController::OnOpenShopHandler);
+    for (Platform::Connection& connection : _panelConnections) connection.Disconnect();
     for (Platform::Connection& connection : _gameConnections) connection.Disconnect();
 }
 

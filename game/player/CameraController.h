@@ -60,6 +60,7 @@ private:
     Platform::Vector3 _initialPosition{0.0f};
     Platform::Transform* _currentLocalTransform = nullptr;
     std::array<Platform::Connection, 4> _gameConnections;  // the game manager's events; end with the camera
+    std::array<Platform::Connection, 2> _panelConnections;  // the menu's and the shop's openings
 };
 
 } // namespace Velk::Games::Skarn

@@ -35,17 +35,14 @@ void CharacterFXController::Awake() {
 
 void CharacterFXController::OnEnable() {
     StopParticles();
-    GameManager::OnStartGame.Add(this, &CharacterFXController::OnStartGame);
-    GameManager::OnEndGame.Add(this, &CharacterFXController::OnEndGame);
-    GameManager::OnContinueGame.Add(this, &CharacterFXController::OnContinueGame);
-    GameManager::OnResetGame.Add(this, &CharacterFXController::OnResetGame);
+    _gameConnections = {GameManager::OnStartGame().Connect(this, &CharacterFXController::OnStartGame),
+                        GameManager::OnEndGame().Connect(this, &CharacterFXController::OnEndGame),
+                        GameManager::OnContinueGame().Connect(this, &CharacterFXController::OnContinueGame),
+                        GameManager::OnResetGame().Connect(this, &CharacterFXController::OnResetGame)};
 }
 
 void CharacterFXController::OnDisable() {
-    GameManager::OnStartGame.Remove(this, &CharacterFXController::OnStartGame);
-    GameManager::OnEndGame.Remove(this, &CharacterFXController::OnEndGame);
-    GameManager::OnContinueGame.Remove(this, &CharacterFXController::OnContinueGame);
-    GameManager::OnResetGame.Remove(this, &CharacterFXController::OnResetGame);
+    for (Platform::Connection& connection : _gameConnections) connection.Disconnect();
 }
 
 void CharacterFXController::SetShadowVisible(bool visible) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <vector>
 
+#include "platform/core/Connection.h"
 #include "platform/scene/Script.h"
 
 namespace Platform {
@@ -38,6 +40,8 @@ protected:
 
 private:
     void SetShadowVisible(bool visible);
+
+    std::array<Platform::Connection, 4> _gameConnections;  // while enabled
 };
 
 } // namespace Velk::Games::Skarn

@@ -2,7 +2,7 @@
 
 namespace Velk::Games::Skarn {
 
-void InputManager::TapLeftButton() { OnInputLeft.Raise(); }
-void InputManager::TapRightButton() { OnInputRight.Raise(); }
+void InputManager::TapLeftButton() { s_inputLeft.Raise(); }
+void InputManager::TapRightButton() { s_inputRight.Raise(); }
 
 } // namespace Velk::Games::Skarn

@@ -46,24 +46,21 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::Start() {
-    _gameConnections = {GameManager::OnStartGame.Connect(this, &PlayerController::OnStartGame),
-                        GameManager::OnEndGame.Connect(this, &PlayerController::OnEndGame),
-                        GameManager::OnContinueGame.Connect(this, &PlayerController::OnContinueGame),
-                        GameManager::OnResetGame.Connect(this, &PlayerController::OnResetGame)};
+    _gameConnections = {GameManager::OnStartGame().Connect(this, &PlayerController::OnStartGame),
+                        GameManager::OnEndGame().Connect(this, &PlayerController::OnEndGame),
+                        GameManager::OnContinueGame().Connect(this, &PlayerController::OnContinueGame),
+                        GameManager::OnResetGame().Connect(this, &PlayerController::OnResetGame)};
     if (const GameCanvas* canvas = GameCanvas::Instance()) _shopPanel = canvas->PanelShop();
     if (PanelShop* shop = _shopPanel.Get()) {
-        shop->OnOpen.Add(this, &PlayerController::OnPanelShopOpen);
-        shop->OnClose.Add(this, &PlayerController::OnPanelShopClose);
+        _shopConnections = {shop->OnOpen().Connect(this, &PlayerController::OnPanelShopOpen),
+                            shop->OnClose().Connect(this, &PlayerController::OnPanelShopClose)};
     }
 }
 
 void PlayerController::OnDestroy() {
     // The events are class-wide and outlive this object.
     RemoveInputHandlers();
-    if (PanelShop* shop = _shopPanel.Get()) {
-        shop->OnOpen.Remove(this, &PlayerController::OnPanelShopOpen);
-        shop->OnClose.Remove(this, &PlayerController::OnPanelShopClose);
-    }
+    for (Platform::Connection& connection : _shopConnections) connection.Disconnect();
     for (Platform::Connection& connection : _gameConnections) connection.Disconnect();
 }
 
@@ -97,7 +94,7 @@ void PlayerController::Crash(PathElement& element) {
     StopAllRoutines();
     // The game manager ends the run inside this raise: every end-of-run reaction, this runner's own
     // included, has run before the effects below.
-    OnCrashing.Raise();
+    RaiseCrashing();
 
     // A second hit in one frame (or a crash after a continue) takes a fresh explosion: the one held is
     // returned first, so the pool gets back every explosion it handed out.
@@ -129,7 +126,7 @@ void PlayerController::GoToLane(int lane) {
     // Compared with the requested lane, so an outer lane that does not change still tilts.
     _GoToLaneRotCoroutine = StartRoutine(GoToLaneRotCoroutine(_currentLane > lane));
     _currentLane = target;
-    OnChangeLane.Raise();
+    _onChangeLane.Raise();
 }
 
 // First step in the frame of the tap. A move cut short by a new tap restarts from where the runner is,
@@ -221,8 +218,8 @@ Platform::Routine PlayerController::ObstacleFallCoroutine(bool left) {
 
 void PlayerController::AddInputHandlers() {
     // A start or a continue while already listening replaces the handlers: one tap, one lane.
-    _inputLeftConnection = InputManager::OnInputLeft.Connect(this, &PlayerController::OnInputLeftHandler);
-    _inputRightConnection = InputManager::OnInputRight.Connect(this, &PlayerController::OnInputRightHandler);
+    _inputLeftConnection = InputManager::OnInputLeft().Connect(this, &PlayerController::OnInputLeftHandler);
+    _inputRightConnection = InputManager::OnInputRight().Connect(this, &PlayerController::OnInputRightHandler);
 }
 
 void PlayerController::RemoveInputHandlers() {

@@ -41,7 +41,7 @@ public:
     // OnCrashing (of CrashSource) is raised once per obstacle hit, before the crash effects.
     // Raised at every lane request a tap makes (also at an outer lane, where the lane stays); the tap
     // sound listens to it.
-    Platform::Event<> OnChangeLane;
+    Platform::EventSource<>& OnChangeLane() { return _onChangeLane; }
 
     // Authored.
     float _changeLaneDuration = 0.2f;     // seconds of one lane move
@@ -79,6 +79,8 @@ public:
     void OnDestroy() override;
 
 private:
+    Platform::Event<> _onChangeLane;
+
     Platform::Ref<PanelShop> _shopPanel;  // whose opening and closing turn the runner (none without a canvas)
     Platform::Routine GoToLaneCoroutine(int lane);
     Platform::Routine GoToLaneRotCoroutine(bool left);
@@ -109,6 +111,7 @@ private:
     long long _starsCollected = 0;
     // The game manager's events, and the input while a run goes on (class-wide): they end with the runner.
     std::array<Platform::Connection, 4> _gameConnections;
+    std::array<Platform::Connection, 2> _shopConnections;  // the shop's opening and closing
     Platform::Connection _inputLeftConnection;
     Platform::Connection _inputRightConnection;
 };

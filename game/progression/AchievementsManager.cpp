@@ -9,11 +9,13 @@
 
 namespace Velk::Games::Skarn {
 
-void AchievementsManager::Start() { ScoreManager::OnHighScoreChange.Add(this, &AchievementsManager::CheckScoreAchievements); }
+void AchievementsManager::Start() {
+    _bestConnection = ScoreManager::OnHighScoreChange().Connect(this, &AchievementsManager::CheckScoreAchievements);
+}
 
 void AchievementsManager::OnDestroy() {
     // The event is class-wide and outlives this object.
-    ScoreManager::OnHighScoreChange.Remove(this, &AchievementsManager::CheckScoreAchievements);
+    _bestConnection.Disconnect();
     SingletonMonobehaviour::OnDestroy();
 }
 

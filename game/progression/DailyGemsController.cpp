@@ -41,15 +41,32 @@ void DailyGemsController::LoadData() {
         _currentTier = fixed;
         save->SetDailyGemsCurrentTier(_currentTier);
     }
-    _waitStart = _lastClaimDate;
-    if (_lastClaimDate > UtcClock::NowTicks()) {
+    _futureClaimSeenDate = save->GetDailyGemsFutureClaimSeenDate();
+    if (MeetClockSetBack()) {
         Velk::VelkDebug::LogWarning("Daily gems: the last claim lies in the future (the clock was set back); the wait "
-                                    "counts from now, and the stored claim time is kept");
+                                    "ends at most the tier's hours after the first start that saw it so, and the "
+                                    "stored claim time is kept");
     }
-    MeetClockSetBack();
 }
 
-void DailyGemsController::MeetClockSetBack() { _waitStart = std::min(_waitStart, UtcClock::NowTicks()); }
+bool DailyGemsController::MeetClockSetBack() {
+    const std::int64_t now = UtcClock::NowTicks();
+    const bool ahead = _lastClaimDate > now;
+    // Once seen ahead, the claim's wait counts from that first sighting, or from now when the clock went
+    // back further still; a claim the clock has reached again counts from itself.
+    std::int64_t seen = 0;
+    if (ahead) seen = _futureClaimSeenDate == 0 ? now : std::min(_futureClaimSeenDate, now);
+    _waitStart = ahead ? seen : _lastClaimDate;
+    if (seen != _futureClaimSeenDate) {
+        // Kept at once: a start after a crash must not forget the moment (the wait would begin again), nor
+        // keep one the clock has passed since (the next set-back would count from it and skip the wait).
+        _futureClaimSeenDate = seen;
+        SaveDataManager* save = SaveDataManager::Instance();
+        save->SetDailyGemsFutureClaimSeenDate(seen);
+        save->Save();
+    }
+    return ahead;
+}
 
 std::int64_t DailyGemsController::RemainingTicks() const {
     // The wait's ticks less the ticks elapsed since its start. Elapsed ticks saturate for a damaged stored
@@ -72,6 +89,7 @@ void DailyGemsController::SaveData() {
     SaveDataManager* save = SaveDataManager::Instance();
     save->SetDailyGemsCurrentTier(_currentTier);
     save->SetDailyGemsLastClaimDate(_lastClaimDate);
+    save->SetDailyGemsFutureClaimSeenDate(_futureClaimSeenDate);
     save->Save();
 }
 
@@ -118,21 +136,27 @@ void DailyGemsController::OnActiveButtonClick() {
         GiveReward();
         return;
     }
-    ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, &DailyGemsController::OnRewardedCallback);
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, &DailyGemsController::OnRewardedCallback);
-    _rewardedPending = true;
+    if (_rewardedRequest != 0) return;  // its video is playing: a second tap asks for no other
     ThirdPartyManager* services = ThirdPartyManager::Instance();
     if (services == nullptr || services->Ads() == nullptr) {
         Velk::VelkDebug::LogWarning("Daily gems: no ad service to show the video; nothing is paid");
         return;
     }
-    services->Ads()->ShowRewarded();
+    const std::uint32_t request = services->Ads()->ShowRewarded();
+    if (request == 0) {
+        Velk::VelkDebug::LogWarning("Daily gems: no rewarded video could be shown; nothing is paid");
+        return;
+    }
+    // Subscribed once its video plays (the outcome arrives in a later frame, on this thread).
+    _rewardedRequest = request;
+    _rewardedConnection = ThirdPartyAds::OnRewardedFinished().Connect(this, &DailyGemsController::OnRewardedCallback);
 }
 
-void DailyGemsController::OnRewardedCallback(bool isSuccess) {
-    ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, &DailyGemsController::OnRewardedCallback);
-    _rewardedPending = false;
-    if (isSuccess) GiveReward();
+void DailyGemsController::OnRewardedCallback(std::uint32_t request, bool watched) {
+    if (request != _rewardedRequest) return;  // a video someone else asked for
+    _rewardedConnection.Disconnect();
+    _rewardedRequest = 0;
+    if (watched) GiveReward();
 }
 
 void DailyGemsController::GiveReward() {
@@ -150,6 +174,7 @@ void DailyGemsController::GiveReward() {
     }
     _lastClaimDate = UtcClock::NowTicks();
     _waitStart = _lastClaimDate;
+    _futureClaimSeenDate = 0;
     SetInactive();
     SetGems();
     SaveData();
@@ -167,8 +192,7 @@ void DailyGemsController::OnEnable() {
 }
 
 void DailyGemsController::Activate() {
-    _activeButton->OnClick.Remove(this, &DailyGemsController::OnActiveButtonClick);
-    _activeButton->OnClick.Add(this, &DailyGemsController::OnActiveButtonClick);
+    _clickConnection = _activeButton->OnClick().Connect(this, &DailyGemsController::OnActiveButtonClick);
     _animGameObject->SetActive(false);
     if (IsRewardActive()) {
         SetActive();
@@ -179,8 +203,9 @@ void DailyGemsController::Activate() {
 }
 
 void DailyGemsController::OnDestroy() {
-    // The callback list is class-wide and outlives this widget.
-    if (_rewardedPending) ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, &DailyGemsController::OnRewardedCallback);
+    // The outcome event is class-wide and outlives this widget.
+    _rewardedConnection.Disconnect();
+    _rewardedRequest = 0;
 }
 
 } // namespace Velk::Games::Skarn

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/config/DailyGemsDef.h"
+#include "platform/core/Connection.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Script.h"
 
@@ -18,16 +19,20 @@ namespace Velk::Games::Skarn {
 
 // The daily gem reward on the main menu: a widget that is either claimable (a button with the gems on
 // offer) or waiting (a countdown to the next claim). Each claim pays the tier on offer, moves to the next
-// tier, records the claim time and saves the record at once. A tier with ShowAd pays only after a
-// rewarded video was watched to the end; a failed video pays nothing and the widget stays claimable.
+// tier, records the claim time and saves the record at once. A tier with ShowAd pays only for the rewarded
+// video its own tap started, watched to the end: the widget follows the class-wide outcome only while that
+// video plays and only for its request; a video closed early, or none started (none loaded), pays nothing
+// and the widget stays claimable.
 //
 // All times are UTC file times from Platform::UtcClock. A tier index outside the authored tiers (the list
 // was shortened) is put right when the record is read, with a warning: it becomes the tier the claim rule
 // would have moved to (0 with LOOP, the last with REPEAT_LAST; a negative index 0). A last claim later
-// than now (the clock was set back) is taken as now for the wait, with a warning, so a wait is never
-// longer than its tier's hours; a clock set back while the game runs is met the same way at the next
-// check. The stored claim time is never rewritten for this: only a claim writes it, so once the clock is
-// set right the wait counts from the real claim again, and setting the clock back skips no wait.
+// than now (the clock was set back, or the claim was made while it ran ahead) makes the wait count from
+// the first moment a start (or a check while the game runs) saw it so, with a warning: the record keeps
+// that moment, so the wait ends at most the tier's hours after it however often the game starts again,
+// and is never longer than the tier's hours from now. The stored claim time is never rewritten for this:
+// only a claim writes it, so once the clock reads the claim as past again the wait counts from the real
+// claim (the moment is forgotten), and setting the clock back skips no wait.
 class DailyGemsController : public Platform::Script {
 public:
     using Tier = DailyGemsDef::Tier;
@@ -52,12 +57,14 @@ public:
     void SetInactive();
     void SetGems();
     void OnActiveButtonClick();
-    void OnRewardedCallback(bool isSuccess);
+    void OnRewardedCallback(std::uint32_t request, bool watched);
     void GiveReward();
 
     int CurrentTier() const { return _currentTier; }
-    // The last claim as stored; the wait counts from WaitStart, the same time unless the clock was set back.
+    // The last claim as stored; the wait counts from WaitStart, the same time unless the claim lies ahead.
     std::int64_t LastClaimDate() const { return _lastClaimDate; }
+    // When the claim was first seen to lie ahead; 0 when it does not.
+    std::int64_t FutureClaimSeenDate() const { return _futureClaimSeenDate; }
     std::int64_t WaitStart() const { return _waitStart; }
     // Claims paid in this app run and the gems they paid (for run figures).
     int ClaimsPaid() const { return _claimsPaid; }
@@ -74,19 +81,24 @@ public:
 
 private:
     Platform::Routine CheckTimeCoroutine();
-    // The activation steps: (re)attach the claim handler, hide the animation, show the right face.
+    // The activation steps: (re)connect the claim handler, hide the animation, show the right face.
     void Activate();
-    // A wait start later than now becomes now (see the class comment); the stored claim time stays.
-    void MeetClockSetBack();
+    // Where the wait starts at now (see the class comment); the moment the claim was first seen ahead is
+    // written to the record, and saved at once, when it changes. The stored claim time stays. True when
+    // the claim lies ahead.
+    bool MeetClockSetBack();
     // Ticks left of the tier's wait at now (0 or less: claimable), held to the range of the type.
     std::int64_t RemainingTicks() const;
 
     int _currentTier = 0;
     std::int64_t _lastClaimDate = 0;
     std::int64_t _waitStart = 0;
+    std::int64_t _futureClaimSeenDate = 0;
     Platform::WaitForSeconds _timerWait{1.0f};
     bool _start = false;
-    bool _rewardedPending = false;
+    std::uint32_t _rewardedRequest = 0;  // the video this widget started, while it plays; 0: none
+    Platform::Connection _rewardedConnection;  // held while that video plays
+    Platform::Connection _clickConnection;     // the claim button
     int _claimsPaid = 0;
     long long _gemsPaid = 0;
 };

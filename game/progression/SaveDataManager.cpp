@@ -14,7 +14,7 @@ namespace Velk::Games::Skarn {
 
 void SaveDataManager::SetGems(int value) {
     _saveData.Gems = value;
-    OnGemsChange.Raise();
+    s_gemsChange.Raise();
 }
 
 void SaveDataManager::AddGems(int amount) {
@@ -34,7 +34,7 @@ bool SaveDataManager::Save() {
 void SaveDataManager::SetRecordKept(bool kept) {
     if (kept == _recordKept) return;
     _recordKept = kept;
-    OnRecordKeptChange.Raise();
+    s_recordKeptChange.Raise();
 }
 
 int SaveDataManager::HeroCount() {

@@ -19,9 +19,9 @@ namespace Velk::Games::Skarn {
 class SaveDataManager : public Velk::DesignPatterns::SingletonMonobehaviour<SaveDataManager> {
 public:
     // Raised every time Gems is set, also when the value did not change.
-    static inline Platform::Event<> OnGemsChange;
+    static Platform::EventSource<>& OnGemsChange() { return s_gemsChange; }
     // Raised when IsRecordKept changes.
-    static inline Platform::Event<> OnRecordKeptChange;
+    static Platform::EventSource<>& OnRecordKeptChange() { return s_recordKeptChange; }
 
     int GetHighestScore() const { return _saveData.HighestScore; }
     void SetHighestScore(int value) { _saveData.HighestScore = value; }
@@ -40,6 +40,8 @@ public:
     void SetDailyGemsCurrentTier(int value) { _saveData.DailyGemsCurrentTier = value; }
     std::int64_t GetDailyGemsLastClaimDate() const { return _saveData.DailyGemsLastClaimDate; }
     void SetDailyGemsLastClaimDate(std::int64_t value) { _saveData.DailyGemsLastClaimDate = value; }
+    std::int64_t GetDailyGemsFutureClaimSeenDate() const { return _saveData.DailyGemsFutureClaimSeenDate; }
+    void SetDailyGemsFutureClaimSeenDate(std::int64_t value) { _saveData.DailyGemsFutureClaimSeenDate = value; }
 
     // The live record, read-only (for the summary and for tests).
     const SaveData& GetSaveData() const { return _saveData; }
@@ -64,6 +66,9 @@ public:
     void OnApplicationQuit() override;
 
 private:
+    static inline Platform::Event<> s_gemsChange;
+    static inline Platform::Event<> s_recordKeptChange;
+
     void SetRecordKept(bool kept);
 
     SaveData _saveData;

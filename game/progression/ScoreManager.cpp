@@ -6,6 +6,7 @@
 #include "game/flow/GameManager.h"
 #include "game/path/PathGenerator.h"
 #include "game/progression/SaveDataManager.h"
+#include "game/services/ThirdPartyGameServices.h"
 #include "game/services/ThirdPartyManager.h"
 
 namespace Velk::Games::Skarn {
@@ -29,21 +30,17 @@ void ScoreManager::Awake() {
 }
 
 void ScoreManager::Start() {
-    GameManager::OnStartGame.Add(this, &ScoreManager::OnStartGame);
-    GameManager::OnEndGame.Add(this, &ScoreManager::OnEndGame);
-    GameManager::OnContinueGame.Add(this, &ScoreManager::OnContinueGame);
-    GameManager::OnResetGame.Add(this, &ScoreManager::OnResetGame);
-    // The leaderboard's score is kept when it beats the local best.
-    ThirdPartyManager::OnHighScoreLoadedCallback.Add(this, &ScoreManager::UpdateHighScore);
+    _connections = {GameManager::OnStartGame().Connect(this, &ScoreManager::OnStartGame),
+                    GameManager::OnEndGame().Connect(this, &ScoreManager::OnEndGame),
+                    GameManager::OnContinueGame().Connect(this, &ScoreManager::OnContinueGame),
+                    GameManager::OnResetGame().Connect(this, &ScoreManager::OnResetGame),
+                    // The leaderboard's score is kept when it beats the local best.
+                    ThirdPartyGameServices::OnHighScoreLoaded().Connect(this, &ScoreManager::UpdateHighScore)};
 }
 
 void ScoreManager::OnDestroy() {
     // The events are class-wide and outlive this object.
-    GameManager::OnStartGame.Remove(this, &ScoreManager::OnStartGame);
-    GameManager::OnEndGame.Remove(this, &ScoreManager::OnEndGame);
-    GameManager::OnContinueGame.Remove(this, &ScoreManager::OnContinueGame);
-    GameManager::OnResetGame.Remove(this, &ScoreManager::OnResetGame);
-    ThirdPartyManager::OnHighScoreLoadedCallback.Remove(this, &ScoreManager::UpdateHighScore);
+    for (Platform::Connection& connection : _connections) connection.Disconnect();
     _pathConnection.Disconnect();
     SingletonMonobehaviour::OnDestroy();
 }
@@ -52,13 +49,13 @@ void ScoreManager::UpdateHighScore(int score) {
     SaveDataManager* save = SaveDataManager::Instance();
     if (save->GetHighestScore() >= score) return;
     save->SetHighestScore(score);
-    OnHighScoreChange.Raise();
+    s_highScoreChange.Raise();
 }
 
 void ScoreManager::OnPathRotatedToEndHandler() {
     _currentScore += _pointsToAddOnNewPath;
     CheckLevelUp();
-    OnScoreChange.Raise();
+    s_scoreChange.Raise();
 }
 
 void ScoreManager::CheckLevelUp() {
@@ -69,7 +66,7 @@ void ScoreManager::CheckLevelUp() {
 
 // The score is not cleared at the start: it is 0 because the run before ended with a reset.
 void ScoreManager::OnStartGame() {
-    _pathConnection = PathGenerator::OnPathRotatedToEnd.Connect(this, &ScoreManager::OnPathRotatedToEndHandler);
+    _pathConnection = PathGenerator::OnPathRotatedToEnd().Connect(this, &ScoreManager::OnPathRotatedToEndHandler);
 }
 
 void ScoreManager::OnEndGame() {
@@ -81,7 +78,7 @@ void ScoreManager::OnEndGame() {
 }
 
 void ScoreManager::OnContinueGame() {
-    _pathConnection = PathGenerator::OnPathRotatedToEnd.Connect(this, &ScoreManager::OnPathRotatedToEndHandler);
+    _pathConnection = PathGenerator::OnPathRotatedToEnd().Connect(this, &ScoreManager::OnPathRotatedToEndHandler);
 }
 
 void ScoreManager::OnResetGame() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 
 #include "framework/patterns/SingletonMonobehaviour.h"
@@ -12,8 +13,8 @@ namespace Velk::Games::Skarn {
 // the player record is raised when beaten. The score never feeds back into the path's speed.
 class ScoreManager : public Velk::DesignPatterns::SingletonMonobehaviour<ScoreManager> {
 public:
-    static inline Platform::Event<> OnScoreChange;      // after every score increase
-    static inline Platform::Event<> OnHighScoreChange;  // after the record's best score was raised
+    static Platform::EventSource<>& OnScoreChange() { return s_scoreChange; }      // after every score increase
+    static Platform::EventSource<>& OnHighScoreChange() { return s_highScoreChange; }  // after the record's best score was raised
 
     // Authored; both must be positive (both divide). Content checks its values with CheckAuthoredValues.
     int _pointsToAddOnNewPath = 1;
@@ -32,6 +33,9 @@ public:
     void OnDestroy() override;
 
 private:
+    static inline Platform::Event<> s_scoreChange;
+    static inline Platform::Event<> s_highScoreChange;
+
     void OnPathRotatedToEndHandler();
     void CheckLevelUp();
 
@@ -43,6 +47,7 @@ private:
     int _currentScore = 0;
     // The path's turns while a run goes on: a second start or continue replaces it, one turn scores once.
     Platform::Connection _pathConnection;
+    std::array<Platform::Connection, 5> _connections;  // the game manager's four events, the leaderboard's score
 };
 
 } // namespace Velk::Games::Skarn

@@ -59,7 +59,24 @@ void ThirdPartyAds::FetchRewardedVideoAd() {
     if (const std::string* unit = UnitAt(_rewardedIndex, _rewardedHashes)) Ads::FetchRewardedVideoAd(*unit);
 }
 
-void ThirdPartyAds::ShowRewarded() { Ads::ShowVideoRewardedWithZone(""); }
+std::uint32_t ThirdPartyAds::ShowRewarded() {
+    if (++_lastRequest == 0) ++_lastRequest;  // 0 stands for "none"
+    const std::uint32_t request = _lastRequest;
+    std::uint32_t none = 0;
+    // Marked before the network is asked: a network answering at once finds the request in place.
+    if (!_playingRequest.compare_exchange_strong(none, request)) return 0;  // one is playing
+    if (Ads::ShowVideoRewardedWithZone("")) return request;
+    std::uint32_t mine = request;
+    _playingRequest.compare_exchange_strong(mine, 0);
+    return 0;
+}
+
+void ThirdPartyAds::PostRewardedOutcome(bool watched) {
+    const std::uint32_t request = _playingRequest.exchange(0);
+    if (request == 0) return;  // no video of ours playing, or its outcome already went
+    // The event is read when the task runs, so the handlers subscribed by then get the outcome.
+    Platform::MainThreadQueue::Post([request, watched] { s_rewardedFinished.Raise(request, watched); });
+}
 
 bool ThirdPartyAds::ShouldShowRewardButton() { return Platform::Random::Range(0.0f, 1.0f) > 0.5f; }
 
@@ -77,10 +94,6 @@ void ThirdPartyAds::OnAdsLoaded(AdTypes) {
 }
 
 void ThirdPartyAds::OnError(const std::string&, AdTypes adType, const std::string&) {
-    if (adType == AdTypes::VIDEOREWARDED) {
-        // The callback is read when the task runs, so the handlers subscribed by then get the outcome.
-        Platform::MainThreadQueue::Post([] { ThirdPartyManager::OnRewardedFinishedCallback.Raise(false); });
-    }
     ++_interstitialIndex;
     ++_bannerIndex;
     ++_rewardedIndex;
@@ -107,6 +120,7 @@ void ThirdPartyAds::OnError(const std::string&, AdTypes adType, const std::strin
 }
 
 void ThirdPartyAds::OnClose(AdTypes adType, const std::string&, const std::string&) {
+    if (adType == AdTypes::VIDEOREWARDED) PostRewardedOutcome(false);  // closed before its end
     _interstitialIndex.store(0);
     _bannerIndex.store(0);
     _rewardedIndex.store(0);
@@ -121,8 +135,7 @@ void ThirdPartyAds::OnClose(AdTypes adType, const std::string&, const std::strin
 }
 
 void ThirdPartyAds::OnReward(AdTypes adType, const std::string&, const std::string&) {
-    if (adType != AdTypes::VIDEOREWARDED) return;
-    Platform::MainThreadQueue::Post([] { ThirdPartyManager::OnRewardedFinishedCallback.Raise(true); });
+    if (adType == AdTypes::VIDEOREWARDED) PostRewardedOutcome(true);
 }
 
 void ThirdPartyAds::OnClick(AdTypes, const std::string&, const std::string&) {}

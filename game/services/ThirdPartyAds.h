@@ -1,17 +1,23 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "framework/patterns/SingletonMonobehaviour.h"
 #include "framework/services/AdsDelegate.h"
+#include "platform/core/Event.h"
 
 namespace Velk::Games::Skarn {
 
 // The game's side of advertising. Reads up to three ad units per kind from the remote settings (the
 // authored unit as fallback), keeps an interstitial and a rewarded video loaded and a banner placement
 // prepared, moves on to the next unit of a kind when a load fails, tells start-up when the ad side is ready
-// and reports a rewarded video's outcome through ThirdPartyManager::OnRewardedFinishedCallback.
+// and reports a rewarded video's outcome through OnRewardedFinished.
+//
+// Each video shown is a request with its own number: its outcome names it, once, when the video ends
+// (watched to the end, or closed before). The outcome event is class-wide, so whoever asked for a video
+// compares the number and ignores the outcomes of videos others asked for.
 //
 // The AdsDelegate events arrive on the ad network's thread. They update the indices and the readiness
 // flag and request the next load there; whatever reaches game code (CheckInitialization, the rewarded
@@ -27,6 +33,10 @@ public:
     static constexpr const char* RewardedKey = "rewarded-";
     static constexpr int MaxFacadeAdsUnits = 3;
 
+    // A rewarded video ended: its request number (ShowRewarded) and whether it was watched to the end (the
+    // reward earned) rather than closed before. Raised on the main thread.
+    static Platform::EventSource<std::uint32_t, bool>& OnRewardedFinished() { return s_rewardedFinished; }
+
     bool IsInitializated() const { return _isInitializated.load(std::memory_order_acquire); }
 
     // Builds the unit lists, initialises the ads facade with this script as receiver, loads the first
@@ -35,8 +45,10 @@ public:
     void FetchIntersitial();
     void FetchBannerAd();
     void FetchRewardedVideoAd();
-    // Plays the loaded rewarded video; the network is asked without checking that one is loaded.
-    void ShowRewarded();
+    // Plays the loaded rewarded video (the network is asked without checking that one is loaded) and
+    // returns its request number; 0 when no video started (none loaded, one already playing, no network),
+    // for which no outcome is ever raised. Main thread.
+    std::uint32_t ShowRewarded();
     // True with probability one half, whether or not a video is loaded.
     bool ShouldShowRewardButton();
 
@@ -60,8 +72,12 @@ public:
     int RewardedIndex() const { return _rewardedIndex.load(); }
 
 private:
+    static inline Platform::Event<std::uint32_t, bool> s_rewardedFinished;
+
     // Posts CheckInitialization unless start-up has completed (an extra check is harmless).
     static void PostCheckInitialization();
+    // Network thread: the playing video ended; posts its outcome (the first end of a video only).
+    void PostRewardedOutcome(bool watched);
 
     // Single words written from the network's thread and from the game-start fetches.
     std::atomic<int> _interstitialIndex{0};
@@ -71,6 +87,10 @@ private:
     std::vector<std::string> _bannerHashes;
     std::vector<std::string> _rewardedHashes;
     std::atomic<bool> _isInitializated{false};
+    // The request of the video playing, 0 when none is: set on the main thread before the video starts,
+    // taken by the first of its reward and its close on the network's thread.
+    std::atomic<std::uint32_t> _playingRequest{0};
+    std::uint32_t _lastRequest = 0;  // main thread
 };
 
 } // namespace Velk::Games::Skarn

@@ -69,7 +69,7 @@ void ThirdPartyGameServices::OnGameServicesAuthenticated(bool success) {
 void ThirdPartyGameServices::OnScoreLoaded(const std::string& score) {
     const std::optional<int> value = Velk::Utils::ParseDecimalInt(score);
     if (!value) return;
-    ThirdPartyManager::OnHighScoreLoadedCallback.Raise(*value);
+    s_highScoreLoaded.Raise(*value);
     _isInitializated = true;
     ThirdPartyManager::Instance()->CheckInitialization();
 }

@@ -3,11 +3,12 @@
 
 #include "framework/patterns/SingletonMonobehaviour.h"
 #include "framework/services/GameServicesDelegate.h"
+#include "platform/core/Event.h"
 
 namespace Velk::Games::Skarn {
 
 // The game's side of the platform's game services: signs the player in at start-up, reports readiness to
-// ThirdPartyManager, hands the leaderboard's score to the score manager (OnHighScoreLoadedCallback),
+// ThirdPartyManager, hands the leaderboard's score to the score manager (OnHighScoreLoaded),
 // reports every new best, unlocks achievements by index and opens the services' own screens.
 //
 // Sits on the ThirdPartyManager's object; reached as ThirdPartyManager::Instance()->GameServices().
@@ -38,7 +39,12 @@ public:
 
     static constexpr int AllCharactersAchievementIndex = 4;
 
+    // The player's score as the leaderboard holds it.
+    static Platform::EventSource<int>& OnHighScoreLoaded() { return s_highScoreLoaded; }
+
 private:
+    static inline Platform::Event<int> s_highScoreLoaded;
+
     void UnlockAchievementAt(int index);
 
     bool _isInitializated = false;

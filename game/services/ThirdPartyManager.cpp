@@ -17,25 +17,23 @@ namespace Velk::Games::Skarn {
 void ThirdPartyManager::Awake() {
     SingletonMonobehaviour::Awake();
     StartRoutine(RemoteSettingsTimeout());
-    Platform::RemoteSettings::AddCompletedHandler(this, &ThirdPartyManager::OnRemoteSettingsDownloaded);
+    _settingsConnection = Platform::RemoteSettings::ConnectCompletedHandler(this, &ThirdPartyManager::OnRemoteSettingsDownloaded);
     _ads = GetGameObject().GetComponent<ThirdPartyAds>();
     _gameServices = GetGameObject().GetComponent<ThirdPartyGameServices>();
 }
 
 void ThirdPartyManager::Start() {
-    GameManager::OnStartGame.Add(this, &ThirdPartyManager::OnStartGame);
+    _startConnection = GameManager::OnStartGame().Connect(this, &ThirdPartyManager::OnStartGame);
     if (_gameServices != nullptr) {
-        ScoreManager::OnHighScoreChange.Add(_gameServices, &ThirdPartyGameServices::PushScoreToLeaderboard);
+        _bestConnection = ScoreManager::OnHighScoreChange().Connect(_gameServices, &ThirdPartyGameServices::PushScoreToLeaderboard);
     }
 }
 
 void ThirdPartyManager::OnDestroy() {
     // The object lives for the whole run; this only matters when an engine reset destroys it.
-    Platform::RemoteSettings::RemoveCompletedHandler(this, &ThirdPartyManager::OnRemoteSettingsDownloaded);
-    GameManager::OnStartGame.Remove(this, &ThirdPartyManager::OnStartGame);
-    if (_gameServices != nullptr) {
-        ScoreManager::OnHighScoreChange.Remove(_gameServices, &ThirdPartyGameServices::PushScoreToLeaderboard);
-    }
+    _settingsConnection.Disconnect();
+    _startConnection.Disconnect();
+    _bestConnection.Disconnect();
     SingletonMonobehaviour::OnDestroy();
 }
 
@@ -58,7 +56,7 @@ void ThirdPartyManager::CheckInitialization() {
     if (_ads == nullptr || _gameServices == nullptr) return;
     if (!_ads->IsInitializated() || !_gameServices->IsInitializated() || ThirdPartiesLoaded()) return;
     _thirdPartiesLoaded.store(true, std::memory_order_release);
-    OnThirdPartiesLoaded.Raise();
+    s_thirdPartiesLoaded.Raise();
 }
 
 void ThirdPartyManager::OnStartGame() {
@@ -90,12 +88,6 @@ void ThirdPartyManager::ShowExitDialog() {
 
 void ThirdPartyManager::OnExitDialog(bool result) {
     if (result) Platform::Application::Quit();
-}
-
-void ThirdPartyManager::ResetCallbacksForTests() {
-    OnRewardedFinishedCallback.Reset();
-    OnHighScoreLoadedCallback.Reset();
-    OnThirdPartiesLoaded.Reset();
 }
 
 } // namespace Velk::Games::Skarn

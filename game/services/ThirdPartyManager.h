@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 
 #include "framework/patterns/SingletonMonobehaviour.h"
 #include "platform/core/Event.h"
@@ -20,13 +21,9 @@ class ThirdPartyGameServices;
 // thread, which only uses it to decide whether to post a check.
 class ThirdPartyManager : public Velk::DesignPatterns::SingletonMonobehaviour<ThirdPartyManager> {
 public:
-    // A rewarded video ended: true with the reward earned, false when a rewarded load failed.
-    static inline Platform::Event<bool> OnRewardedFinishedCallback;
-    // The player's score as the leaderboard holds it.
-    static inline Platform::Event<int> OnHighScoreLoadedCallback;
     // Start-up completed; raised at most once per app run. Subscribers read ThirdPartiesLoaded() first:
     // a handler added after the raise is never called.
-    static inline Platform::Event<> OnThirdPartiesLoaded;
+    static Platform::EventSource<>& OnThirdPartiesLoaded() { return s_thirdPartiesLoaded; }
 
     static constexpr float RemoteSettingsWaitSeconds = 3.0f;
 
@@ -50,10 +47,9 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // Test isolation for in-process runs: the static callbacks back to one do-nothing handler each.
-    static void ResetCallbacksForTests();
-
 private:
+    static inline Platform::Event<> s_thirdPartiesLoaded;
+
     // Counts real frame time (unaffected by the time scale) down from _remoteSettingsTimeout, then starts
     // the services unless the remote settings did first.
     Platform::Routine RemoteSettingsTimeout();
@@ -65,6 +61,9 @@ private:
     // Seconds of real time still to wait; kept in double so that 180 frames of 1/60 s reach 3 seconds
     // exactly on the 180th frame instead of drifting by one frame through float rounding.
     double _remoteSettingsTimeout = RemoteSettingsWaitSeconds;
+    Platform::Connection _settingsConnection;
+    Platform::Connection _startConnection;
+    Platform::Connection _bestConnection;  // the game services push every new best
 };
 
 } // namespace Velk::Games::Skarn

@@ -8,7 +8,7 @@ namespace Velk::Games::Skarn {
 void GameCanvas::Start() {
     const ThirdPartyManager* services = ThirdPartyManager::Instance();
     if (services != nullptr && !services->ThirdPartiesLoaded()) {
-        _servicesConnection = ThirdPartyManager::OnThirdPartiesLoaded.Connect(this, &GameCanvas::OnThirdPartiesLoadedHandler);
+        _servicesConnection = ThirdPartyManager::OnThirdPartiesLoaded().Connect(this, &GameCanvas::OnThirdPartiesLoadedHandler);
         return;
     }
     OnThirdPartiesLoadedHandler();

@@ -20,21 +20,19 @@ void PanelGame::ActivatePanel() {
     UpdateCurrentGems();
     // Opened again before its close animation has hidden it (a quick restart), the panel replaces its
     // subscriptions instead of adding a second set.
-    _endGameConnection = GameManager::OnEndGame.Connect(this, &PanelGame::OnEndGameHandler);
-    _scoreConnection = ScoreManager::OnScoreChange.Connect(this, &PanelGame::OnScoreChangeHandler);
-    _gemsConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelGame::OnGemsChangeHandler);
+    _endGameConnection = GameManager::OnEndGame().Connect(this, &PanelGame::OnEndGameHandler);
+    _scoreConnection = ScoreManager::OnScoreChange().Connect(this, &PanelGame::OnScoreChangeHandler);
+    _gemsConnection = SaveDataManager::OnGemsChange().Connect(this, &PanelGame::OnGemsChangeHandler);
     ShowControlsHint();
 }
 
 void PanelGame::ActivateControls() {
-    DeactivateControls();
-    _tapScreenLeftButton->OnDown.Add(this, &PanelGame::OnLeftDownHandler);
-    _tapScreenRightButton->OnDown.Add(this, &PanelGame::OnRightDownHandler);
+    _controlConnections[0] = _tapScreenLeftButton->OnDown().Connect(this, &PanelGame::OnLeftDownHandler);
+    _controlConnections[1] = _tapScreenRightButton->OnDown().Connect(this, &PanelGame::OnRightDownHandler);
 }
 
 void PanelGame::DeactivateControls() {
-    _tapScreenLeftButton->OnDown.Remove(this, &PanelGame::OnLeftDownHandler);
-    _tapScreenRightButton->OnDown.Remove(this, &PanelGame::OnRightDownHandler);
+    for (Platform::Connection& connection : _controlConnections) connection.Disconnect();
 }
 
 void PanelGame::DeactivatePanel() {

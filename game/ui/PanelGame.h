@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "framework/ui/VelkPanel.h"
 
 namespace Platform {
@@ -61,6 +63,7 @@ private:
     Platform::Connection _endGameConnection;
     Platform::Connection _scoreConnection;
     Platform::Connection _gemsConnection;
+    std::array<Platform::Connection, 2> _controlConnections;  // the buttons, while the panel is open
     int _shownGems = 0;
     static inline bool s_hasChangedLanes = false;
 };

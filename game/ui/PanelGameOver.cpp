@@ -18,8 +18,8 @@ namespace Velk::Games::Skarn {
 void PanelGameOver::ActivatePanel() {
     // Shown again before its close has hidden it, the panel replaces its subscriptions: a hidden panel
     // left on the rewarded outcomes would pay for videos it never offered.
-    _rewardedConnection = OnRewardedFinishedCallback.Connect(this, &PanelGameOver::OnRewardedCallback);
-    _gemsConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelGameOver::OnGemsChangeHandler);
+    if (RewardedOutcomes != nullptr) _rewardedConnection = RewardedOutcomes->Connect(this, &PanelGameOver::OnRewardedCallback);
+    _gemsConnection = SaveDataManager::OnGemsChange().Connect(this, &PanelGameOver::OnGemsChangeHandler);
     UpdateScore();
     UpdateGems();
     UpdateBestScore();
@@ -27,18 +27,17 @@ void PanelGameOver::ActivatePanel() {
 }
 
 void PanelGameOver::ActivateControls() {
-    DeactivateControls();
-    _goToMainMenuButton->OnClick.Add(this, &PanelGameOver::OnGoToMainMenuButtonClick);
-    _rewardButton->OnClick.Add(this, &PanelGameOver::RewardButtonClick);
+    _controlConnections[0] = _goToMainMenuButton->OnClick().Connect(this, &PanelGameOver::OnGoToMainMenuButtonClick);
+    _controlConnections[1] = _rewardButton->OnClick().Connect(this, &PanelGameOver::RewardButtonClick);
 }
 
 void PanelGameOver::DeactivateControls() {
-    _goToMainMenuButton->OnClick.Remove(this, &PanelGameOver::OnGoToMainMenuButtonClick);
-    _rewardButton->OnClick.Remove(this, &PanelGameOver::RewardButtonClick);
+    for (Platform::Connection& connection : _controlConnections) connection.Disconnect();
 }
 
 void PanelGameOver::DeactivatePanel() {
     _rewardedConnection.Disconnect();
+    _rewardedRequest = 0;
     _gemsConnection.Disconnect();
     _rewardButton->GetGameObject().SetActive(false);
 }
@@ -62,15 +61,18 @@ void PanelGameOver::UpdateRewardGemText() {
 
 void PanelGameOver::OnGemsChangeHandler() { UpdateGems(); }
 
-void PanelGameOver::OnRewardedCallback(bool isSuccess) {
-    if (!isSuccess) return;
+void PanelGameOver::OnRewardedCallback(std::uint32_t request, bool watched) {
+    if (request == 0 || request != _rewardedRequest) return;  // not the video its button started
+    _rewardedRequest = 0;
+    if (!watched) return;
     SaveDataManager::Instance()->AddGems(Game::Ads().GemsPerAd);  // a full balance stays full
     SaveDataManager::Instance()->Save();  // paid gems are kept at once, not at the next quit
     _rewardButton->GetGameObject().SetActive(false);
 }
 
 void PanelGameOver::RewardButtonClick() {
-    if (ShowRewarded != nullptr) ShowRewarded();
+    if (ShowRewarded == nullptr || _rewardedRequest != 0) return;  // no ads, or its video is playing
+    _rewardedRequest = ShowRewarded();
 }
 
 void PanelGameOver::OnGoToMainMenuButtonClick() {

@@ -27,28 +27,23 @@ void PlayButtonSound() {
 void PanelMainMenu::ActivatePanel() {
     if (_gemsText == nullptr) return;
     UpdateGems();
-    _gemsConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelMainMenu::UpdateGems);
+    _gemsConnection = SaveDataManager::OnGemsChange().Connect(this, &PanelMainMenu::UpdateGems);
 }
 
 void PanelMainMenu::UpdateGems() { _gemsText->SetNumber(SaveDataManager::Instance()->GetGems()); }
 
 void PanelMainMenu::ActivateControls() {
-    DeactivateControls();
-    _startGameButton->OnClick.Add(this, &PanelMainMenu::OnStartGameButtonClick);
-    _settingsButton->OnClick.Add(this, &PanelMainMenu::OnSettingsButtonClick);
-    _shopButton->OnClick.Add(this, &PanelMainMenu::OnShopButtonClick);
-    _leaderboardButton->OnClick.Add(this, &PanelMainMenu::OnLeaderboardButtonClick);
-    _achievementButton->OnClick.Add(this, &PanelMainMenu::OnAchievementsButtonClick);
+    _controlConnections[0] = _startGameButton->OnClick().Connect(this, &PanelMainMenu::OnStartGameButtonClick);
+    _controlConnections[1] = _settingsButton->OnClick().Connect(this, &PanelMainMenu::OnSettingsButtonClick);
+    _controlConnections[2] = _shopButton->OnClick().Connect(this, &PanelMainMenu::OnShopButtonClick);
+    _controlConnections[3] = _leaderboardButton->OnClick().Connect(this, &PanelMainMenu::OnLeaderboardButtonClick);
+    _controlConnections[4] = _achievementButton->OnClick().Connect(this, &PanelMainMenu::OnAchievementsButtonClick);
     RefreshCanBuyCallToAction();
-    _callToActionConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelMainMenu::RefreshCanBuyCallToAction);
+    _callToActionConnection = SaveDataManager::OnGemsChange().Connect(this, &PanelMainMenu::RefreshCanBuyCallToAction);
 }
 
 void PanelMainMenu::DeactivateControls() {
-    _startGameButton->OnClick.Remove(this, &PanelMainMenu::OnStartGameButtonClick);
-    _settingsButton->OnClick.Remove(this, &PanelMainMenu::OnSettingsButtonClick);
-    _shopButton->OnClick.Remove(this, &PanelMainMenu::OnShopButtonClick);
-    _leaderboardButton->OnClick.Remove(this, &PanelMainMenu::OnLeaderboardButtonClick);
-    _achievementButton->OnClick.Remove(this, &PanelMainMenu::OnAchievementsButtonClick);
+    for (Platform::Connection& connection : _controlConnections) connection.Disconnect();
 }
 
 void PanelMainMenu::DeactivatePanel() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "framework/ui/VelkPanel.h"
 
 namespace Platform {
@@ -48,6 +50,7 @@ private:
     // The balance while shown, the marker while open; they end with the panel too.
     Platform::Connection _gemsConnection;
     Platform::Connection _callToActionConnection;
+    std::array<Platform::Connection, 5> _controlConnections;  // the buttons, while the panel is open
 };
 
 } // namespace Velk::Games::Skarn

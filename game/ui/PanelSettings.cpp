@@ -15,16 +15,13 @@ void PanelSettings::ActivatePanel() {
 }
 
 void PanelSettings::ActivateControls() {
-    DeactivateControls();
-    _soundButton->OnClick.Add(this, &PanelSettings::OnSoundButtonClick);
-    _termsButton->OnClick.Add(this, &PanelSettings::OnTermsButtonClick);
-    _backButton->OnClick.Add(this, &PanelSettings::OnBackButtonClick);
+    _controlConnections[0] = _soundButton->OnClick().Connect(this, &PanelSettings::OnSoundButtonClick);
+    _controlConnections[1] = _termsButton->OnClick().Connect(this, &PanelSettings::OnTermsButtonClick);
+    _controlConnections[2] = _backButton->OnClick().Connect(this, &PanelSettings::OnBackButtonClick);
 }
 
 void PanelSettings::DeactivateControls() {
-    _soundButton->OnClick.Remove(this, &PanelSettings::OnSoundButtonClick);
-    _termsButton->OnClick.Remove(this, &PanelSettings::OnTermsButtonClick);
-    _backButton->OnClick.Remove(this, &PanelSettings::OnBackButtonClick);
+    for (Platform::Connection& connection : _controlConnections) connection.Disconnect();
 }
 
 void PanelSettings::DeactivatePanel() {}

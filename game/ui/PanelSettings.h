@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "framework/ui/VelkPanel.h"
 
 namespace Platform {
@@ -37,6 +39,8 @@ private:
     void OnSoundButtonClick();
     void OnTermsButtonClick();
     void OnBackButtonClick();
+
+    std::array<Platform::Connection, 3> _controlConnections;  // the buttons, while the panel is open
 };
 
 } // namespace Velk::Games::Skarn

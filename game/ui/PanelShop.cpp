@@ -33,25 +33,21 @@ void PanelShop::Awake() {
 
 void PanelShop::ActivatePanel() {
     _selectedHeroIndex = SaveDataManager::Instance()->GetCurrentHero();
-    _gemsConnection = SaveDataManager::OnGemsChange.Connect(this, &PanelShop::OnGemsChangeHandler);
+    _gemsConnection = SaveDataManager::OnGemsChange().Connect(this, &PanelShop::OnGemsChangeHandler);
     UpdateCharacterName();
     UpdateCurrentGems();
     UpdateBuyButton();
 }
 
 void PanelShop::ActivateControls() {
-    DeactivateControls();
-    _leftButton->OnClick.Add(this, &PanelShop::OnLeftButtonClick);
-    _rightButton->OnClick.Add(this, &PanelShop::OnRightButtonClick);
-    _buyButton->OnClick.Add(this, &PanelShop::OnBuyButtonClick);
-    _backButton->OnClick.Add(this, &PanelShop::OnBackButtonClick);
+    _controlConnections[0] = _leftButton->OnClick().Connect(this, &PanelShop::OnLeftButtonClick);
+    _controlConnections[1] = _rightButton->OnClick().Connect(this, &PanelShop::OnRightButtonClick);
+    _controlConnections[2] = _buyButton->OnClick().Connect(this, &PanelShop::OnBuyButtonClick);
+    _controlConnections[3] = _backButton->OnClick().Connect(this, &PanelShop::OnBackButtonClick);
 }
 
 void PanelShop::DeactivateControls() {
-    _leftButton->OnClick.Remove(this, &PanelShop::OnLeftButtonClick);
-    _rightButton->OnClick.Remove(this, &PanelShop::OnRightButtonClick);
-    _buyButton->OnClick.Remove(this, &PanelShop::OnBuyButtonClick);
-    _backButton->OnClick.Remove(this, &PanelShop::OnBackButtonClick);
+    for (Platform::Connection& connection : _controlConnections) connection.Disconnect();
 }
 
 void PanelShop::DeactivatePanel() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "framework/ui/VelkPanel.h"
@@ -71,6 +72,7 @@ private:
     Platform::Color _priceOriginalColor;
     std::int32_t _selectedHeroIndex = 0;
     Platform::Connection _gemsConnection;  // while shown; ends with the panel too
+    std::array<Platform::Connection, 4> _controlConnections;  // the buttons, while the panel is open
     int _heroesBought = 0;
     long long _gemsSpent = 0;
 };

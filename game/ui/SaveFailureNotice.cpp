@@ -8,7 +8,7 @@ namespace Velk::Games::Skarn {
 bool SaveFailureNotice::IsShown() const { return _banner != nullptr && _banner->IsActiveSelf(); }
 
 void SaveFailureNotice::Start() {
-    _keptConnection = SaveDataManager::OnRecordKeptChange.Connect(this, &SaveFailureNotice::Refresh);
+    _keptConnection = SaveDataManager::OnRecordKeptChange().Connect(this, &SaveFailureNotice::Refresh);
     Refresh();
 }
 

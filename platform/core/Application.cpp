@@ -76,17 +76,26 @@ void Application::InstallQuitSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-Event<bool>& Application::OnPause() {
+namespace {
+Event<bool>& PauseEvent() {
     static Event<bool> event;
     return event;
 }
-Event<bool>& Application::OnFocus() {
+Event<bool>& FocusEvent() {
     static Event<bool> event;
     return event;
 }
-Event<>& Application::OnQuit() {
+Event<>& QuitEvent() {
     static Event<> event;
     return event;
 }
+} // namespace
+
+EventSource<bool>& Application::OnPause() { return PauseEvent(); }
+EventSource<bool>& Application::OnFocus() { return FocusEvent(); }
+EventSource<>& Application::OnQuit() { return QuitEvent(); }
+void Application::ReportPause(bool paused) { PauseEvent().Raise(paused); }
+void Application::ReportFocus(bool focused) { FocusEvent().Raise(focused); }
+void Application::ReportQuit() { QuitEvent().Raise(); }
 
 } // namespace Platform

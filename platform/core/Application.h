@@ -35,9 +35,13 @@ public:
     static bool IsQuitRequested();
     static void ClearQuitRequest();
 
-    static Event<bool>& OnPause();  // true: the app went to the background
-    static Event<bool>& OnFocus();  // true: the app has focus
-    static Event<>& OnQuit();
+    static EventSource<bool>& OnPause();  // true: the app went to the background
+    static EventSource<bool>& OnFocus();  // true: the app has focus
+    static EventSource<>& OnQuit();
+    // What the platform's backends and frame loop report of the app; each raises its event above.
+    static void ReportPause(bool paused);
+    static void ReportFocus(bool focused);
+    static void ReportQuit();
 };
 
 } // namespace Platform

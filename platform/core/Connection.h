@@ -4,13 +4,13 @@
 
 namespace Platform {
 
-// One handler on an Event, owned by whoever keeps the connection (made by Event::Connect).
+// One handler on an event, owned by whoever keeps the connection (made by EventSource::Connect).
 // - Destroying the connection takes its handler off the event: a subscriber that keeps its connections as
 //   members can never stay on a class-wide event after it is gone.
 // - Assigning another connection to it takes the old handler off first: subscribing through the same
 //   member again replaces the subscription, so it never runs twice.
 // - It takes off exactly the handler it added, whatever else was added or removed since; it does nothing
-//   once the event is gone, or once the event was Reset (tests) or the handler was removed by hand.
+//   once the event is gone, or once the event was Reset (tests).
 // Move-only; main thread only, like the events themselves.
 class Connection {
 public:
@@ -40,7 +40,7 @@ public:
 
 private:
     template <class... Args>
-    friend class Event;
+    friend class EventSource;
     // Looks for the handler with the id on the event, removing it when asked; true when it was there.
     using FindFunction = bool (*)(void* event, std::uint64_t id, bool remove);
 

@@ -33,15 +33,19 @@ const char* LogTypeName(LogType type) {
     return "Log";
 }
 
-Event<const std::string&, const std::string&, LogType>& Log::MessageReceived() {
+namespace {
+Event<const std::string&, const std::string&, LogType>& MessageEvent() {
     static Event<const std::string&, const std::string&, LogType> event;
     return event;
 }
-
-Event<std::string_view>& Log::ExceptionCaught() {
+Event<std::string_view>& ExceptionEvent() {
     static Event<std::string_view> event;
     return event;
 }
+} // namespace
+
+EventSource<const std::string&, const std::string&, LogType>& Log::MessageReceived() { return MessageEvent(); }
+EventSource<std::string_view>& Log::ExceptionCaught() { return ExceptionEvent(); }
 
 void Log::CurrentException(std::string_view thrower) {
     try {
@@ -51,7 +55,7 @@ void Log::CurrentException(std::string_view thrower) {
     } catch (...) {
         Exception(std::string(thrower) + " threw an exception that is not a std::exception");
     }
-    if (MainThreadQueue::IsMainThread()) ExceptionCaught().Raise(thrower);
+    if (MainThreadQueue::IsMainThread()) ExceptionEvent().Raise(thrower);
 }
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
@@ -63,12 +67,12 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     std::string condition(message);
     std::string trace(stackTrace);
     if (MainThreadQueue::IsMainThread()) {
-        MessageReceived().Raise(condition, trace, type);
+        MessageEvent().Raise(condition, trace, type);
         return;
     }
     // The listeners are main-thread code (events are not locked): they hear of this message next frame.
     MainThreadQueue::Post([type, condition = std::move(condition), trace = std::move(trace)] {
-        MessageReceived().Raise(condition, trace, type);
+        MessageEvent().Raise(condition, trace, type);
     });
 }
 

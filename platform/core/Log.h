@@ -30,10 +30,10 @@ public:
     // After CurrentException logged an exception that reached a boundary of the main thread's work (a
     // script callback, a main-thread task, a frame stage, a routine), with the thrower's name: a session
     // recorder keeps its replay then. Raised on the main thread only; handlers must not throw.
-    static Event<std::string_view>& ExceptionCaught();
+    static EventSource<std::string_view>& ExceptionCaught();
 
     // (condition, stackTrace, type) for every message logged. Main thread only.
-    static Event<const std::string&, const std::string&, LogType>& MessageReceived();
+    static EventSource<const std::string&, const std::string&, LogType>& MessageReceived();
 
     // Messages below this level are not echoed to stderr (they are still raised). Default: Log (all).
     static void SetEchoLevel(LogType lowestEchoed);

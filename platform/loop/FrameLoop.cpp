@@ -40,11 +40,11 @@ const char* FrameStageName(FrameStage stage) {
 
 FrameLoop::FrameLoop(Backend& backend) : _backend(backend) {
     Engine& engine = Engine::Get();
-    Application::OnPause().Add(this, 1, [this, &engine](bool paused) {
+    _pauseConnection = Application::OnPause().Connect([this, &engine](bool paused) {
         OnPause(paused);
         if (_source == nullptr || _source->ForwardsAppEvents()) engine.SendApplicationPause(paused);
     });
-    Application::OnFocus().Add(this, 2, [this, &engine](bool focused) {
+    _focusConnection = Application::OnFocus().Connect([this, &engine](bool focused) {
         OnFocus(focused);
         // Under a system window the scripts already know the focus is gone; it comes back with the window.
         if (!_systemWindowShown && (_source == nullptr || _source->ForwardsAppEvents())) engine.SendApplicationFocus(focused);
@@ -189,9 +189,9 @@ void FrameLoop::Shutdown() {
     _shutDown = true;
     Engine& engine = Engine::Get();
     engine.SendApplicationQuit();
-    Application::OnQuit().Raise();
-    Application::OnPause().Remove(this, 1);
-    Application::OnFocus().Remove(this, 2);
+    Application::ReportQuit();
+    _pauseConnection.Disconnect();
+    _focusConnection.Disconnect();
     // Threads stop before the objects they may post to are torn down.
     WorkerThreads::StopAll();
     engine.Reset();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/Connection.h"
 #include "platform/loop/FrameStage.h"
 
 namespace Platform {
@@ -83,7 +84,9 @@ private:
     bool _systemWindowShown = false;  // it holds the focus whatever the app's window does
     bool _resumed = false;  // the next game frame lasts a nominal frame
     bool _shutDown = false;
-    bool _drawing = true;  // this frame's draw stages run (Backend::WantsDrawing)
+    bool _drawing = true;
+    Connection _pauseConnection;  // until Shutdown
+    Connection _focusConnection;  // this frame's draw stages run (Backend::WantsDrawing)
 };
 
 } // namespace Platform

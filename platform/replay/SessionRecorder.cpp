@@ -11,8 +11,6 @@
 
 namespace Platform {
 namespace {
-constexpr int PauseKey = 1;
-constexpr int FocusKey = 2;
 
 void CopyEvents(const ReplayFrame& from, ReplayFrame& to) {
     std::copy_n(from.Inputs.begin(), from.InputCount, to.Inputs.begin());
@@ -34,15 +32,13 @@ void SessionRecorder::AttachClock() { _hooks.AttachClock(); }
 
 void SessionRecorder::Attach(FrameLoop& loop) {
     _hooks.Attach(loop);
-    Application::OnPause().Add(this, PauseKey, [this](bool paused) { NoteAppEvent(false, paused); });
-    Application::OnFocus().Add(this, FocusKey, [this](bool focused) { NoteAppEvent(true, focused); });
+    _pauseConnection = Application::OnPause().Connect([this](bool paused) { NoteAppEvent(false, paused); });
+    _focusConnection = Application::OnFocus().Connect([this](bool focused) { NoteAppEvent(true, focused); });
 }
 
 void SessionRecorder::Detach() {
-    if (_hooks.Loop() != nullptr) {
-        Application::OnPause().Remove(this, PauseKey);
-        Application::OnFocus().Remove(this, FocusKey);
-    }
+    _pauseConnection.Disconnect();
+    _focusConnection.Disconnect();
     _hooks.Detach();
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/ClockTap.h"
+#include "platform/core/Connection.h"
 #include "platform/core/InputTap.h"
 #include "platform/loop/FrameSource.h"
 #include "platform/replay/FrameEncoder.h"
@@ -77,6 +78,8 @@ private:
     void TakePending();
     void NoteAppEvent(bool focus, bool value);
 
+    Connection _pauseConnection;  // held while attached
+    Connection _focusConnection;
     Recording _header;
     FrameEncoder _encoder;
     ReplayBuffer _frames;

@@ -286,7 +286,7 @@ bool AdNetwork::IsRewardedLoaded() {
     return n.rewardedLoaded;
 }
 
-void AdNetwork::ShowRewarded() {
+bool AdNetwork::ShowRewarded() {
     Network& n = TheNetwork();
     {
         std::lock_guard lock(n.mutex);
@@ -319,10 +319,11 @@ void AdNetwork::ShowRewarded() {
                 I::Notify(listeners, AdFormat::RewardedVideo, AdEvent::Rewarded, NoMessage());
                 I::Notify(listeners, AdFormat::RewardedVideo, AdEvent::Closed, NoMessage());
             });
-            return;
+            return true;
         }
     }
     Log::Warning("AdNetwork: a rewarded video was asked for while none is loaded; nothing is shown");
+    return false;
 }
 
 void AdNetwork::CloseVideo() {

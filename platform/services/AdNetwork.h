@@ -62,7 +62,8 @@ public:
 // generator, so a seeded run is reproducible), else fails with "No fill"; offline every load fails with a
 // network error. The rewarded video is one shared object: Show plays the loaded video for VideoSeconds of
 // real time (Opening at once; at the end Rewarded, then Closed); CloseVideo before the end closes it
-// without the reward. Show with no video loaded shows nothing and reports nothing.
+// without the reward. Show with no video loaded, or while one plays, shows nothing, reports nothing and
+// returns false.
 //
 // Banners and interstitials come from small fixed pools so that the fetch at every game start allocates
 // nothing; the owner destroys the previous object of its kind before making the next.
@@ -95,7 +96,8 @@ public:
     static int RewardedListenerCount();
     static void LoadRewarded(std::string_view adUnit);
     static bool IsRewardedLoaded();
-    static void ShowRewarded();
+    // True when the loaded video started playing: exactly one Closed follows (after Rewarded when watched).
+    static bool ShowRewarded();
     // The user closes the video (the overlay's close button). Before the end: closed without reward.
     static void CloseVideo();
     static bool IsVideoShowing();

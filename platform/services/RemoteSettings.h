@@ -15,7 +15,7 @@ class FileSystem;
 // game ships the published settings, which are delivered unless a file of the player's own stands in
 // for them.
 //
-// The one download of a run begins when the first completion handler is added (the game asks for the
+// The one download of a run begins when the first completion handler is connected (the game asks for the
 // settings by listening for them). The file is read on the service's own thread once the latency has
 // passed; the values and the completion notification reach the main thread through MainThreadQueue.
 // FilePath is read; only when it does not exist is FallbackPath read instead. No file at all, an
@@ -37,20 +37,17 @@ public:
         // outlive the service. The fallback is always on the POSIX file system, among the content.
         FileSystem* Files = nullptr;
     };
-    // Before the first handler is added. The app sets the path from the command line or the data
+    // Before the first handler is connected. The app sets the path from the command line or the data
     // directory, and the fallback to the published settings among the game's content.
     static void Configure(Settings settings);
 
     // The completion notification: (updated from server, settings changed, server response code).
-    // Adding the first handler begins the download.
+    // Connecting the first handler begins the download; the handler stays for as long as the connection.
     template <class T>
-    static void AddCompletedHandler(T* target, void (T::*method)(bool, bool, int)) {
-        CompletedEvent().Add(target, method);
+    [[nodiscard]] static Connection ConnectCompletedHandler(T* target, void (T::*method)(bool, bool, int)) {
+        Connection connection = CompletedEvent().Connect(target, method);
         BeginDownload();
-    }
-    template <class T>
-    static void RemoveCompletedHandler(T* target, void (T::*method)(bool, bool, int)) {
-        CompletedEvent().Remove(target, method);
+        return connection;
     }
 
     // The value under key, or the empty text when the key has no value (also before completion). Main thread.

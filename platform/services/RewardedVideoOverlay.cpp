@@ -12,14 +12,10 @@
 namespace Platform {
 
 void RewardedVideoOverlay::Awake() {
-    if (CloseButton != nullptr) CloseButton->OnClick.Add(this, &RewardedVideoOverlay::OnCloseClicked);
+    if (CloseButton != nullptr) _closeConnection = CloseButton->OnClick().Connect(this, &RewardedVideoOverlay::OnCloseClicked);
     _clipStartY.reserve(ClipItems.size());
     for (RectTransform* item : ClipItems) _clipStartY.push_back(item->AnchoredPosition.y);
     if (Screen != nullptr) Screen->SetActive(false);
-}
-
-void RewardedVideoOverlay::OnDestroy() {
-    if (CloseButton != nullptr) CloseButton->OnClick.Remove(this, &RewardedVideoOverlay::OnCloseClicked);
 }
 
 void RewardedVideoOverlay::OnCloseClicked() { AdNetwork::CloseVideo(); }

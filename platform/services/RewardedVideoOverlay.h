@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/core/Connection.h"
 #include "platform/scene/Script.h"
 
 namespace Platform {
@@ -29,7 +30,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void OnCloseClicked();
@@ -37,6 +37,7 @@ private:
 
     std::vector<float> _clipStartY;  // each item's position when the clip begins
     int _shownSeconds = -1;
+    Connection _closeConnection;
 };
 
 } // namespace Platform

@@ -71,13 +71,14 @@ Text* Label(GameObject* parent, const char* name, float size, const Color& color
     return text;
 }
 
-// A rounded button filling parent, with a centred label; its click runs action on the overlay.
+// A rounded button filling parent, with a centred label; its click runs action on the overlay for as long
+// as connection holds it.
 Text* MakeButton(GameObject* parent, const char* name, const Color& color, ServicesOverlay* overlay,
-                 void (ServicesOverlay::*action)()) {
+                 void (ServicesOverlay::*action)(), Connection& connection) {
     GameObject* object = Box(parent, name);
     object->GetComponent<RectTransform>()->Stretch();
     Fill(object, color, 60.0f);
-    object->AddComponent<Button>()->OnClick.Add(overlay, action);
+    connection = object->AddComponent<Button>()->OnClick().Connect(overlay, action);
     Text* label = Label(object, "Label", 64.0f, White);
     label->GetGameObject().GetComponent<RectTransform>()->Stretch();
     return label;
@@ -124,7 +125,7 @@ void ServicesOverlay::Build() {
     BuildRows(*card);
     GameObject* closeHolder = Box(card, "CloseArea");
     closeHolder->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.0f, -50.0f}, {520.0f, 150.0f});
-    MakeButton(closeHolder, "Close", Cancel, this, &ServicesOverlay::PressClose)->SetText("Close");
+    MakeButton(closeHolder, "Close", Cancel, this, &ServicesOverlay::PressClose, _buttonConnections[0])->SetText("Close");
 
     // The native dialog: above the screen, as a system dialog is.
     _dialogLayer = Box(root, "NativeDialog");
@@ -138,10 +139,10 @@ void ServicesOverlay::Build() {
     _dialogMessage->GetGameObject().GetComponent<RectTransform>()->Stretch(60.0f, 60.0f, 60.0f, 260.0f);
     GameObject* cancelArea = Box(box, "CancelArea");
     cancelArea->GetComponent<RectTransform>()->Place({0.0f, 1.0f}, {60.0f, -60.0f}, {360.0f, 150.0f});
-    _cancelLabel = MakeButton(cancelArea, "Cancel", Cancel, this, &ServicesOverlay::PressCancel);
+    _cancelLabel = MakeButton(cancelArea, "Cancel", Cancel, this, &ServicesOverlay::PressCancel, _buttonConnections[1]);
     GameObject* decideArea = Box(box, "DecideArea");
     decideArea->GetComponent<RectTransform>()->Place({1.0f, 1.0f}, {-60.0f, -60.0f}, {360.0f, 150.0f});
-    _decideLabel = MakeButton(decideArea, "Decide", Decide, this, &ServicesOverlay::PressDecide);
+    _decideLabel = MakeButton(decideArea, "Decide", Decide, this, &ServicesOverlay::PressDecide, _buttonConnections[2]);
 
     // The toast: no backdrop, no pointer; it only tells.
     _toast = Box(root, "Toast");

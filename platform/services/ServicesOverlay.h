@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "platform/core/Connection.h"
 #include "platform/loop/SystemWindow.h"
 #include "platform/services/OnlineGameServices.h"
 #include "platform/scene/Script.h"
@@ -113,6 +115,7 @@ private:
     std::size_t _toastRoom = 0;  // the toast text's room: the longest toast the services can show
     int _shownDialog = 0;
     unsigned _shownRevision = ~0u;
+    std::array<Connection, 3> _buttonConnections;  // close, cancel, decide
 };
 
 } // namespace Platform

@@ -39,7 +39,7 @@ void Button::OnPointerDown(const PointerEventData&) {
 void Button::OnPointerUp(const PointerEventData&) { _pressedPointers = std::max(0, _pressedPointers - 1); }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (IsActiveAndEnabled() && _interactable && _groupInteractable) OnClick.Raise();
+    if (IsActiveAndEnabled() && _interactable && _groupInteractable) _onClick.Raise();
 }
 
 void Button::OnEnable() { _snapNext = true; }

@@ -20,7 +20,7 @@ class Graphic;
 // PointerEventTrigger) still get every event.
 //
 //     auto* button = object->AddComponent<Button>();
-//     button->OnClick.Add(this, &MenuPanel::OnPlayClicked);
+//     _playConnection = button->OnClick().Connect(this, &MenuPanel::OnPlayClicked);
 class Button : public Script, public PointerHandler {
 public:
     enum class State { Normal, Highlighted, Pressed, Disabled };
@@ -33,7 +33,7 @@ public:
         float FadeDuration = 0.1f;  // seconds of real time
     };
 
-    Event<> OnClick;
+    EventSource<>& OnClick() { return _onClick; }
 
     bool IsInteractable() const { return _interactable; }
     void SetInteractable(bool interactable) { _interactable = interactable; }
@@ -56,6 +56,8 @@ public:
     void OnDisable() override;
 
 private:
+    Event<> _onClick;
+
     friend class Canvas;
     friend class EventSystem;
     void SetPressingPointerInside(bool inside) { _pointerInside = inside; }

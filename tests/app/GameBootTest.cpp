@@ -16,6 +16,8 @@
 #include "game/progression/DailyGemsController.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
+#include "game/services/ThirdPartyAds.h"
+#include "game/services/ThirdPartyGameServices.h"
 #include "game/services/ThirdPartyManager.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/PanelGame.h"
@@ -27,6 +29,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Text.h"
+#include "support/EventRaiser.h"
 
 namespace {
 using namespace Velk::Games::Skarn;
@@ -34,20 +37,19 @@ using Velk::UI::VelkPanel;
 
 // How many handlers each class-wide event holds.
 std::vector<std::size_t> StaticEventCounts() {
-    return {GameManager::OnStartGame.Count(),
-            GameManager::OnEndGame.Count(),
-            GameManager::OnContinueGame.Count(),
-            GameManager::OnResetGame.Count(),
-            ThirdPartyManager::OnRewardedFinishedCallback.Count(),
-            ThirdPartyManager::OnHighScoreLoadedCallback.Count(),
-            ThirdPartyManager::OnThirdPartiesLoaded.Count(),
-            PanelGameOver::OnRewardedFinishedCallback.Count(),
-            ScoreManager::OnScoreChange.Count(),
-            ScoreManager::OnHighScoreChange.Count(),
-            SaveDataManager::OnGemsChange.Count(),
-            PathGenerator::OnPathRotatedToEnd.Count(),
-            InputManager::OnInputLeft.Count(),
-            InputManager::OnInputRight.Count(),
+    return {GameManager::OnStartGame().Count(),
+            GameManager::OnEndGame().Count(),
+            GameManager::OnContinueGame().Count(),
+            GameManager::OnResetGame().Count(),
+            ThirdPartyAds::OnRewardedFinished().Count(),
+            ThirdPartyGameServices::OnHighScoreLoaded().Count(),
+            ThirdPartyManager::OnThirdPartiesLoaded().Count(),
+            ScoreManager::OnScoreChange().Count(),
+            ScoreManager::OnHighScoreChange().Count(),
+            SaveDataManager::OnGemsChange().Count(),
+            PathGenerator::OnPathRotatedToEnd().Count(),
+            InputManager::OnInputLeft().Count(),
+            InputManager::OnInputRight().Count(),
             Platform::Application::OnPause().Count(),
             Platform::Application::OnFocus().Count(),
             Platform::Application::OnQuit().Count(),
@@ -111,14 +113,14 @@ TEST_F(GameBootTest, ABootAfterAShutdownInTheSameProcessStartsCleanAndPlaysAsThe
         // The daily gift: the balance follows on the open menu.
         auto* daily = Platform::FindObjectOfType<DailyGemsController>(true);
         ASSERT_NE(daily, nullptr);
-        daily->_activeButton->OnClick.Raise();
+        Testing::EventRaiser::Raise(daily->_activeButton->OnClick());
         const int gift = save->GetGems();
         EXPECT_GT(gift, 0);
         EXPECT_EQ(daily->ClaimsPaid(), 1);
         EXPECT_EQ(canvas->PanelMainMenu()->_gemsText->GetText(), std::to_string(gift));
 
         // A run, whose panel follows the balance; the boot ends in the middle of it, the game panel open.
-        canvas->PanelMainMenu()->_startGameButton->OnClick.Raise();
+        Testing::EventRaiser::Raise(canvas->PanelMainMenu()->_startGameButton->OnClick());
         Step(10);
         ASSERT_TRUE(VelkPanel::IsOpen(canvas->PanelGame()));
         save->SetGems(gift + 1);

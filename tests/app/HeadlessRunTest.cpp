@@ -191,6 +191,20 @@ TEST(HeadlessRun, WithoutVideosTheBotStillPlaysRunAfterRun) {
     }
 }
 
+// A day later the daily gems offer a video tier; with half the loads filling, the bot's tap on it can
+// find no video loaded. Each video pays the one who asked for it, once: at most the 50 of a game over's
+// video (the video tier on offer pays 40), never the daily tier on top of a game over's video.
+TEST(HeadlessRun, EachRewardedVideoPaysOnlyItsOwnAsker) {
+    const std::string dir = TempDir("daily-video");
+    ASSERT_EQ(RunSkarn("--headless --autoplay --frames 300 --seed 1 --data-dir " + dir).exitCode, 0);
+    const RunResult run = RunSkarn("--headless --autoplay --frames 7200 --seed 1 --clock-offset 90000 --ad-fill-rate 0.5 --summary --data-dir " + dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto summary = LastSummary(run.output);
+    ASSERT_GE(summary["rewardedShown"].get<int>(), 2) << summary;
+    EXPECT_LE(summary["gemsFromAds"].get<int>(), 50 * summary["rewardedShown"].get<int>()) << summary;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(HeadlessRun, ExportSoundsWritesSixWaveFilesOrFailsWithOneMessage) {
     const std::string dir = TempDir("export");
     const RunResult run = RunSkarn("--export-sounds " + dir + "/sounds");

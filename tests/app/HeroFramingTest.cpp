@@ -30,6 +30,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "support/EventRaiser.h"
 
 namespace {
 using Platform::Vector3;
@@ -304,7 +305,7 @@ TEST_P(HeroFramingTest, TheMainMenuShowsTheHeroAbovePlayOnAPathThatReachesTheBot
 // arrows and the card, with nothing between it and the camera.
 TEST_P(HeroFramingTest, TheShopShowsEveryHeroLargeUnobstructedAndClearOfItsControls) {
     auto* shop = GameCanvas::Instance()->PanelShop();
-    GameCanvas::Instance()->PanelMainMenu()->_shopButton->OnClick.Raise();
+    Testing::EventRaiser::Raise(GameCanvas::Instance()->PanelMainMenu()->_shopButton->OnClick());
     Settle();
     ASSERT_TRUE(Velk::UI::VelkPanel::IsOpen(shop));
     const float width = static_cast<float>(GetParam().width);
@@ -329,7 +330,7 @@ TEST_P(HeroFramingTest, TheShopShowsEveryHeroLargeUnobstructedAndClearOfItsContr
                                                                   << Describe(left) << " " << Describe(right);
         const std::vector<std::string> blockers = Blockers();
         EXPECT_TRUE(blockers.empty()) << blockers.size() << " in the way, first " << (blockers.empty() ? "" : blockers.front());
-        shop->_rightButton->OnClick.Raise();
+        Testing::EventRaiser::Raise(shop->_rightButton->OnClick());
         for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(boot.Loop().Step());
     }
     std::sort(seen.begin(), seen.end());

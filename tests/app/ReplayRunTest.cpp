@@ -37,6 +37,7 @@
 #include "platform/services/ServiceThread.h"
 #include "platform/storage/DataDirectoryLock.h"
 #include "platform/ui/RectTransform.h"
+#include "support/EventRaiser.h"
 #include "support/FailingWritesFileSystem.h"
 #include "support/SkarnProcess.h"
 
@@ -395,8 +396,8 @@ TEST_F(ReplayRunTest, TheBestRunsRecordingGivesWayWhenItCannotBeWrittenOrTheReco
         loop.AddObserver(keeper);
         loop.Run(60);
         const auto newBest = [&] {
-            Velk::Games::Skarn::GameManager::OnEndGame.Raise();
-            Velk::Games::Skarn::ScoreManager::OnHighScoreChange.Raise();
+            Testing::EventRaiser::Raise(Velk::Games::Skarn::GameManager::OnEndGame());
+            Testing::EventRaiser::Raise(Velk::Games::Skarn::ScoreManager::OnHighScoreChange());
             loop.Run(loop.GameFrames() + 1);
         };
         newBest();

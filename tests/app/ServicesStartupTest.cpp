@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include "platform/services/AdNetwork.h"
 
 namespace {
+using Velk::Games::Skarn::ThirdPartyAds;
 using Velk::Games::Skarn::ThirdPartyManager;
 
 // The real main scene, headless at 60 frames a second, with the desktop stand-ins of the outside
@@ -43,9 +46,9 @@ protected:
         options.RemoteSettingsFile = remoteSettingsFile;
         EXPECT_EQ(boot.Start(options), "");
         double readyAt = -1.0;
-        ThirdPartyManager::OnThirdPartiesLoaded.Add(this, 0, [&readyAt] { readyAt = Platform::Time::RealtimeSinceStartup(); });
+        const Platform::Connection ready =
+            ThirdPartyManager::OnThirdPartiesLoaded().Connect([&readyAt] { readyAt = Platform::Time::RealtimeSinceStartup(); });
         for (int frame = 0; frame < 600 && readyAt < 0.0; ++frame) boot.Loop().Step();
-        ThirdPartyManager::OnThirdPartiesLoaded.Remove(this, 0);
         return readyAt;
     }
     std::string dataDir;
@@ -109,14 +112,16 @@ TEST_F(ServicesStartupThreadTest, ARewardedVideoWatchedToTheEndReachesTheGameOnc
     ASSERT_GT(BootUntilReady(false), 0.0);
     for (int frame = 0; frame < 60; ++frame) boot.Loop().Step();  // the rewarded video has loaded
     ASSERT_TRUE(Platform::AdNetwork::IsRewardedLoaded());
-    std::vector<bool> outcomes;
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 1, [&outcomes](bool success) { outcomes.push_back(success); });
-    ThirdPartyManager::Instance()->Ads()->ShowRewarded();
+    std::vector<std::pair<std::uint32_t, bool>> outcomes;
+    const Platform::Connection listening = ThirdPartyAds::OnRewardedFinished().Connect([&outcomes](std::uint32_t request, bool watched) {
+        outcomes.emplace_back(request, watched);
+    });
+    const std::uint32_t request = ThirdPartyManager::Instance()->Ads()->ShowRewarded();
+    ASSERT_NE(request, 0u);
     for (int frame = 0; frame < 299; ++frame) boot.Loop().Step();
     EXPECT_TRUE(outcomes.empty()) << "the reward comes at the end of the 5 seconds";
     for (int frame = 0; frame < 60; ++frame) boot.Loop().Step();
-    ThirdPartyManager::OnRewardedFinishedCallback.Remove(this, 1);
-    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(outcomes, (std::vector<std::pair<std::uint32_t, bool>>{{request, true}})) << "one outcome, not one more at the close";
     EXPECT_TRUE(Platform::AdNetwork::IsRewardedLoaded()) << "the close fetched the next video";
     EXPECT_EQ(Platform::AdNetwork::CurrentStats().RewardedShown, 1);
 }

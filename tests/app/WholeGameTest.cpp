@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/DailyGemsController.h"
 #include "game/progression/ScoreManager.h"
+#include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyManager.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/PanelMainMenu.h"
@@ -85,17 +87,17 @@ TEST_F(WholeGameTest, TheBotPlaysRunsClaimsTheDailyGemsBuysAHeroAndTheRecordShow
         std::vector<int> scores;          // at each end of a run
         std::vector<int> crashesAtEnd;    // crashes seen when each run ended
         void Crash() { ++crashes; }
-        void Video(bool success) { videosWatched += success ? 1 : 0; }
+        void Video(std::uint32_t, bool watched) { videosWatched += watched ? 1 : 0; }
         void End() {
             scores.push_back(ScoreManager::Instance()->CurrentScore());
             crashesAtEnd.push_back(crashes);
         }
     } watch;
     // Connections: the watch leaves the events at the end of the test however the test ends.
-    const Platform::Connection crashes = runner->OnCrashing.Connect(&watch, &Watch::Crash);
-    const Platform::Connection ends = GameManager::OnEndGame.Connect(&watch, &Watch::End);
+    const Platform::Connection crashes = runner->OnCrashing().Connect(&watch, &Watch::Crash);
+    const Platform::Connection ends = GameManager::OnEndGame().Connect(&watch, &Watch::End);
     const Platform::Connection videos =
-        Velk::Games::Skarn::ThirdPartyManager::OnRewardedFinishedCallback.Connect(&watch, &Watch::Video);
+        Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished().Connect(&watch, &Watch::Video);
 
     long long frames = 0;
     while (bot->RunsEnded() < RunsWanted && frames < FrameCap) {

@@ -16,6 +16,7 @@
 #include "game/ui/PanelGameOver.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/RectTransform.h"
+#include "support/EventRaiser.h"
 #include "support/SoundRig.h"
 #include "support/UiTestWorld.h"
 
@@ -65,15 +66,15 @@ protected:
         using namespace Velk::Games::Skarn;
         for (auto* e : {&GameManager::OnStartGame, &GameManager::OnEndGame, &GameManager::OnContinueGame,
                         &GameManager::OnResetGame}) {
-            e->Reset();
+            Testing::EventRaiser::Reset(e());
         }
-        PathGenerator::OnPathRotatedToEnd.Reset();
-        ScoreManager::OnScoreChange.Reset();
-        ScoreManager::OnHighScoreChange.Reset();
-        SaveDataManager::OnGemsChange.Reset();
-        InputManager::OnInputLeft.Reset();
-        InputManager::OnInputRight.Reset();
-        PanelGameOver::OnRewardedFinishedCallback.Reset();
+        Testing::EventRaiser::Reset(PathGenerator::OnPathRotatedToEnd());
+        Testing::EventRaiser::Reset(ScoreManager::OnScoreChange());
+        Testing::EventRaiser::Reset(ScoreManager::OnHighScoreChange());
+        Testing::EventRaiser::Reset(SaveDataManager::OnGemsChange());
+        Testing::EventRaiser::Reset(InputManager::OnInputLeft());
+        Testing::EventRaiser::Reset(InputManager::OnInputRight());
+        PanelGameOver::RewardedOutcomes = nullptr;
         PanelGameOver::ShowRewarded = nullptr;
         PanelGameOver::ShouldShowRewardButton = nullptr;
         SaveDataManager::ResetForTests();

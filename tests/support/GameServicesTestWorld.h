@@ -11,9 +11,11 @@
 #include "game/progression/AchievementsManager.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
+#include "game/services/ThirdPartyAds.h"
 #include "game/services/ThirdPartyGameServices.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/services/RemoteSettings.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace Testing {
@@ -74,13 +76,15 @@ protected:
         Velk::ThirdParties::GameServices::GameServicesFactory::SetOverride({});
         Velk::ThirdParties::GameServices::GameServices::ResetForTests();
         Platform::RemoteSettings::Reset();
-        ThirdPartyManager::ResetCallbacksForTests();
-        GameManager::OnStartGame.Reset();
-        GameManager::OnEndGame.Reset();
-        GameManager::OnContinueGame.Reset();
-        GameManager::OnResetGame.Reset();
-        ScoreManager::OnHighScoreChange.Reset();
-        ScoreManager::OnScoreChange.Reset();
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyManager::OnThirdPartiesLoaded());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyGameServices::OnHighScoreLoaded());
+        Testing::EventRaiser::Reset(GameManager::OnStartGame());
+        Testing::EventRaiser::Reset(GameManager::OnEndGame());
+        Testing::EventRaiser::Reset(GameManager::OnContinueGame());
+        Testing::EventRaiser::Reset(GameManager::OnResetGame());
+        Testing::EventRaiser::Reset(ScoreManager::OnHighScoreChange());
+        Testing::EventRaiser::Reset(ScoreManager::OnScoreChange());
         ThirdPartyGameServices::ResetForTests();
         ThirdPartyManager::ResetForTests();
         AchievementsManager::ResetForTests();

@@ -26,13 +26,11 @@ protected:
         Platform::PreferencesStore::Shared().Close();
         Platform::RenderSettings::Reset();
         Platform::Random::InitState(1234);
-        Platform::Log::MessageReceived().Add(this, 0, [this](const std::string& message, const std::string&,
-                                                              Platform::LogType type) {
-            logged.push_back({type, message});
-        });
+        subscriptions.push_back(Platform::Log::MessageReceived().Connect(
+            [this](const std::string& message, const std::string&, Platform::LogType type) { logged.push_back({type, message}); }));
     }
     void TearDown() override {
-        Platform::Log::MessageReceived().Remove(this, 0);
+        subscriptions.clear();
         Platform::Engine::Get().Reset();
         Platform::PreferencesStore::Shared().Close();
         Platform::RenderSettings::Reset();
@@ -57,6 +55,8 @@ protected:
         std::string message;
     };
     std::vector<Entry> logged;
+    // The test's own subscriptions to the engine's and the game's events; they end at TearDown.
+    std::vector<Platform::Connection> subscriptions;
 };
 
 } // namespace Testing

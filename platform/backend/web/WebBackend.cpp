@@ -255,7 +255,7 @@ EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* eve
         // what the game does on pause (saving) must not wait for them.
         if (!backend->_paused) {
             backend->_paused = true;
-            Application::OnPause().Raise(true);
+            Application::ReportPause(true);
         }
     } else {
         backend->Queue({EventKind::Resumed});
@@ -354,15 +354,15 @@ void WebBackend::PollEvents() {
             case EventKind::Resumed:
                 if (_paused) {
                     _paused = false;
-                    Application::OnPause().Raise(false);
+                    Application::ReportPause(false);
                 }
                 break;
-            case EventKind::FocusGained: Application::OnFocus().Raise(true); break;
+            case EventKind::FocusGained: Application::ReportFocus(true); break;
             case EventKind::FocusLost:
                 // Buttons and fingers held while the focus goes will not send their ups to us.
                 Input::ReleaseAllPointers();
                 _touches.ReleaseAll();
-                Application::OnFocus().Raise(false);
+                Application::ReportFocus(false);
                 break;
         }
     }

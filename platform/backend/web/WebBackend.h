@@ -25,9 +25,9 @@ namespace Platform {
 // desktop (held keys do not repeat); F11 and Alt+Enter toggle fullscreen, and on a phone (a coarse
 // pointer) the first tap asks for it. Gamepads with the standard mapping press keys as the desktop's
 // do (d-pad and left stick steer, A and Start are Enter, B and Back are Escape). The page hidden (another
-// tab, the browser minimised, the phone's screen off) raises Application::OnPause(true) at once (a
-// hidden page gets no more animation frames, and may be closed), shown again OnPause(false) at the next
-// frame; the window's focus raises Application::OnFocus. The browser shows the frame when the
+// tab, the browser minimised, the phone's screen off) reports a pause (Application::ReportPause(true)) at
+// once (a hidden page gets no more animation frames, and may be closed), shown again the end of it at the
+// next frame; the window's focus is reported with Application::ReportFocus. The browser shows the frame when the
 // animation frame's callback returns, so Present and Pace have nothing to do.
 //
 // With WindowOptions::FixedFrameDelta, frames last that time, the drawing buffer keeps the options' size

@@ -22,6 +22,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Engine.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -33,8 +34,10 @@ class PathContentTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        for (auto* e : {&GameManager::OnStartGame, &GameManager::OnEndGame, &GameManager::OnContinueGame, &GameManager::OnResetGame}) e->Reset();
-        PathGenerator::OnPathRotatedToEnd.Reset();
+        for (auto* e : {&GameManager::OnStartGame, &GameManager::OnEndGame, &GameManager::OnContinueGame, &GameManager::OnResetGame}) {
+            Testing::EventRaiser::Reset(e());
+        }
+        Testing::EventRaiser::Reset(PathGenerator::OnPathRotatedToEnd());
         ObstaclePool::ResetForTests();
         StarPool::ResetForTests();
         SidePropsPool::ResetForTests();
@@ -81,7 +84,7 @@ void PathContentTest::ExpectBroadPhaseMatchesTheFullTest(int frames) {
     std::vector<Platform::RaycastHit> all;
     long long rays = 0;
     long long raysWithHits = 0;
-    GameManager::OnStartGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnStartGame());
     for (int frame = 0; frame < frames; ++frame) {
         Step();
         for (float lane : {-1.0f, 0.0f, 1.0f}) {
@@ -140,7 +143,7 @@ TEST_F(PathContentTest, BuildsAndRunsThroughEveryAmbientWithoutAnAuthoringError)
     std::set<int> ambientsSeen;
     std::set<int> obstacleKindsSeen;
     std::set<int> propKindsSeen;
-    GameManager::OnStartGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnStartGame());
     while (generator->PathPiecesPlaced() < cycle + Skarn::Content::PathBuilder::NumPaths) {
         Step(6);
         ambientsSeen.insert(generator->CurrentAmbient());

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,6 +30,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/storage/PreferencesStore.h"
+#include "support/EventRaiser.h"
 #include "support/FailingWritesFileSystem.h"
 #include "support/SoundRig.h"
 #include "support/GameCanvasTestWorld.h"
@@ -39,7 +41,13 @@ using namespace Velk::Games::Skarn;
 using Velk::UI::VelkPanel;
 
 std::vector<std::string>* s_log = nullptr;
-void LogShowRewarded() { s_log->push_back("show rewarded"); }
+std::uint32_t s_lastRequest = 0;
+Platform::Event<std::uint32_t, bool> s_outcomes;  // the ads' rewarded outcomes, raised by the tests
+// A video starts at every ask, with the next request number.
+std::uint32_t LogShowRewarded() {
+    s_log->push_back("show rewarded");
+    return ++s_lastRequest;
+}
 // The ads' rule: offered when a uniform random real in [0, 1] is above 0.5.
 bool OfferAboutHalfTheTime() { return Platform::Random::Range(0.0f, 1.0f) > 0.5f; }
 bool s_offer = false;
@@ -52,12 +60,12 @@ protected:
     void SetUp() override {
         GameCanvasTestWorld::SetUp();
         if (HasFatalFailure()) return;
-        canvas->PanelMainMenu()->OnOpen.Add(this, 4, [this] { log.push_back("menu opens"); });
+        subscriptions.push_back(canvas->PanelMainMenu()->OnOpen().Connect([this] { log.push_back("menu opens"); }));
         game = canvas->PanelGame();
         gameOver = canvas->PanelGameOver();
-        InputManager::OnInputLeft.Add(this, 1, [this] { log.push_back("left"); });
-        InputManager::OnInputRight.Add(this, 2, [this] { log.push_back("right"); });
-        GameManager::OnResetGame.Add(this, 3, [this] { log.push_back("reset"); });
+        subscriptions.push_back(InputManager::OnInputLeft().Connect([this] { log.push_back("left"); }));
+        subscriptions.push_back(InputManager::OnInputRight().Connect([this] { log.push_back("right"); }));
+        subscriptions.push_back(GameManager::OnResetGame().Connect([this] { log.push_back("reset"); }));
         save->SetGems(7);
         save->SetHighestScore(40);
         Step();  // first frame: Start of the managers and the canvas
@@ -66,6 +74,7 @@ protected:
         s_log = &log;
         s_offer = false;
         PanelGameOver::ShowRewarded = &LogShowRewarded;
+        PanelGameOver::RewardedOutcomes = &s_outcomes;
         PanelGameOver::ShouldShowRewardButton = &OfferWhenAsked;
     }
     void TearDown() override {
@@ -75,13 +84,13 @@ protected:
 
     // What the main menu's start button does (the runner's part left out).
     void StartRun() {
-        GameManager::OnStartGame.Raise();
+        Testing::EventRaiser::Raise(GameManager::OnStartGame());
         game->Open();
         if (canvas->PanelMainMenu()->CurrentState() == VelkPanel::State::Open) canvas->PanelMainMenu()->Close();
         Step();
     }
     void Score(int pieces) {
-        for (int i = 0; i < pieces; ++i) PathGenerator::OnPathRotatedToEnd.Raise();
+        for (int i = 0; i < pieces; ++i) Testing::EventRaiser::Raise(PathGenerator::OnPathRotatedToEnd());
     }
     void EndRun() {
         gameManager->EndGame();
@@ -201,11 +210,18 @@ TEST_F(GamePanelsTest, ASuccessfulVideoPaysOnceAndHidesTheOfferAFailedOneLeavesI
     EXPECT_EQ(log.back(), "show rewarded");
     EXPECT_TRUE(RewardShown());  // until the outcome arrives
 
-    PanelGameOver::OnRewardedFinishedCallback.Raise(false);
+    s_outcomes.Raise(s_lastRequest, false);  // closed before its end
     EXPECT_TRUE(RewardShown());
     EXPECT_EQ(save->GetGems(), 7);
+    s_outcomes.Raise(s_lastRequest, true);  // its video ended already
+    EXPECT_EQ(save->GetGems(), 7);
 
-    PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+    Click(gameOver->_rewardButton->GetGameObject());
+    Click(gameOver->_rewardButton->GetGameObject());  // while it plays: no second video
+    EXPECT_EQ(std::count(log.begin(), log.end(), "show rewarded"), 2);
+    s_outcomes.Raise(s_lastRequest + 1, true);  // someone else's video
+    EXPECT_EQ(save->GetGems(), 7);
+    s_outcomes.Raise(s_lastRequest, true);
     EXPECT_EQ(save->GetGems(), 57);
     EXPECT_EQ(TextOf(gameOver->_gemsText), "57");
     EXPECT_FALSE(RewardShown());
@@ -213,7 +229,7 @@ TEST_F(GamePanelsTest, ASuccessfulVideoPaysOnceAndHidesTheOfferAFailedOneLeavesI
     // Outcomes after the panel has closed are not seen by it.
     Click(gameOver->_goToMainMenuButton->GetGameObject());
     Step(30);
-    PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+    s_outcomes.Raise(s_lastRequest, true);
     EXPECT_EQ(save->GetGems(), 57);
     s_offer = false;
 }
@@ -238,13 +254,13 @@ TEST_F(GamePanelsTest, ARestartWhileTheGamePanelFadesOutOpensOneGameOverPerRunAn
         EXPECT_EQ(gameOver->TimesOpened(), opened + 1);
         ASSERT_TRUE(RewardShown());
         Click(gameOver->_rewardButton->GetGameObject());
-        PanelGameOver::OnRewardedFinishedCallback.Raise(true);  // the video offered: paid once
+        s_outcomes.Raise(s_lastRequest, true);  // the video offered: paid once
         expectedGems += perVideo;
         EXPECT_EQ(save->GetGems(), expectedGems);
         Click(gameOver->_goToMainMenuButton->GetGameObject());
         Step(30);
         // Later outcomes (the daily gift's video among them) are not the hidden game over's to pay.
-        PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+        s_outcomes.Raise(s_lastRequest, true);
         EXPECT_EQ(save->GetGems(), expectedGems);
         StartRun();
     }
@@ -276,7 +292,8 @@ TEST_F(GamePanelsTest, WithoutTheOfferTheCardHasNoGapAndAPaidVideoClosesItsRoom)
     const Platform::UiRect reward = gameOver->_rewardButton->GetGameObject().GetComponent<Platform::RectTransform>()->ScreenRect();
     EXPECT_GT(offered.menuBelowStats, reward.Height) << "the offer sits between them";
 
-    PanelGameOver::OnRewardedFinishedCallback.Raise(true);  // paid: the offer goes
+    Click(gameOver->_rewardButton->GetGameObject());
+    s_outcomes.Raise(s_lastRequest, true);  // paid: the offer goes
     ASSERT_FALSE(RewardShown());
     const Card paid = cardAsLaidOut();
     EXPECT_LT(paid.menuBelowStats, reward.Height) << "no gap where the offer was";
@@ -308,7 +325,8 @@ TEST_F(GamePanelsTest, TheVideosGemsKeepTheBalanceInItsRange) {
         StartRun();
         EndRun();
         ASSERT_TRUE(RewardShown());
-        PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+        Click(gameOver->_rewardButton->GetGameObject());
+        s_outcomes.Raise(s_lastRequest, true);
         EXPECT_EQ(save->GetGems(), c.after);
         Click(gameOver->_goToMainMenuButton->GetGameObject());
         Step(30);
@@ -404,7 +422,8 @@ TEST_F(SavingPanelsTest, ARunsGemsAndAPaidVideoAreOnTheDiskAtOnce) {
     save->AddGems(3);  // the run's stars
     EndRun();
     EXPECT_EQ(GemsOnDisk(), 10);
-    PanelGameOver::OnRewardedFinishedCallback.Raise(true);
+    Click(gameOver->_rewardButton->GetGameObject());
+    s_outcomes.Raise(s_lastRequest, true);
     EXPECT_EQ(GemsOnDisk(), 60);
     s_offer = false;
 }
@@ -425,7 +444,7 @@ TEST_F(SavingPanelsTest, TheNoticeShowsWhileTheRecordCannotBeKeptAndGoesWhenASav
     EXPECT_EQ(log.back(), "show rewarded");
 
     medium.failWrites = false;
-    PanelGameOver::OnRewardedFinishedCallback.Raise(true);  // a save chance
+    s_outcomes.Raise(s_lastRequest, true);  // a save chance
     EXPECT_FALSE(NoticeShown());
     EXPECT_EQ(GemsOnDisk(), 57);
     s_offer = false;

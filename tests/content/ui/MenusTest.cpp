@@ -418,8 +418,8 @@ TEST_F(MenusTest, KeysPressTheOpenPanelsButtons) {
 
     // The main menu: Space starts; in the run the arrows steer on the press.
     std::vector<std::string> lanes;
-    InputManager::OnInputLeft.Add(this, 1, [&lanes] { lanes.push_back("left"); });
-    InputManager::OnInputRight.Add(this, 2, [&lanes] { lanes.push_back("right"); });
+    const Platform::Connection listening = InputManager::OnInputLeft().Connect([&lanes] { lanes.push_back("left"); });
+    const Platform::Connection listening2 = InputManager::OnInputRight().Connect([&lanes] { lanes.push_back("right"); });
     press(Platform::Key::Space);
     ASSERT_EQ(canvas->PanelGame()->CurrentState(), VelkPanel::State::Open);
     press(Platform::Key::A);

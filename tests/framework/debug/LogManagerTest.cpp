@@ -20,7 +20,7 @@ protected:
         LogManager::Init();
     }
     void TearDown() override {
-        Platform::Log::MessageReceived().Remove(&LogManager::Log);
+        LogManager::Shutdown();
         Platform::Log::SetEchoEnabled(true);
         Platform::Application::SetPlatform(RuntimePlatform::LinuxPlayer);
     }

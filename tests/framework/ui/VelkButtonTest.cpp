@@ -19,9 +19,9 @@ protected:
         GameObject* object = MakeBox(canvas, name, {0.5f, 0.5f}, {0, 0}, {400, 200});
         if (withUiButton) object->AddComponent<Platform::Button>();
         auto* button = object->AddComponent<VelkButton>();
-        button->OnDown.Add(this, 1, [this, name] { events.push_back(name + ":OnDown"); });
-        button->OnUp.Add(this, 2, [this, name] { events.push_back(name + ":OnUp"); });
-        button->OnClick.Add(this, 3, [this, name] { events.push_back(name + ":OnClick"); });
+        subscriptions.push_back(button->OnDown().Connect([this, name] { events.push_back(name + ":OnDown"); }));
+        subscriptions.push_back(button->OnUp().Connect([this, name] { events.push_back(name + ":OnUp"); }));
+        subscriptions.push_back(button->OnClick().Connect([this, name] { events.push_back(name + ":OnClick"); }));
         return button;
     }
 };
@@ -49,7 +49,7 @@ TEST_F(VelkButtonTest, WithoutAUiButtonItStillWorksAndANonDrawingGraphicMakesAnI
     GameObject* area = MakeBox(canvas, "area", {0.5f, 0.5f}, {0, 0}, {600, 600}, false);
     auto* graphic = area->AddComponent<Velk::UI::NonDrawingGraphic>();
     auto* button = area->AddComponent<VelkButton>();
-    button->OnDown.Add(this, 1, [this] { events.push_back("area:OnDown"); });
+    subscriptions.push_back(button->OnDown().Connect([this] { events.push_back("area:OnDown"); }));
     EXPECT_EQ(button->Button(), nullptr);
     LayOut();
     graphic->SetVerticesDirty();

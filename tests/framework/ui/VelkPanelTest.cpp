@@ -33,12 +33,11 @@ protected:
         calls->push_back("ActivatePanel:" + StateName());
     }
     void ActivateControls() override {
-        DeactivateControls();
-        button.Add(this, &RecordingPanel::OnButton);
+        buttonConnection = button.Connect(this, &RecordingPanel::OnButton);
         calls->push_back("ActivateControls:" + StateName());
     }
     void DeactivateControls() override {
-        button.Remove(this, &RecordingPanel::OnButton);
+        buttonConnection.Disconnect();
         calls->push_back("DeactivateControls:" + StateName());
     }
     void DeactivatePanel() override {
@@ -48,6 +47,7 @@ protected:
 
 private:
     void OnButton() { ++clicks; }
+    Platform::Connection buttonConnection;
     std::string StateName() const {
         static const char* names[] = {"Closed", "Opening", "Open", "Closing"};
         return names[static_cast<int>(CurrentState())];
@@ -69,8 +69,8 @@ protected:
         root->AddComponent<Velk::Utils::TweenerAnimator>();
         panel = root->AddComponent<RecordingPanel>();
         panel->calls = &calls;
-        panel->OnOpen.Add(this, 1, [this] { calls.push_back("OnOpen"); });
-        panel->OnClose.Add(this, 2, [this] { calls.push_back("OnClose"); });
+        subscriptions.push_back(panel->OnOpen().Connect([this] { calls.push_back("OnOpen"); }));
+        subscriptions.push_back(panel->OnClose().Connect([this] { calls.push_back("OnClose"); }));
         openPart = AddMover(root, "open", TweenerTags::PANEL_OPEN);
         if (withCloseTweener) closePart = AddMover(root, "close", TweenerTags::PANEL_CLOSE);
         return panel;
@@ -102,8 +102,7 @@ TEST_F(VelkPanelTest, CreationHidesThePanelAfterItsDeactivatePanelAndOpenRunsIts
     calls.clear();
     panel->Open();
     // ActivatePanel runs before the state changes; the state is Open while the animation still runs.
-    EXPECT_EQ(calls, (std::vector<std::string>{"OnOpen", "ActivatePanel:Closed", "DeactivateControls:Open",
-                                               "ActivateControls:Open"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"OnOpen", "ActivatePanel:Closed", "ActivateControls:Open"}));
     EXPECT_TRUE(Shown());
     EXPECT_EQ(panel->CurrentState(), VelkPanel::State::Open);
     Step(2, kDt);

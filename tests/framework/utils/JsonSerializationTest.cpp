@@ -181,18 +181,19 @@ protected:
         ASSERT_TRUE(store.Open(dir.string()));
         JsonSerialization::SetStore(&store);
         Velk::Utils::EncryptionHelper::ResetToDefaults();
-        Platform::Log::MessageReceived().Add(this, 0, [this](const std::string&, const std::string&,
+        subscriptions.push_back(Platform::Log::MessageReceived().Connect([this](const std::string&, const std::string&,
                                                               Platform::LogType type) {
             warnings += type == Platform::LogType::Warning ? 1 : 0;
-        });
+        }));
     }
     void TearDown() override {
-        Platform::Log::MessageReceived().Remove(this, 0);
+        subscriptions.clear();
         JsonSerialization::SetStore(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
 
+    std::vector<Platform::Connection> subscriptions;  // until TearDown
     std::filesystem::path dir;
     Platform::PreferencesStore store;
     int warnings = 0;

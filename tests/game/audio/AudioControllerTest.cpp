@@ -14,6 +14,7 @@
 #include "game/progression/SaveDataManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/storage/PreferencesStore.h"
+#include "support/EventRaiser.h"
 #include "support/SoundRig.h"
 
 namespace {
@@ -36,8 +37,8 @@ protected:
     }
     void TearDown() override {
         RunnerTestWorld::TearDown();
-        GameManager::OnStartGame.Reset();
-        GameManager::OnEndGame.Reset();
+        Testing::EventRaiser::Reset(GameManager::OnStartGame());
+        Testing::EventRaiser::Reset(GameManager::OnEndGame());
     }
     // One frame with its audio stage.
     void Frame() {
@@ -82,7 +83,7 @@ TEST_F(AudioControllerTest, TwoSoundsAskedForInOneFrameBothPlay) {
 
 TEST_F(AudioControllerTest, ACrashPlaysTheGameOverSoundAndEachSlotItsOwnVolume) {
     manager->StartGame();
-    runner->OnCrashing.Raise();
+    Testing::EventRaiser::Raise(runner->OnCrashing());
     Frame();
     EXPECT_EQ(sound.Played(), (Strings{"Tap", "GameOver"}));
     const auto plays = sound.device.Plays();
@@ -166,10 +167,10 @@ protected:
     }
     static void ResetStatics() {
         SaveDataManager::ResetForTests();
-        SaveDataManager::OnGemsChange.Reset();
+        Testing::EventRaiser::Reset(SaveDataManager::OnGemsChange());
         GameManager::ResetForTests();
-        GameManager::OnStartGame.Reset();
-        GameManager::OnEndGame.Reset();
+        Testing::EventRaiser::Reset(GameManager::OnStartGame());
+        Testing::EventRaiser::Reset(GameManager::OnEndGame());
     }
     static Platform::PreferencesStore& Store() { return Platform::PreferencesStore::Shared(); }
 

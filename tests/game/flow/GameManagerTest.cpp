@@ -2,6 +2,7 @@
 
 #include "game/flow/CrashSource.h"
 #include "game/flow/GameManager.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -12,7 +13,7 @@ using Velk::Games::Skarn::GameManager;
 class StandInRunner : public CrashSource {
 public:
     void Crash(int hits) {
-        for (int i = 0; i < hits; ++i) OnCrashing.Raise();
+        for (int i = 0; i < hits; ++i) RaiseCrashing();
     }
 };
 
@@ -35,16 +36,12 @@ protected:
         runner = Make("runner")->AddComponent<StandInRunner>();
         manager = Make("GameManager")->AddComponent<GameManager>();
         manager->_playerController = runner;
-        GameManager::OnStartGame.Add(&tally, &Tally::Start);
-        GameManager::OnEndGame.Add(&tally, &Tally::End);
-        GameManager::OnContinueGame.Add(&tally, &Tally::Continue);
-        GameManager::OnResetGame.Add(&tally, &Tally::Reset);
+        subscriptions.push_back(GameManager::OnStartGame().Connect(&tally, &Tally::Start));
+        subscriptions.push_back(GameManager::OnEndGame().Connect(&tally, &Tally::End));
+        subscriptions.push_back(GameManager::OnContinueGame().Connect(&tally, &Tally::Continue));
+        subscriptions.push_back(GameManager::OnResetGame().Connect(&tally, &Tally::Reset));
     }
     void TearDown() override {
-        GameManager::OnStartGame.Reset();
-        GameManager::OnEndGame.Reset();
-        GameManager::OnContinueGame.Reset();
-        GameManager::OnResetGame.Reset();
         TestWorld::TearDown();
         GameManager::ResetForTests();
     }
@@ -55,7 +52,7 @@ TEST_F(GameManagerTest, OneCrashEndsTheRunOnceEvenWithSeveralHitsInAFrame) {
     runner->Crash(3);
     EXPECT_EQ(tally.starts, 1);
     EXPECT_EQ(tally.ends, 1);
-    EXPECT_EQ(runner->OnCrashing.Count(), 1u) << "only the do-nothing handler is left";
+    EXPECT_EQ(runner->OnCrashing().Count(), 1u) << "only the do-nothing handler is left";
 }
 
 TEST_F(GameManagerTest, StartCrashResetStartLeavesOneCrashHandler) {
@@ -63,7 +60,7 @@ TEST_F(GameManagerTest, StartCrashResetStartLeavesOneCrashHandler) {
     runner->Crash(1);
     manager->ResetGame();
     manager->StartGame();
-    EXPECT_EQ(runner->OnCrashing.Count(), 2u);
+    EXPECT_EQ(runner->OnCrashing().Count(), 2u);
     runner->Crash(2);
     EXPECT_EQ(tally.ends, 2);
     EXPECT_EQ(tally.resets, 1);
@@ -73,7 +70,7 @@ TEST_F(GameManagerTest, AStartOrAContinueWhileTheCrashIsStillHookedKeepsOneHandl
     manager->StartGame();
     manager->StartGame();
     manager->ContinueGame();
-    EXPECT_EQ(runner->OnCrashing.Count(), 2u);
+    EXPECT_EQ(runner->OnCrashing().Count(), 2u);
     runner->Crash(1);
     EXPECT_EQ(tally.ends, 1);
 }
@@ -88,8 +85,8 @@ TEST_F(GameManagerTest, ContinueHooksTheCrashAgain) {
 }
 
 TEST_F(GameManagerTest, RaisingWithNoSubscriberRunsOnlyTheDoNothingHandler) {
-    GameManager::OnEndGame.Reset();
-    EXPECT_EQ(GameManager::OnEndGame.Count(), 1u);
+    Testing::EventRaiser::Reset(GameManager::OnEndGame());
+    EXPECT_EQ(GameManager::OnEndGame().Count(), 1u);
     manager->EndGame();
     EXPECT_EQ(tally.ends, 0);
 }

@@ -17,6 +17,7 @@
 #include "platform/core/Application.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/RemoteSettings.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -51,7 +52,7 @@ protected:
         services->AddComponent<ThirdPartyAds>();
         services->AddComponent<ThirdPartyGameServices>();
         scope.Close();
-        ThirdPartyManager::OnThirdPartiesLoaded.Add(this, 0, [this] { raisedAt = Platform::Time::FrameCount(); });
+        subscriptions.push_back(ThirdPartyManager::OnThirdPartiesLoaded().Connect([this] { raisedAt = Platform::Time::FrameCount(); }));
     }
     void TearDown() override {
         TestWorld::TearDown();
@@ -63,7 +64,9 @@ protected:
         Velk::ThirdParties::GameServices::GameServices::ResetForTests();
         Velk::ThirdParties::Ads::Ads::Reset();
         Platform::RemoteSettings::Reset();
-        ThirdPartyManager::ResetCallbacksForTests();
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyManager::OnThirdPartiesLoaded());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyGameServices::OnHighScoreLoaded());
         ThirdPartyAds::ResetForTests();
         ThirdPartyGameServices::ResetForTests();
         ThirdPartyManager::ResetForTests();

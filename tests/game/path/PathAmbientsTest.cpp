@@ -35,7 +35,7 @@ TEST_F(PathAmbientsTest, AmbientsBeginAfterTheirDurationsAndRecycledTilesTakeThe
     int ambient = 0;
     int piecesSinceBegin = -1;
     // Raised before the piece's ambient step: the state seen is the one left by the piece before it.
-    PathGenerator::OnPathRotatedToEnd.Add(this, 1, [&] {
+    const Platform::Connection listening = PathGenerator::OnPathRotatedToEnd().Connect([&] {
         const PathGenerator::PathPiece& previous = generator->PathPieces().back();
         if (generator->CurrentAmbient() != ambient) {
             ambient = generator->CurrentAmbient();

@@ -61,7 +61,7 @@ protected:
         Build(s);
         CaptureReset();
         // Raised before a piece is dressed: the piece at the back is the one dressed last.
-        PathGenerator::OnPathRotatedToEnd.Add(this, 0, [this] { CaptureLast(); });
+        subscriptions.push_back(PathGenerator::OnPathRotatedToEnd().Connect([this] { CaptureLast(); }));
     }
 
     void CaptureLast() {

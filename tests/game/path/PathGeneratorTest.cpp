@@ -23,9 +23,9 @@ class PathGeneratorTest : public Testing::PathTestWorld {
 protected:
     void SetUp() override {
         PathTestWorld::SetUp();
-        PathGenerator::OnPathRotatedToEnd.Add(this, 0, [this] {
+        subscriptions.push_back(PathGenerator::OnPathRotatedToEnd().Connect([this] {
             recycledNames.push_back(generator->PathPieces().front().Pivot->GetGameObject().GetName());
-        });
+        }));
     }
     float Angle(std::size_t listIndex) const { return PathGenerator::AngleOf(generator->PathPieces()[listIndex]); }
     void ExpectEvenlySpaced() const {

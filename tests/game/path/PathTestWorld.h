@@ -20,6 +20,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Prefab.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace Testing {
@@ -61,11 +62,11 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         using namespace Velk::Games::Skarn;
-        GameManager::OnStartGame.Reset();
-        GameManager::OnEndGame.Reset();
-        GameManager::OnContinueGame.Reset();
-        GameManager::OnResetGame.Reset();
-        PathGenerator::OnPathRotatedToEnd.Reset();
+        Testing::EventRaiser::Reset(GameManager::OnStartGame());
+        Testing::EventRaiser::Reset(GameManager::OnEndGame());
+        Testing::EventRaiser::Reset(GameManager::OnContinueGame());
+        Testing::EventRaiser::Reset(GameManager::OnResetGame());
+        Testing::EventRaiser::Reset(PathGenerator::OnPathRotatedToEnd());
         ObstaclePool::ResetForTests();
         StarPool::ResetForTests();
         SidePropsPool::ResetForTests();
@@ -130,9 +131,9 @@ protected:
     }
 
     // Starts and stops runs the way the game manager does, through its events.
-    static void StartRun() { Velk::Games::Skarn::GameManager::OnStartGame.Raise(); }
-    static void EndRun() { Velk::Games::Skarn::GameManager::OnEndGame.Raise(); }
-    static void ResetRun() { Velk::Games::Skarn::GameManager::OnResetGame.Raise(); }
+    static void StartRun() { Testing::EventRaiser::Raise(Velk::Games::Skarn::GameManager::OnStartGame()); }
+    static void EndRun() { Testing::EventRaiser::Raise(Velk::Games::Skarn::GameManager::OnEndGame()); }
+    static void ResetRun() { Testing::EventRaiser::Raise(Velk::Games::Skarn::GameManager::OnResetGame()); }
 
     // The index of the active module of a tile, or -1 (more than one active also gives -1).
     static int ActiveModule(const Velk::Games::Skarn::PathElement& tile) {

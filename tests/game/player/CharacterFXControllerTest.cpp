@@ -6,6 +6,7 @@
 #include "game/player/CharacterFXController.h"
 #include "game/player/PlayerSelection.h"
 #include "platform/render/ParticleSystem.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -36,10 +37,10 @@ protected:
     }
     void TearDown() override {
         TestWorld::TearDown();
-        GameManager::OnStartGame.Reset();
-        GameManager::OnEndGame.Reset();
-        GameManager::OnContinueGame.Reset();
-        GameManager::OnResetGame.Reset();
+        Testing::EventRaiser::Reset(GameManager::OnStartGame());
+        Testing::EventRaiser::Reset(GameManager::OnEndGame());
+        Testing::EventRaiser::Reset(GameManager::OnContinueGame());
+        Testing::EventRaiser::Reset(GameManager::OnResetGame());
         PlayerSelection::ResetForTests();
     }
 
@@ -59,8 +60,8 @@ protected:
     }
 
     static std::size_t Subscriptions() {
-        return GameManager::OnStartGame.Count() + GameManager::OnEndGame.Count() +
-               GameManager::OnContinueGame.Count() + GameManager::OnResetGame.Count() - 4;
+        return GameManager::OnStartGame().Count() + GameManager::OnEndGame().Count() +
+               GameManager::OnContinueGame().Count() + GameManager::OnResetGame().Count() - 4;
     }
 };
 
@@ -76,22 +77,22 @@ TEST_F(CharacterFXControllerTest, EffectsAndShadowFollowARunsLifecycle) {
     Hero hero = MakeHero("Hero");
     EXPECT_TRUE(hero.Stopped());
 
-    GameManager::OnStartGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnStartGame());
     EXPECT_TRUE(hero.Playing());
     EXPECT_TRUE(hero.ShadowShown());
     EXPECT_FALSE(hero.hidden->IsPlaying());
 
-    GameManager::OnEndGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnEndGame());
     EXPECT_TRUE(hero.Stopped());
     EXPECT_FALSE(hero.ShadowShown()) << "hidden while the runner is thrown off";
 
-    GameManager::OnResetGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnResetGame());
     EXPECT_TRUE(hero.ShadowShown());
     EXPECT_TRUE(hero.Stopped()) << "effects wait for the next start";
 
-    GameManager::OnStartGame.Raise();
-    GameManager::OnEndGame.Raise();
-    GameManager::OnContinueGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnStartGame());
+    Testing::EventRaiser::Raise(GameManager::OnEndGame());
+    Testing::EventRaiser::Raise(GameManager::OnContinueGame());
     EXPECT_TRUE(hero.Playing());
     EXPECT_TRUE(hero.ShadowShown());
 }
@@ -102,13 +103,13 @@ TEST_F(CharacterFXControllerTest, ListensOnlyWhileActiveAndStartsStoppedWhenEnab
 
     hero.root->SetActive(false);
     EXPECT_EQ(Subscriptions(), 0u);
-    GameManager::OnEndGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnEndGame());
     EXPECT_TRUE(hero.ShadowShown()) << "an inactive hero does not react";
 
     hero.root->SetActive(true);
     EXPECT_EQ(Subscriptions(), 4u) << "subscribed once, not twice";
 
-    GameManager::OnStartGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnStartGame());
     hero.fx->SetEnabled(false);
     hero.fx->SetEnabled(true);
     EXPECT_TRUE(hero.Stopped());
@@ -122,13 +123,13 @@ TEST_F(CharacterFXControllerTest, OnlyTheShownHeroReacts) {
     Step();  // no player record in this scene: hero 0 is shown
     selection->MoveToRightPlayer();
 
-    GameManager::OnStartGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnStartGame());
     EXPECT_TRUE(second.Playing());
     EXPECT_TRUE(first.Stopped());
 
     selection->MoveToLeftPlayer();  // browsing during a run is not possible, but must not carry effects over
     EXPECT_TRUE(first.Stopped());
-    GameManager::OnEndGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnEndGame());
     EXPECT_FALSE(first.ShadowShown());
     EXPECT_TRUE(second.ShadowShown());
     EXPECT_EQ(Subscriptions(), 4u);
@@ -137,10 +138,10 @@ TEST_F(CharacterFXControllerTest, OnlyTheShownHeroReacts) {
 TEST_F(CharacterFXControllerTest, AHeroWithoutShadowOrEffectsIsAllowed) {
     auto* fx = Make("Bare")->AddComponent<CharacterFXController>();
     EXPECT_TRUE(fx->_particleSystems.empty());
-    GameManager::OnStartGame.Raise();
-    GameManager::OnEndGame.Raise();
-    GameManager::OnContinueGame.Raise();
-    GameManager::OnResetGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnStartGame());
+    Testing::EventRaiser::Raise(GameManager::OnEndGame());
+    Testing::EventRaiser::Raise(GameManager::OnContinueGame());
+    Testing::EventRaiser::Raise(GameManager::OnResetGame());
 }
 
 } // namespace

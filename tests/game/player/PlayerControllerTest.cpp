@@ -4,6 +4,7 @@
 
 #include "RunnerTestWorld.h"
 #include "game/path/StarPool.h"
+#include "support/EventRaiser.h"
 
 namespace {
 using Platform::Vector3;
@@ -84,11 +85,11 @@ TEST_F(PlayerControllerTest, TapsMoveNothingOutsideARunAndEndAndResetLeaveOnlyTh
     Left();
     EXPECT_EQ(Position(), Vector3(0.0f));
     manager->StartGame();
-    EXPECT_EQ(InputManager::OnInputLeft.Count(), 2u);
-    GameManager::OnEndGame.Raise();
+    EXPECT_EQ(InputManager::OnInputLeft().Count(), 2u);
+    Testing::EventRaiser::Raise(GameManager::OnEndGame());
     manager->ResetGame();  // removes again: a no-op
-    EXPECT_EQ(InputManager::OnInputLeft.Count(), 1u);
-    EXPECT_EQ(InputManager::OnInputRight.Count(), 1u);
+    EXPECT_EQ(InputManager::OnInputLeft().Count(), 1u);
+    EXPECT_EQ(InputManager::OnInputRight().Count(), 1u);
     Right();
     Step();
     EXPECT_EQ(Position(), Vector3(0.0f));
@@ -115,7 +116,7 @@ TEST_F(PlayerControllerTest, AnObstacleCrashesWithinHalfAUnitVerticalOffsetInclu
         manager->StartGame();
         Step();
         EXPECT_EQ(runner->IsMoving(), !c.crash);
-        if (!c.crash) GameManager::OnEndGame.Raise();
+        if (!c.crash) Testing::EventRaiser::Raise(GameManager::OnEndGame());
         manager->ResetGame();
         tile->RemoveObstacle();
         Platform::Destroy(&tile->GetGameObject());
@@ -127,7 +128,7 @@ TEST_F(PlayerControllerTest, AnObstacleCrashesWithinHalfAUnitVerticalOffsetInclu
 // and a tile that carries an obstacle keeps its star.
 TEST_F(PlayerControllerTest, StarsAreTakenAnywhereInReachButNotFromATileWithAnObstacle) {
     Counter gemsChanges;
-    SaveDataManager::OnGemsChange.Add(&gemsChanges, &Counter::Hit);
+    const Platform::Connection gemsChangesConnection = SaveDataManager::OnGemsChange().Connect(&gemsChanges, &Counter::Hit);
     auto* guarded = Tile({0.0f, -0.9f, 0.0f}, true, true);  // obstacle too far to crash
     auto* loose = Tile({0.4375f, -0.7f, 0.0f}, false, true);
     auto* outOfReach = Tile({0.0f, -1.5f, 0.0f}, false, true);
@@ -154,7 +155,7 @@ TEST_F(PlayerControllerTest, ACrashEndsTheRunBeforeItsEffectsAndThrowsTheRunnerA
             hadExplosion = runner->ExplosionInstance() != nullptr;
         }
     } seen{runner};
-    GameManager::OnEndGame.Add(&seen, &Seen::End);
+    const Platform::Connection seenConnection = GameManager::OnEndGame().Connect(&seen, &Seen::End);
     manager->StartGame();
     Right();  // a lane move under way is stopped by the crash
     Tile({0, -0.25f, 0.0f}, true);
@@ -194,8 +195,8 @@ TEST_F(PlayerControllerTest, ACrashEndsTheRunBeforeItsEffectsAndThrowsTheRunnerA
 // distance is measured after the first crash's throw has taken its first step.
 TEST_F(PlayerControllerTest, TwoObstacleHitsInOneFrameEndTheRunOnceAndKeepThePoolWhole) {
     Counter crashes, ends;
-    runner->OnCrashing.Add(&crashes, &Counter::Hit);
-    GameManager::OnEndGame.Add(&ends, &Counter::Hit);
+    const Platform::Connection crashesConnection = runner->OnCrashing().Connect(&crashes, &Counter::Hit);
+    const Platform::Connection endsConnection = GameManager::OnEndGame().Connect(&ends, &Counter::Hit);
     ASSERT_TRUE(Tile({0, -0.25f, 0}, true)->HasObstacle());
     ASSERT_TRUE(Tile({0, -0.4f, 0}, true)->HasObstacle());
     manager->StartGame();

@@ -8,6 +8,7 @@
 #include "game/player/PlayerController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/ParticleSystem.h"
+#include "support/EventRaiser.h"
 
 namespace Testing {
 
@@ -20,8 +21,8 @@ protected:
     void SetUp() override {
         PathTestWorld::SetUp();
         using namespace Velk::Games::Skarn;
-        InputManager::OnInputLeft.Reset();
-        InputManager::OnInputRight.Reset();
+        Testing::EventRaiser::Reset(InputManager::OnInputLeft());
+        Testing::EventRaiser::Reset(InputManager::OnInputRight());
         GameManager::ResetForTests();
         InputManager::ResetForTests();
         PathSetup setup = DefaultSetup();
@@ -45,9 +46,9 @@ protected:
     void TearDown() override {
         using namespace Velk::Games::Skarn;
         PathTestWorld::TearDown();
-        InputManager::OnInputLeft.Reset();
-        InputManager::OnInputRight.Reset();
-        SaveDataManager::OnGemsChange.Reset();
+        Testing::EventRaiser::Reset(InputManager::OnInputLeft());
+        Testing::EventRaiser::Reset(InputManager::OnInputRight());
+        Testing::EventRaiser::Reset(SaveDataManager::OnGemsChange());
     }
 
     Velk::Games::Skarn::PathElement* Tile(const Platform::Vector3& position, bool obstacle = false, bool star = false) {

@@ -14,15 +14,23 @@
 #include "game/progression/DailyGemsController.h"
 #include "game/progression/SaveData.h"
 #include "game/progression/SaveDataManager.h"
+#include "framework/services/Ads.h"
+#include "game/services/ThirdPartyAds.h"
+#include "game/services/ThirdPartyGameServices.h"
 #include "game/services/ThirdPartyManager.h"
+#include "platform/core/WorkerThreads.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/RemoteSettings.h"
 #include "platform/core/UtcClock.h"
 #include "platform/storage/PreferencesStore.h"
 #include "platform/ui/Text.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace {
 using Velk::Games::Skarn::DailyGemsController;
 using Velk::Games::Skarn::SaveDataManager;
+using Velk::Games::Skarn::ThirdPartyAds;
 using Velk::Games::Skarn::ThirdPartyManager;
 using Platform::UtcClock;
 using Tier = DailyGemsController::Tier;
@@ -42,15 +50,19 @@ protected:
         TestWorld::SetUp();
         logged.clear();
         Platform::PreferencesStore::Shared().Close();  // a record saved by an earlier test is not read
-        ThirdPartyManager::ResetCallbacksForTests();
-        SaveDataManager::OnGemsChange.Reset();
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyManager::OnThirdPartiesLoaded());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyGameServices::OnHighScoreLoaded());
+        Testing::EventRaiser::Reset(SaveDataManager::OnGemsChange());
         UtcClock::SetSource([this] { return now += readStep; });
     }
     void TearDown() override {
         TestWorld::TearDown();
         UtcClock::Reset();
-        ThirdPartyManager::ResetCallbacksForTests();
-        SaveDataManager::OnGemsChange.Reset();
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyManager::OnThirdPartiesLoaded());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyGameServices::OnHighScoreLoaded());
+        Testing::EventRaiser::Reset(SaveDataManager::OnGemsChange());
         Platform::PreferencesStore::Shared().Close();
     }
     ~DailyGemsTest() override {
@@ -81,7 +93,8 @@ protected:
     }
 
     // Builds the scene; the record's daily fields are set before the widget's first frame.
-    void Build(std::vector<Tier> tiers, Mode mode, int storedTier = 0, std::int64_t storedClaim = 0) {
+    void Build(std::vector<Tier> tiers, Mode mode, int storedTier = 0, std::int64_t storedClaim = 0,
+               std::int64_t storedFutureClaimSeen = 0) {
         {
             Platform::Engine::BuildScope scope;
             Make("GameDef")->AddComponent<Velk::Games::Skarn::Game>()->charactersShopData.resize(1);
@@ -105,6 +118,7 @@ protected:
         }
         save->SetDailyGemsCurrentTier(storedTier);
         save->SetDailyGemsLastClaimDate(storedClaim);
+        save->SetDailyGemsFutureClaimSeenDate(storedFutureClaimSeen);
         Step();
     }
 
@@ -117,7 +131,7 @@ protected:
         return n;
     }
     std::string Countdown() const { return daily->_timeText->GetText(); }
-    void Claim() { daily->_activeButton->OnClick.Raise(); }
+    void Claim() { Testing::EventRaiser::Raise(daily->_activeButton->OnClick()); }
     // Moves the clock, then runs just over a second of frames.
     void Advance(std::int64_t ticks) {
         now += ticks;
@@ -212,28 +226,108 @@ TEST_F(DailyGemsTest, TiersAdvanceByTheModeOverThreeTiersAndOne) {
     }
 }
 
-TEST_F(DailyGemsTest, AVideoTierPaysOnlyForAWatchedVideoAndOnlyOnce) {
-    Build({{30, 24.0f, true}, {40, 24.0f, true}}, Mode::LOOP);
+// The video tiers with the real ad side over the engine's ad network: a video loads 0.3 s after the
+// services start and plays for 1 s. Someone else's video (the game over's) is asked for through the same
+// ad side, as the game-over panel does.
+class DailyGemsVideoTest : public DailyGemsTest {
+protected:
+    void SetUp() override {
+        DailyGemsTest::SetUp();
+        ResetAds();
+        Platform::AdNetwork::Settings network;
+        network.LoadLatencySeconds = 0.3;
+        network.VideoSeconds = 1.0;
+        Platform::AdNetwork::Configure(network);
+    }
+    void TearDown() override {
+        DailyGemsTest::TearDown();
+        Platform::WorkerThreads::StopAll();
+        ResetAds();
+    }
+    static void ResetAds() {
+        Velk::ThirdParties::Ads::Ads::Reset();
+        Platform::AdNetwork::Reset();
+        Platform::RemoteSettings::Reset();
+        Velk::Games::Skarn::ThirdPartyAds::ResetForTests();
+        ThirdPartyManager::ResetForTests();
+    }
+    // The widget with two video tiers, and the ad side started (its first video not loaded yet).
+    void BuildWithAds() {
+        Build({{30, 24.0f, true}, {40, 24.0f, true}}, Mode::LOOP);
+        Platform::Engine::BuildScope scope;
+        Velk::Games::Skarn::Game::Instance()->ads.AdmobDefault = {"app", "i", "b", "r"};
+        Platform::GameObject* services = Make("ThirdParties");
+        ThirdPartyManager* manager = services->AddComponent<ThirdPartyManager>();
+        ads = services->AddComponent<Velk::Games::Skarn::ThirdPartyAds>();
+        scope.Close();
+        manager->OnRemoteSettingsDownloaded(true, true, 200);
+    }
+    void LoadVideo() {
+        Step(30);
+        ASSERT_TRUE(Platform::AdNetwork::IsRewardedLoaded());
+    }
+    // Another asker's video, watched to the end.
+    void WatchOthersVideo() {
+        LoadVideo();
+        ASSERT_NE(ads->ShowRewarded(), 0u);
+        Step(90);
+        ASSERT_FALSE(Platform::AdNetwork::IsVideoShowing());
+    }
+    Velk::Games::Skarn::ThirdPartyAds* ads = nullptr;
+};
+
+TEST_F(DailyGemsVideoTest, AVideoTierPaysForItsOwnVideoWatchedToTheEndOnce) {
+    BuildWithAds();
+    LoadVideo();
     Claim();
-    EXPECT_EQ(save->GetGems(), 0);  // nothing before the video's outcome
+    Claim();  // a second tap while it plays asks for no other video
+    EXPECT_TRUE(Platform::AdNetwork::IsVideoShowing());
+    EXPECT_EQ(save->GetGems(), 0);  // nothing before the video's end
     EXPECT_TRUE(Claimable());
-
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(false);  // the video failed
-    EXPECT_EQ(save->GetGems(), 0);
-    EXPECT_TRUE(Claimable());
-    EXPECT_EQ(daily->CurrentTier(), 0);
-
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);  // not asked for again: not for the widget
-    EXPECT_EQ(save->GetGems(), 0);
-
-    Claim();  // a second tap tries again; tapping twice still registers once
-    Claim();
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);
+    Step(90);
     EXPECT_EQ(save->GetGems(), 30);
     EXPECT_FALSE(Claimable());
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);
-    EXPECT_EQ(save->GetGems(), 30);
+    EXPECT_EQ(daily->CurrentTier(), 1);
     EXPECT_EQ(daily->ClaimsPaid(), 1);
+    EXPECT_EQ(Platform::AdNetwork::CurrentStats().RewardedShown, 1);
+    EXPECT_EQ(ThirdPartyAds::OnRewardedFinished().Count(), 1u) << "the widget no longer follows the outcomes";
+}
+
+TEST_F(DailyGemsVideoTest, AVideoThatNeverPlayedOrWasClosedEarlyPaysNothingThenOrAtAnotherVideo) {
+    struct Case {
+        const char* name;
+        bool loadFirst;  // else the tap comes before any video is loaded: none plays
+    };
+    for (const Case c : {Case{"no video loaded", false}, Case{"closed early", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BuildWithAds();
+        if (c.loadFirst) LoadVideo();
+        Claim();
+        EXPECT_EQ(Platform::AdNetwork::IsVideoShowing(), c.loadFirst);
+        if (c.loadFirst) {
+            Step(10);
+            Platform::AdNetwork::CloseVideo();
+        }
+        Step(90);
+        EXPECT_EQ(save->GetGems(), 0);
+        EXPECT_TRUE(Claimable());
+        EXPECT_EQ(ThirdPartyAds::OnRewardedFinished().Count(), 1u) << "still following the outcomes";
+
+        // The game over's video, watched to the end, is not the widget's: it pays nothing here.
+        WatchOthersVideo();
+        EXPECT_EQ(save->GetGems(), 0);
+        EXPECT_EQ(daily->CurrentTier(), 0);
+        EXPECT_TRUE(Claimable());
+
+        // A tap that plays its own video still pays.
+        LoadVideo();
+        Claim();
+        Step(90);
+        EXPECT_EQ(save->GetGems(), 30);
+        EXPECT_EQ(daily->ClaimsPaid(), 1);
+    }
 }
 
 TEST_F(DailyGemsTest, AClaimAfterTheWidgetWasHiddenAndShownAgainPaysOnce) {
@@ -304,6 +398,70 @@ TEST_F(DailyGemsTest, AClockSetBackShortensNoWaitAndSkipsNone) {
     now = claimed + 24 * Hour;
     Step(61);
     EXPECT_TRUE(Claimable());
+}
+
+// A claim made while the clock ran a year ahead, the clock then set right: the first start that sees
+// the claim ahead keeps that moment in the record, and the wait ends the tier's hours after it, however
+// often the game starts again; a clock set back further still never makes the wait longer than the tier.
+TEST_F(DailyGemsTest, AClaimMadeWhileTheClockRanAheadLocksTheRewardForTheTiersHoursOnly) {
+    const std::vector<Tier> tiers = {{10, 24.0f, false}, {20, 24.0f, false}};
+    const std::int64_t claimed = Noon + 365 * 24 * Hour;
+    struct Start {
+        const char* name;
+        std::int64_t at;
+        bool claimable;
+        const char* countdown;  // when waiting
+        std::int64_t seenAfter;
+    };
+    const Start starts[] = {
+        {"the first start that sees the claim ahead", Noon, false, "24:00:00", Noon},
+        {"started again 23 hours later", Noon + 23 * Hour, false, "01:00:00", Noon},
+        {"the clock set back two days more", Noon - 48 * Hour, false, "24:00:00", Noon - 48 * Hour},
+        {"a day after that", Noon - 24 * Hour, true, "", Noon - 48 * Hour},
+    };
+    OpenStore();
+    std::int64_t seen = 0;
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.name);
+        TearDown();
+        SetUp();
+        OpenStore();
+        now = s.at;
+        Build(tiers, Mode::LOOP, 1, claimed, seen);
+        EXPECT_EQ(DailyWarnings(), 1);
+        EXPECT_EQ(Claimable(), s.claimable);
+        if (!s.claimable) {
+            EXPECT_EQ(Countdown(), s.countdown);
+        }
+        EXPECT_EQ(daily->FutureClaimSeenDate(), s.seenAfter);
+        const Velk::Games::Skarn::SaveData stored = StoredRecord();  // kept at once, before any quit
+        EXPECT_EQ(stored.DailyGemsFutureClaimSeenDate, s.seenAfter);
+        EXPECT_EQ(stored.DailyGemsLastClaimDate, claimed);
+        seen = stored.DailyGemsFutureClaimSeenDate;
+    }
+    // The claim forgets the moment: the next wait counts from this claim.
+    Claim();
+    EXPECT_EQ(StoredRecord().DailyGemsFutureClaimSeenDate, 0);
+    EXPECT_EQ(StoredRecord().DailyGemsLastClaimDate, Noon - 24 * Hour);
+}
+
+// The clock reaching the claim again forgets the moment, so a later set-back counts from its own first
+// sighting, not from the old one (which would end the wait at once).
+TEST_F(DailyGemsTest, AMomentTheClockHasPassedIsForgottenAndASecondSetBackWaitsAgain) {
+    const std::vector<Tier> tiers = {{10, 24.0f, false}, {20, 24.0f, false}};
+    OpenStore();
+    now = Noon + Hour;  // the claim was made an hour ago, after a set-back seen 10 days before it
+    Build(tiers, Mode::LOOP, 1, Noon, Noon - 240 * Hour);
+    EXPECT_EQ(Countdown(), "23:00:00");
+    EXPECT_EQ(StoredRecord().DailyGemsFutureClaimSeenDate, 0);
+
+    TearDown();
+    SetUp();
+    OpenStore();
+    now = Noon - 5 * 24 * Hour;  // set back five days
+    Build(tiers, Mode::LOOP, 1, Noon, StoredRecord().DailyGemsFutureClaimSeenDate);
+    EXPECT_FALSE(Claimable());
+    EXPECT_EQ(Countdown(), "24:00:00");
 }
 
 TEST_F(DailyGemsTest, ExtremeTiersAndStoredTimesNeitherOverflowNorWrap) {

@@ -17,6 +17,7 @@
 #include "platform/core/Application.h"
 #include "platform/serialization/Base64.h"
 #include "platform/storage/PreferencesStore.h"
+#include "support/EventRaiser.h"
 #include "support/FailingWritesFileSystem.h"
 #include "support/TestWorld.h"
 
@@ -70,8 +71,8 @@ protected:
     }
     static void ResetStatics() {
         SaveDataManager::ResetForTests();
-        SaveDataManager::OnGemsChange.Reset();
-        SaveDataManager::OnRecordKeptChange.Reset();
+        Testing::EventRaiser::Reset(SaveDataManager::OnGemsChange());
+        Testing::EventRaiser::Reset(SaveDataManager::OnRecordKeptChange());
     }
     static Platform::PreferencesStore& Store() { return Platform::PreferencesStore::Shared(); }
     static const std::string& Key() { return Platform::Application::Identifier(); }
@@ -114,7 +115,7 @@ protected:
     fs::path dir;
 };
 
-TEST_F(SaveDataManagerTest, FirstLaunchWithThreeHeroesStoresTheSevenKeysInDeclarationOrder) {
+TEST_F(SaveDataManagerTest, FirstLaunchWithThreeHeroesStoresTheEightKeysInDeclarationOrder) {
     SaveDataManager* manager = Launch(3);
     SaveData expected;
     expected.BoughtHeroes = {true, false, false};
@@ -125,12 +126,13 @@ TEST_F(SaveDataManagerTest, FirstLaunchWithThreeHeroesStoresTheSevenKeysInDeclar
     const std::string json = StoredJson();
     EXPECT_EQ(json,
               R"({"HighestScore":0,"Gems":0,"CurrentHero":0,"AudioMuted":false,"BoughtHeroes":[true,false,false],)"
-              R"("DailyGemsCurrentTier":0,"DailyGemsLastClaimDate":0})");
+              R"("DailyGemsCurrentTier":0,"DailyGemsLastClaimDate":0,"DailyGemsFutureClaimSeenDate":0})");
     const auto document = nlohmann::ordered_json::parse(json);
     std::vector<std::string> keys;
     for (const auto& item : document.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"HighestScore", "Gems", "CurrentHero", "AudioMuted", "BoughtHeroes",
-                                              "DailyGemsCurrentTier", "DailyGemsLastClaimDate"}));
+                                              "DailyGemsCurrentTier", "DailyGemsLastClaimDate",
+                                              "DailyGemsFutureClaimSeenDate"}));
     EXPECT_EQ(document["HighestScore"], 0);
     EXPECT_EQ(document["Gems"], 0);
     EXPECT_EQ(document["CurrentHero"], 0);
@@ -160,7 +162,7 @@ TEST_F(SaveDataManagerTest, EveryFieldIsReadBackByTheNextStart) {
 TEST_F(SaveDataManagerTest, GemsSetterRaisesOnGemsChangeEveryTimeAndNoSetterSaves) {
     SaveDataManager* manager = Launch();
     int raised = 0;
-    SaveDataManager::OnGemsChange.Add(this, 0, [&] { ++raised; });
+    const Platform::Connection listening = SaveDataManager::OnGemsChange().Connect([&] { ++raised; });
     manager->SetGems(5);
     manager->SetGems(5);  // the same value still raises
     EXPECT_EQ(raised, 2);
@@ -172,14 +174,13 @@ TEST_F(SaveDataManagerTest, GemsSetterRaisesOnGemsChangeEveryTimeAndNoSetterSave
     manager->SetDailyGemsLastClaimDate(1);
     EXPECT_EQ(raised, 2);
     EXPECT_FALSE(Store().HasKey(Key()));
-    SaveDataManager::OnGemsChange.Remove(this, 0);
 }
 
 TEST_F(SaveDataManagerTest, AddingGemsHoldsTheBalanceInItsRange) {
     PutStored(Encrypted(Whole(R"({"Gems":2147483646})")));
     SaveDataManager* manager = Launch();
     int raised = 0;
-    SaveDataManager::OnGemsChange.Add(this, 0, [&] { ++raised; });
+    const Platform::Connection listening = SaveDataManager::OnGemsChange().Connect([&] { ++raised; });
     manager->AddGems(1);
     EXPECT_EQ(manager->GetGems(), 2147483647);
     manager->AddGems(1);  // a star on a full balance: no wrap to a negative balance
@@ -190,7 +191,6 @@ TEST_F(SaveDataManagerTest, AddingGemsHoldsTheBalanceInItsRange) {
     manager->SetGems(-2147483647);
     manager->AddGems(-900);
     EXPECT_EQ(manager->GetGems(), -2147483647 - 1);
-    SaveDataManager::OnGemsChange.Remove(this, 0);
 }
 
 TEST_F(SaveDataManagerTest, SavesWhenPausedLosingFocusOrQuittingOnly) {
@@ -502,7 +502,7 @@ TEST_F(SaveDataManagerTest, AFailedSaveIsKnownToTheGameUntilASaveSucceeds) {
     ASSERT_TRUE(Store().Open(dir.string()));
     SaveDataManager* manager = Launch();
     int changes = 0;
-    SaveDataManager::OnRecordKeptChange.Add(this, 0, [&] { ++changes; });
+    const Platform::Connection listening = SaveDataManager::OnRecordKeptChange().Connect([&] { ++changes; });
     EXPECT_TRUE(manager->IsRecordKept());
 
     medium.failWrites = true;
@@ -519,7 +519,6 @@ TEST_F(SaveDataManagerTest, AFailedSaveIsKnownToTheGameUntilASaveSucceeds) {
     Platform::PreferencesStore onDisk(&medium);
     ASSERT_TRUE(onDisk.Open(dir.string()));
     EXPECT_EQ(nlohmann::json::parse(*EncryptionHelper::Decrypt(onDisk.GetString(Key())))["Gems"], 7);
-    SaveDataManager::OnRecordKeptChange.Remove(this, 0);
 }
 
 TEST_F(SaveDataManagerTest, AStoreThatCannotSaveKeepsNothingFromTheStart) {

@@ -15,6 +15,7 @@
 #include "game/path/PathGenerator.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
+#include "support/EventRaiser.h"
 #include "support/SoundRig.h"
 #include "support/TestWorld.h"
 
@@ -43,38 +44,38 @@ protected:
         }
         Step();
         // The level-up sound is asked for before OnScoreChange: the audio stage run here hands it over.
-        ScoreManager::OnScoreChange.Add(this, 3, [this] {
+        subscriptions.push_back(ScoreManager::OnScoreChange().Connect([this] {
             SoundRig::Flush();
             if (sound.Count("LevelUp") > static_cast<int>(levelUps.size())) levelUps.push_back(score->CurrentScore());
-        });
-        ScoreManager::OnScoreChange.Add(this, 0, [this] { scoreChanges.push_back(score->CurrentScore()); });
-        ScoreManager::OnHighScoreChange.Add(this, 1, [this] { ++highScoreChanges; });
+        }));
+        subscriptions.push_back(ScoreManager::OnScoreChange().Connect([this] { scoreChanges.push_back(score->CurrentScore()); }));
+        subscriptions.push_back(ScoreManager::OnHighScoreChange().Connect([this] { ++highScoreChanges; }));
     }
     void TearDown() override {
         TestWorld::TearDown();
         ResetStatics();
     }
     static void ResetStatics() {
-        GameManager::OnStartGame.Reset();
-        GameManager::OnEndGame.Reset();
-        GameManager::OnContinueGame.Reset();
-        GameManager::OnResetGame.Reset();
-        PathGenerator::OnPathRotatedToEnd.Reset();
-        ScoreManager::OnScoreChange.Reset();
-        ScoreManager::OnHighScoreChange.Reset();
-        SaveDataManager::OnGemsChange.Reset();
+        Testing::EventRaiser::Reset(GameManager::OnStartGame());
+        Testing::EventRaiser::Reset(GameManager::OnEndGame());
+        Testing::EventRaiser::Reset(GameManager::OnContinueGame());
+        Testing::EventRaiser::Reset(GameManager::OnResetGame());
+        Testing::EventRaiser::Reset(PathGenerator::OnPathRotatedToEnd());
+        Testing::EventRaiser::Reset(ScoreManager::OnScoreChange());
+        Testing::EventRaiser::Reset(ScoreManager::OnHighScoreChange());
+        Testing::EventRaiser::Reset(SaveDataManager::OnGemsChange());
         SaveDataManager::ResetForTests();
         ScoreManager::ResetForTests();
         GameManager::ResetForTests();
     }
     static void Pieces(int count) {
-        for (int i = 0; i < count; ++i) PathGenerator::OnPathRotatedToEnd.Raise();
+        for (int i = 0; i < count; ++i) Testing::EventRaiser::Raise(PathGenerator::OnPathRotatedToEnd());
     }
     // A whole run of `pieces` recycled pieces, ended by a crash.
     static void Run(int pieces) {
-        GameManager::OnStartGame.Raise();
+        Testing::EventRaiser::Raise(GameManager::OnStartGame());
         Pieces(pieces);
-        GameManager::OnEndGame.Raise();
+        Testing::EventRaiser::Raise(GameManager::OnEndGame());
     }
 
     Testing::SoundRig sound;
@@ -92,21 +93,21 @@ TEST_F(ScoreManagerTest, OnlyPiecesRecycledDuringARunScore) {
     Pieces(3);  // after the crash
     EXPECT_EQ(score->CurrentScore(), 7);
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7}), scoreChanges) << "raised after every increase";
-    GameManager::OnResetGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnResetGame());
     EXPECT_EQ(score->CurrentScore(), 0);
     Pieces(3);
     EXPECT_EQ(score->CurrentScore(), 0);
-    EXPECT_EQ(PathGenerator::OnPathRotatedToEnd.Count(), 1u) << "only the do-nothing handler is left";
+    EXPECT_EQ(PathGenerator::OnPathRotatedToEnd().Count(), 1u) << "only the do-nothing handler is left";
 }
 
 // The level-up sound plays at every multiple of 500 pieces: 500 and 1000, not 499 or 501; it is checked
 // before OnScoreChange is raised.
 TEST_F(ScoreManagerTest, TheLevelUpSoundPlaysEveryFiveHundredPieces) {
-    ScoreManager::OnScoreChange.Add(this, 2, [this] {
+    subscriptions.push_back(ScoreManager::OnScoreChange().Connect([this] {
         if (score->CurrentScore() == 500) {
             EXPECT_EQ(levelUps.size(), 1u);
         }
-    });
+    }));
     Run(1001);
     EXPECT_EQ((std::vector<int>{500, 1000}), levelUps);
 }
@@ -115,11 +116,11 @@ TEST_F(ScoreManagerTest, TheLevelUpSoundPlaysEveryFiveHundredPieces) {
 TEST_F(ScoreManagerTest, AfterAContinueTheScoreKeepsCountingFromTheCrash) {
     Run(300);
     EXPECT_EQ(save->GetHighestScore(), 300);
-    GameManager::OnContinueGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnContinueGame());
     Pieces(250);
     EXPECT_EQ(score->CurrentScore(), 550);
     EXPECT_EQ((std::vector<int>{500}), levelUps);
-    GameManager::OnEndGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnEndGame());
     EXPECT_EQ(save->GetHighestScore(), 550);
     EXPECT_EQ(highScoreChanges, 2);
 }
@@ -130,13 +131,13 @@ TEST_F(ScoreManagerTest, TheBestScoreRisesOnlyWhenBeaten) {
     Run(0);
     EXPECT_EQ(save->GetHighestScore(), 0);
     EXPECT_EQ(highScoreChanges, 0) << "score 0 with a best of 0";
-    GameManager::OnResetGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnResetGame());
     Run(80);
     EXPECT_EQ(highScoreChanges, 1);
-    GameManager::OnResetGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnResetGame());
     Run(80);
     EXPECT_EQ(highScoreChanges, 1) << "an equal score";
-    GameManager::OnResetGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnResetGame());
     Run(40);
     EXPECT_EQ(save->GetHighestScore(), 80);
     score->UpdateHighScore(120);  // a loaded leaderboard score above the stored best
@@ -155,10 +156,10 @@ TEST_F(ScoreManagerTest, ARunsEndPutsItsGemsAndItsBestOnTheDiskAtOnce) {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     Platform::PreferencesStore& store = Platform::PreferencesStore::Shared();
     ASSERT_TRUE(store.Open(pattern));
-    GameManager::OnStartGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnStartGame());
     save->AddGems(5);  // the run's stars
     Pieces(12);
-    GameManager::OnEndGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnEndGame());
 
     Platform::PreferencesStore onDisk;
     ASSERT_TRUE(onDisk.Open(pattern));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/services/Ads.h"
@@ -9,8 +11,10 @@
 #include "framework/services/AdsObject.h"
 #include "game/config/Game.h"
 #include "game/services/ThirdPartyAds.h"
+#include "game/services/ThirdPartyGameServices.h"
 #include "game/services/ThirdPartyManager.h"
 #include "platform/services/RemoteSettings.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -19,17 +23,22 @@ using Velk::Games::Skarn::ThirdPartyManager;
 using Velk::ThirdParties::Ads::Ads;
 using AdTypes = ThirdPartyAds::AdTypes;
 
-// Records every request the facade hands on, as "I:unit", "B:unit", "R:unit" or "show".
+// Records every request the facade hands on, as "I:unit", "B:unit", "R:unit" or "show"; a show starts a
+// video while startsVideo holds.
 struct RecordingAdapter final : Velk::ThirdParties::Ads::AdsObject {
-    explicit RecordingAdapter(std::vector<std::string>* log) : requests(log) {}
+    RecordingAdapter(std::vector<std::string>* log, const bool* starts) : requests(log), startsVideo(starts) {}
     void InitWithAppId(const std::string& appId, Velk::ThirdParties::Ads::AdsDelegate*) override {
         requests->push_back("init:" + appId);
     }
-    void ShowVideoRewardedWithZoneId(const std::string&) override { requests->push_back("show"); }
+    bool ShowVideoRewardedWithZoneId(const std::string&) override {
+        requests->push_back("show");
+        return *startsVideo;
+    }
     void FetchBannerAd(const std::string& unit) override { requests->push_back("B:" + unit); }
     void FetchInterstitialAd(const std::string& unit) override { requests->push_back("I:" + unit); }
     void FetchRewardedVideoAd(const std::string& unit) override { requests->push_back("R:" + unit); }
     std::vector<std::string>* requests;
+    const bool* startsVideo;
 };
 
 // The ad side on its own: a Game with authored default units, the remote values a case gives, and a
@@ -40,7 +49,7 @@ protected:
         TestWorld::SetUp();
         ResetStatics();
         Velk::ThirdParties::Ads::AdsFactory::SetAdapterMaker(
-            [this] { return std::make_unique<RecordingAdapter>(&requests); });
+            [this] { return std::make_unique<RecordingAdapter>(&requests, &startsVideo); });
         Platform::Engine::BuildScope scope;
         auto* game = Make("GameDef")->AddComponent<Velk::Games::Skarn::Game>();
         game->ads.AdmobDefault = {"app", "i-default", "b-default", "r-default"};
@@ -54,7 +63,9 @@ protected:
         Velk::ThirdParties::Ads::AdsFactory::SetAdapterMaker({});
         Ads::Reset();
         Platform::RemoteSettings::Reset();
-        ThirdPartyManager::ResetCallbacksForTests();
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyManager::OnThirdPartiesLoaded());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyGameServices::OnHighScoreLoaded());
         ThirdPartyAds::ResetForTests();
         ThirdPartyManager::ResetForTests();
     }
@@ -74,6 +85,7 @@ protected:
     }
     ThirdPartyAds* ads = nullptr;
     std::vector<std::string> requests;
+    bool startsVideo = true;
 };
 
 TEST_F(ThirdPartyAdsTest, UnitListsComeFromTheRemoteValuesUpToTheFirstMissingKey) {
@@ -110,7 +122,7 @@ TEST_F(ThirdPartyAdsTest, InitHandsTheAppIdOverAndLoadsTheFirstUnitOfEachKind) {
     Platform::RemoteSettings::SetValuesForTests({{"interstitial-0", "i0"}, {"interstitial-1", "i1"}});
     ads->Init();
     EXPECT_EQ(Take(), (std::vector<std::string>{"init:app", "I:i0", "B:b-default", "R:r-default"}));
-    ads->ShowRewarded();
+    EXPECT_NE(ads->ShowRewarded(), 0u);
     EXPECT_EQ(Take(), (std::vector<std::string>{"show"})) << "shown without asking whether one is loaded";
 }
 
@@ -180,29 +192,62 @@ TEST_F(ThirdPartyAdsTest, WithOneUnitAFailedInterstitialMakesTheSideReadyAtOnce)
     EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(ThirdPartyAdsTest, RewardedOutcomesReachTheCallbackOnTheMainThreadInALaterFrame) {
+// Each video shown is one request with one outcome: watched (its reward, then its close) or closed early.
+// Events with no video of ours playing (a load failure, a reward or close of nothing shown) report nothing.
+TEST_F(ThirdPartyAdsTest, EachVideoShownReportsOneOutcomeNamingItsRequestOnTheMainThreadInALaterFrame) {
     ads->Init();
-    std::vector<bool> outcomes;
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 0, [&](bool success) { outcomes.push_back(success); });
+    using Outcome = std::pair<std::uint32_t, bool>;
+    std::vector<Outcome> outcomes;
+    const Platform::Connection listening = ThirdPartyAds::OnRewardedFinished().Connect([&](std::uint32_t request, bool watched) {
+        outcomes.emplace_back(request, watched);
+    });
     ads->OnReward(AdTypes::VIDEOREWARDED, "Admob", "");
-    ads->OnReward(AdTypes::INTERSTITIAL, "Admob", "");
     ads->OnClose(AdTypes::VIDEOREWARDED, "Admob", "");
     ads->OnError("No fill", AdTypes::VIDEOREWARDED, "");
-    ads->OnError("No fill", AdTypes::INTERSTITIAL, "");
+    Step();
+    EXPECT_TRUE(outcomes.empty()) << "no video was shown";
+
+    const std::uint32_t watched = ads->ShowRewarded();
+    ASSERT_NE(watched, 0u);
+    EXPECT_EQ(ads->ShowRewarded(), 0u) << "one plays already";
+    ads->OnReward(AdTypes::INTERSTITIAL, "Admob", "");
     ads->OnShow(AdTypes::VIDEOREWARDED, "Admob", "");
     ads->OnClick(AdTypes::VIDEOREWARDED, "Admob", "");
+    ads->OnError("No fill", AdTypes::VIDEOREWARDED, "");
+    ads->OnReward(AdTypes::VIDEOREWARDED, "Admob", "");
+    ads->OnClose(AdTypes::VIDEOREWARDED, "Admob", "");
     EXPECT_TRUE(outcomes.empty());
     Step();
-    EXPECT_EQ(outcomes, (std::vector<bool>{true, false})) << "a close reports nothing";
+    EXPECT_EQ(outcomes, (std::vector<Outcome>{{watched, true}})) << "its close reports nothing more";
+
+    const std::uint32_t closed = ads->ShowRewarded();
+    EXPECT_NE(closed, watched);
+    ads->OnClose(AdTypes::INTERSTITIAL, "Admob", "");
+    ads->OnClose(AdTypes::VIDEOREWARDED, "Admob", "");
+    Step();
+    EXPECT_EQ(outcomes, (std::vector<Outcome>{{watched, true}, {closed, false}}));
+
+    startsVideo = false;  // none loaded: no request, and nothing is reported for it
+    EXPECT_EQ(ads->ShowRewarded(), 0u);
+    ads->OnReward(AdTypes::VIDEOREWARDED, "Admob", "");
+    Step();
+    EXPECT_EQ(outcomes.size(), 2u);
+    startsVideo = true;
+    EXPECT_NE(ads->ShowRewarded(), 0u) << "a show that started nothing leaves none playing";
 }
 
 TEST_F(ThirdPartyAdsTest, APostedOutcomeGoesToTheHandlersSubscribedWhenItRuns) {
     ads->Init();
-    ads->OnError("No fill", AdTypes::VIDEOREWARDED, "");  // nobody waiting: the default handler absorbs it
+    ads->ShowRewarded();
+    ads->OnClose(AdTypes::VIDEOREWARDED, "Admob", "");  // nobody waiting: the default handler absorbs it
     Step();
     std::vector<bool> outcomes;
+    const std::uint32_t request = ads->ShowRewarded();
     ads->OnReward(AdTypes::VIDEOREWARDED, "Admob", "");
-    ThirdPartyManager::OnRewardedFinishedCallback.Add(this, 0, [&](bool success) { outcomes.push_back(success); });
+    const Platform::Connection listening = ThirdPartyAds::OnRewardedFinished().Connect([&](std::uint32_t r, bool watched) {
+        EXPECT_EQ(r, request);
+        outcomes.push_back(watched);
+    });
     Step();
     EXPECT_EQ(outcomes, (std::vector<bool>{true}));
 }

@@ -50,7 +50,7 @@ TEST_F(ThirdPartyGameServicesTest, LeaderboardScoreTexts) {
     };
     gameServices->Init();
     std::vector<int> raised;
-    Velk::Games::Skarn::ThirdPartyManager::OnHighScoreLoadedCallback.Add(this, 9, [&](int v) { raised.push_back(v); });
+    const Platform::Connection listening = Velk::Games::Skarn::ThirdPartyGameServices::OnHighScoreLoaded().Connect([&](int v) { raised.push_back(v); });
     save->SetHighestScore(100);
     adapter->receiver->OnScoreLoaded("1,000");
     EXPECT_FALSE(gameServices->IsInitializated()) << "an ignored text ends the handling before readiness";

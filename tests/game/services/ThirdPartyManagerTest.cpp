@@ -24,6 +24,7 @@
 #include "platform/services/AdNetwork.h"
 #include "platform/services/NativeDialog.h"
 #include "platform/services/RemoteSettings.h"
+#include "support/EventRaiser.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -39,7 +40,7 @@ struct RecordingAdapter final : Velk::ThirdParties::Ads::AdsObject {
     void InitWithAppId(const std::string&, Velk::ThirdParties::Ads::AdsDelegate*) override {
         requests->push_back("init@" + std::to_string(Platform::Time::FrameCount()));
     }
-    void ShowVideoRewardedWithZoneId(const std::string&) override {}
+    bool ShowVideoRewardedWithZoneId(const std::string&) override { return false; }
     void FetchBannerAd(const std::string& unit) override { requests->push_back("B:" + unit); }
     void FetchInterstitialAd(const std::string& unit) override { requests->push_back("I:" + unit); }
     void FetchRewardedVideoAd(const std::string& unit) override { requests->push_back("R:" + unit); }
@@ -81,9 +82,11 @@ protected:
         Ads::Reset();
         Platform::RemoteSettings::Reset();
         Platform::AdNetwork::Reset();
-        ThirdPartyManager::ResetCallbacksForTests();
-        GameManager::OnStartGame.Reset();
-        Velk::Games::Skarn::ScoreManager::OnHighScoreChange.Reset();
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyManager::OnThirdPartiesLoaded());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyAds::OnRewardedFinished());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ThirdPartyGameServices::OnHighScoreLoaded());
+        Testing::EventRaiser::Reset(GameManager::OnStartGame());
+        Testing::EventRaiser::Reset(Velk::Games::Skarn::ScoreManager::OnHighScoreChange());
         ThirdPartyAds::ResetForTests();
         ThirdPartyGameServices::ResetForTests();
         ThirdPartyManager::ResetForTests();
@@ -101,11 +104,11 @@ protected:
         ads = object->AddComponent<ThirdPartyAds>();
         gameServices = object->AddComponent<ThirdPartyGameServices>();
         scope.Close();
-        ThirdPartyManager::OnThirdPartiesLoaded.Add(this, 0, [this] {
+        subscriptions.push_back(ThirdPartyManager::OnThirdPartiesLoaded().Connect([this] {
             loadedAt.push_back(Platform::Time::FrameCount());
             sawFlagInHandler = manager->ThirdPartiesLoaded();
             manager->CheckInitialization();  // a check from inside a handler does nothing
-        });
+        }));
     }
     std::vector<std::string> Take() {
         std::vector<std::string> taken;
@@ -205,7 +208,7 @@ TEST_F(ThirdPartyManagerTest, AHandlerAddedAfterStartUpIsNeverCalledAndCallbacks
     gameServices->OnGameServicesAuthenticated(false);
     ASSERT_TRUE(manager->ThirdPartiesLoaded());
     int late = 0;
-    ThirdPartyManager::OnThirdPartiesLoaded.Add(this, 1, [&] { ++late; });
+    const Platform::Connection listening = ThirdPartyManager::OnThirdPartiesLoaded().Connect([&] { ++late; });
     manager->CheckInitialization();
     ads->OnAdsLoaded(AdTypes::VIDEOREWARDED);
     Step(3);
@@ -213,12 +216,12 @@ TEST_F(ThirdPartyManagerTest, AHandlerAddedAfterStartUpIsNeverCalledAndCallbacks
 
     // Nothing here listens to the outcome callbacks (the manager itself does not): raising them runs only
     // the do-nothing handler, asks the services for nothing and changes nothing.
-    EXPECT_EQ(ThirdPartyManager::OnRewardedFinishedCallback.Count(), 1u);
-    EXPECT_EQ(ThirdPartyManager::OnHighScoreLoadedCallback.Count(), 1u);
+    EXPECT_EQ(ThirdPartyAds::OnRewardedFinished().Count(), 1u);
+    EXPECT_EQ(ThirdPartyGameServices::OnHighScoreLoaded().Count(), 1u);
     Take();
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(true);
-    ThirdPartyManager::OnRewardedFinishedCallback.Raise(false);
-    ThirdPartyManager::OnHighScoreLoadedCallback.Raise(100);
+    Testing::EventRaiser::Raise(ThirdPartyAds::OnRewardedFinished(), 1, true);
+    Testing::EventRaiser::Raise(ThirdPartyAds::OnRewardedFinished(), 2, false);
+    Testing::EventRaiser::Raise(ThirdPartyGameServices::OnHighScoreLoaded(), 100);
     Step(3);
     EXPECT_EQ(Take(), std::vector<std::string>{});
     EXPECT_TRUE(manager->ThirdPartiesLoaded());
@@ -233,9 +236,9 @@ TEST_F(ThirdPartyManagerTest, EveryGameStartRequestsTheCurrentUnitOfEachKindAgai
     Step();  // Start: the game-start subscription
     ads->OnError("No fill", AdTypes::BANNER, "");
     Take();
-    GameManager::OnStartGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnStartGame());
     EXPECT_EQ(Take(), (std::vector<std::string>{"B:b1", "R:r-default", "I:i-default"}));
-    GameManager::OnStartGame.Raise();
+    Testing::EventRaiser::Raise(GameManager::OnStartGame());
     EXPECT_EQ(Take(), (std::vector<std::string>{"B:b1", "R:r-default", "I:i-default"}))
         << "requested again whether or not an ad is loaded";
 }

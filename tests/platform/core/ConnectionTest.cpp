@@ -55,12 +55,11 @@ TEST(Connection, ItTakesOffExactlyItsOwnHandler) {
     Subscriber a("a", &trace);
     Subscriber b("b", &trace);
     a.Subscribe(event);
-    event.Add(&a, &Subscriber::Hit);  // the same target and method, added by hand
+    Platform::Connection twin = event.Connect(&a, &Subscriber::Hit);  // the same target and method again
     Platform::Connection lambda = event.Connect([&trace](int v) { trace.push_back("l" + std::to_string(v)); });
     b.Subscribe(event);
 
-    a.connection.Disconnect();  // not the later match Remove would take
-    event.Remove(&a, 0);        // a keyed Remove never takes a connected callable
+    a.connection.Disconnect();  // its own handler, not the later one of the same target and method
     event.Raise(1);
     EXPECT_EQ(trace, (std::vector<std::string>{"a1", "l1", "b1"}));
 
@@ -70,6 +69,7 @@ TEST(Connection, ItTakesOffExactlyItsOwnHandler) {
     b.Subscribe(event);
     old.Disconnect();
     lambda.Disconnect();
+    twin.Disconnect();
     trace.clear();
     event.Raise(2);
     EXPECT_EQ(trace, (std::vector<std::string>{"b2"}));

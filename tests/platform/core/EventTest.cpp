@@ -1,33 +1,46 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "support/AllocationProbe.h"
 
 namespace {
+
+// Only the owner raises and resets: the face handed out has neither.
+template <class E>
+concept Raisable = requires(E& event) { event.Raise(1); };
+template <class E>
+concept Resettable = requires(E& event) { event.Reset(); };
+static_assert(!Raisable<Platform::EventSource<int>> && !Resettable<Platform::EventSource<int>>);
+static_assert(Raisable<Platform::Event<int>> && Resettable<Platform::Event<int>>);
 
 std::vector<std::string> g_trace;
 
 struct Listener {
+    Listener(std::string n, Platform::EventSource<>* e, Listener* o) : name(std::move(n)), event(e), other(o) {}
     std::string name;
-    Platform::Event<>* event = nullptr;
+    Platform::EventSource<>* event = nullptr;
     Listener* other = nullptr;
+    Platform::Connection own;    // its Hit, when a case connects it so
+    Platform::Connection added;  // what it connected during a raise
     void Hit() { g_trace.push_back(name); }
     void Other() { g_trace.push_back(name + "-other"); }
-    void AddOtherDuringRaise() {
-        g_trace.push_back(name + "-adds");
-        event->Add(other, &Listener::Hit);
+    void ConnectOtherDuringRaise() {
+        g_trace.push_back(name + "-connects");
+        added = event->Connect(other, &Listener::Hit);
     }
-    void RemoveOtherDuringRaise() {
-        g_trace.push_back(name + "-removes");
-        event->Remove(other, &Listener::Hit);
+    void DisconnectOtherDuringRaise() {
+        g_trace.push_back(name + "-disconnects");
+        other->own.Disconnect();
     }
 };
 
 struct Case {
     const char* description;
-    void (*script)(Platform::Event<>& e, Listener& a, Listener& b);
+    void (*script)(Platform::Event<>& e, Listener& a, Listener& b, std::vector<Platform::Connection>& kept);
     std::vector<std::string> firstRaise;
     std::vector<std::string> secondRaise;
 };
@@ -39,8 +52,9 @@ TEST_P(EventRules, RaiseFollowsTheRules) {
     Listener a{"a", &event, nullptr};
     Listener b{"b", &event, &a};
     a.other = &b;
+    std::vector<Platform::Connection> kept;
     g_trace.clear();
-    GetParam().script(event, a, b);
+    GetParam().script(event, a, b, kept);
     event.Raise();
     EXPECT_EQ(g_trace, GetParam().firstRaise) << GetParam().description;
     g_trace.clear();
@@ -51,75 +65,63 @@ TEST_P(EventRules, RaiseFollowsTheRules) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EventRules,
     ::testing::Values(
-        Case{"nothing added runs only the do-nothing handler", [](auto&, auto&, auto&) {}, {}, {}},
-        Case{"order of adding", [](auto& e, auto& a, auto& b) {
-                 e.Add(&b, &Listener::Hit);
-                 e.Add(&a, &Listener::Hit);
+        Case{"nothing connected runs only the do-nothing handler", [](auto&, auto&, auto&, auto&) {}, {}, {}},
+        Case{"order of connecting", [](auto& e, auto& a, auto& b, auto& kept) {
+                 kept.push_back(e.Connect(&b, &Listener::Hit));
+                 kept.push_back(e.Connect(&a, &Listener::Hit));
              }, {"b", "a"}, {"b", "a"}},
-        Case{"adding twice runs twice", [](auto& e, auto& a, auto&) {
-                 e.Add(&a, &Listener::Hit);
-                 e.Add(&a, &Listener::Hit);
+        Case{"connecting twice runs twice", [](auto& e, auto& a, auto&, auto& kept) {
+                 kept.push_back(e.Connect(&a, &Listener::Hit));
+                 kept.push_back(e.Connect(&a, &Listener::Hit));
              }, {"a", "a"}, {"a", "a"}},
-        Case{"remove takes out the most recent match only", [](auto& e, auto& a, auto& b) {
-                 e.Add(&a, &Listener::Hit);
-                 e.Add(&b, &Listener::Hit);
-                 e.Add(&a, &Listener::Hit);
-                 e.Remove(&a, &Listener::Hit);
-             }, {"a", "b"}, {"a", "b"}},
-        Case{"same object, other method is another handler", [](auto& e, auto& a, auto&) {
-                 e.Add(&a, &Listener::Hit);
-                 e.Add(&a, &Listener::Other);
-                 e.Remove(&a, &Listener::Hit);
+        Case{"a disconnection takes out its own handler only", [](auto& e, auto& a, auto& b, auto& kept) {
+                 kept.push_back(e.Connect(&a, &Listener::Hit));
+                 kept.push_back(e.Connect(&b, &Listener::Hit));
+                 kept.push_back(e.Connect(&a, &Listener::Other));
+                 kept.push_back(e.Connect(&a, &Listener::Hit));
+                 kept[0].Disconnect();
+             }, {"b", "a-other", "a"}, {"b", "a-other", "a"}},
+        Case{"a connection dropped without disconnecting ends its handler", [](auto& e, auto& a, auto&, auto& kept) {
+                 kept.push_back(e.Connect(&a, &Listener::Other));
+                 (void)e.Connect(&a, &Listener::Hit);
              }, {"a-other"}, {"a-other"}},
-        Case{"removing a missing handler does nothing", [](auto& e, auto& a, auto& b) {
-                 e.Add(&a, &Listener::Hit);
-                 e.Remove(&b, &Listener::Hit);
-                 e.Remove(&a, &Listener::Other);
-             }, {"a"}, {"a"}},
-        Case{"a handler added during a raise runs from the next raise", [](auto& e, auto& a, auto&) {
-                 e.Add(&a, &Listener::AddOtherDuringRaise);
-             }, {"a-adds"}, {"a-adds", "b"}},
-        Case{"a handler removed during a raise still runs in that raise", [](auto& e, auto& a, auto& b) {
-                 e.Add(&b, &Listener::RemoveOtherDuringRaise);
-                 e.Add(&a, &Listener::Hit);
-             }, {"b-removes", "a"}, {"b-removes"}}),
+        Case{"a handler connected during a raise runs from the next raise", [](auto& e, auto& a, auto&, auto& kept) {
+                 kept.push_back(e.Connect(&a, &Listener::ConnectOtherDuringRaise));
+             }, {"a-connects"}, {"a-connects", "b"}},
+        Case{"a handler disconnected during a raise still runs in that raise", [](auto& e, auto& a, auto& b, auto& kept) {
+                 kept.push_back(e.Connect(&b, &Listener::DisconnectOtherDuringRaise));
+                 a.own = e.Connect(&a, &Listener::Hit);
+             }, {"b-disconnects", "a"}, {"b-disconnects"}}),
     [](const ::testing::TestParamInfo<Case>& param) { return "Case" + std::to_string(param.index); });
 
 void FreeHandler(int value) { g_trace.push_back("free" + std::to_string(value)); }
 
-TEST(Event, CarriesArgumentsToFreeFunctionsAndKeyedCallables) {
+TEST(Event, CarriesArgumentsToFreeFunctionsAndCallables) {
     Platform::Event<int> event;
     g_trace.clear();
-    int owner = 0;
-    event.Add(&FreeHandler);
-    event.Add(&owner, 7, [](int v) { g_trace.push_back("keyed" + std::to_string(v)); });
+    Platform::Connection free = event.Connect(&FreeHandler);
+    Platform::Connection callable = event.Connect([](int v) { g_trace.push_back("callable" + std::to_string(v)); });
     event.Raise(3);
-    event.Remove(&FreeHandler);
-    event.Remove(&owner, 7);
+    free.Disconnect();
+    callable.Disconnect();
     event.Raise(4);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"free3", "keyed3"}));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"free3", "callable3"}));
     EXPECT_EQ(event.Count(), 1u);
 }
-
-} // namespace
-
-#include "support/AllocationProbe.h"
-
-namespace {
 
 TEST(Event, RaisingAndChangingAWarmListAllocateNothing) {
     if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "allocations are not counted in this build";
     Platform::Event<> event;
     Listener a{"a", &event, nullptr};
-    event.Add(&a, &Listener::Other);
-    event.Add(&a, &Listener::Hit);
-    event.Remove(&a, &Listener::Hit);  // warm: the list has room for two handlers after the do-nothing one
+    Platform::Connection other = event.Connect(&a, &Listener::Other);
+    a.own = event.Connect(&a, &Listener::Hit);
+    a.own.Disconnect();  // warm: the list has room for two handlers after the do-nothing one
     g_trace.clear();
     g_trace.reserve(16);
     EXPECT_EQ(Testing::AllocationsDuring([&] {
-                  event.Add(&a, &Listener::Hit);
+                  a.own = event.Connect(&a, &Listener::Hit);
                   event.Raise();
-                  event.Remove(&a, &Listener::Hit);
+                  a.own.Disconnect();
                   event.Raise();
               }),
               0u);
@@ -137,39 +139,38 @@ TEST(Event, AFreshEventFirstSubscribedDuringARaiseAllocatesNothing) {
     g_trace.clear();
     g_trace.reserve(16);
     EXPECT_EQ(Testing::AllocationsDuring([&] {
-                  click.Add(&opener, &Listener::Hit);
-                  fresh.Add(&opener, &Listener::AddOtherDuringRaise);
+                  opener.own = click.Connect(&opener, &Listener::Hit);
+                  hit.own = fresh.Connect(&opener, &Listener::ConnectOtherDuringRaise);
                   fresh.Raise();
                   fresh.Raise();
               }),
               0u);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"opener-adds", "opener-adds", "hit"}));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"opener-connects", "opener-connects", "hit"}));
 }
 
-} // namespace
-
-namespace {
-
 struct SelfRemover {
-    Platform::Event<>* event = nullptr;
+    explicit SelfRemover(Platform::EventSource<>* e) : event(e) {}
+    Platform::EventSource<>* event = nullptr;
     int calls = 0;
+    Platform::Connection connection;
+    void Subscribe() { connection = event->Connect(this, &SelfRemover::Once); }
     void Once() {
         ++calls;
-        event->Remove(this, &SelfRemover::Once);
+        connection.Disconnect();
     }
 };
 
-TEST(Event, AHandlerThatRemovesItselfDuringARaiseAllocatesNothingOnceWarm) {
+TEST(Event, AHandlerThatDisconnectsItselfDuringARaiseAllocatesNothingOnceWarm) {
     if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "allocations are not counted in this build";
     Platform::Event<> event;
     SelfRemover remover{&event};
     for (int warm = 0; warm < 2; ++warm) {
-        event.Add(&remover, &SelfRemover::Once);
+        remover.Subscribe();
         event.Raise();
     }
     EXPECT_EQ(Testing::AllocationsDuring([&] {
                   for (int i = 0; i < 10; ++i) {
-                      event.Add(&remover, &SelfRemover::Once);
+                      remover.Subscribe();
                       event.Raise();
                       event.Raise();
                   }

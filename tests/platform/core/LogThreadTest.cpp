@@ -19,7 +19,6 @@ class LogThreadTest : public Testing::TestWorld {
 protected:
     void TearDown() override {
         Platform::WorkerThreads::StopAll();
-        Platform::Log::MessageReceived().Remove(this, 1);
         Platform::Log::SetEchoEnabled(true);
         Platform::Log::SetEchoLevel(Platform::LogType::Error);
         TestWorld::TearDown();
@@ -47,10 +46,10 @@ protected:
 TEST_F(LogThreadTest, MessagesFromWorkerThreadsReachListenersOnTheMainThreadInOrder) {
     Platform::Log::SetEchoEnabled(false);
     std::vector<Heard> heard;  // unlocked: a listener raised off the main thread is a data race here
-    Platform::Log::MessageReceived().Add(this, 1, [&heard](const std::string& message, const std::string& trace,
-                                                           Platform::LogType type) {
-        heard.push_back({std::this_thread::get_id(), message, trace, type});
-    });
+    const Platform::Connection listening = Platform::Log::MessageReceived().Connect(
+        [&heard](const std::string& message, const std::string& trace, Platform::LogType type) {
+            heard.push_back({std::this_thread::get_id(), message, trace, type});
+        });
 
     std::atomic<int> finished{0};
     StartLoggers(finished, [](int w, int n) { return std::to_string(w) + " " + std::to_string(n); });

@@ -149,13 +149,13 @@ TEST_F(FrameLoopTest, AFrameTheBackendDoesNotWantDrawnRunsAllButItsDrawStages) {
     EXPECT_EQ(WorkOnly(), (std::vector<std::string>{"backend.PollEvents", "work.UiPointerEvents", "work.UiLayout",
                                                     "work.Audio", "backend.Present"}));
     EXPECT_EQ(loop->GameFrames(), 1);
-    Platform::Application::OnPause().Raise(true);
+    Platform::Application::ReportPause(true);
     backend.exposed = true;
     g_trace.clear();
     ASSERT_TRUE(loop->Step());
     EXPECT_EQ(WorkOnly(), (std::vector<std::string>{"backend.PollEvents", "work.DrawWorld", "work.DrawUi",
                                                     "backend.Present"}));
-    Platform::Application::OnPause().Raise(false);
+    Platform::Application::ReportPause(false);
 }
 
 TEST_F(FrameLoopTest, StartRunsBeforeTheFirstUpdateOfItsFrame) {
@@ -184,10 +184,10 @@ TEST_F(FrameLoopTest, WhileSuspendedNoGameFrameRunsAndTheFirstFrameBackIsNominal
         const char* backTrace;
     };
     const Case cases[] = {
-        {"minimised", [] { Platform::Application::OnPause().Raise(true); },
-         [] { Platform::Application::OnPause().Raise(false); }, "script.Pause", "script.Resume"},
-        {"lost focus", [] { Platform::Application::OnFocus().Raise(false); },
-         [] { Platform::Application::OnFocus().Raise(true); }, "script.Blur", "script.Focus"},
+        {"minimised", [] { Platform::Application::ReportPause(true); },
+         [] { Platform::Application::ReportPause(false); }, "script.Pause", "script.Resume"},
+        {"lost focus", [] { Platform::Application::ReportFocus(false); },
+         [] { Platform::Application::ReportFocus(true); }, "script.Blur", "script.Focus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,8 +239,8 @@ TEST_F(FrameLoopTest, ASystemWindowHoldsTheFocusAndRunsItsOwnFramesWhileTheGameS
     backend.delta = 30.0f;
     ASSERT_TRUE(loop->Step());
     // The app's own window losing and regaining its focus meanwhile gives the scripts no focus back.
-    Platform::Application::OnFocus().Raise(false);
-    Platform::Application::OnFocus().Raise(true);
+    Platform::Application::ReportFocus(false);
+    Platform::Application::ReportFocus(true);
     ASSERT_TRUE(loop->Step());
     const std::vector<std::string> windowFrame = {"work.UiPointerEvents", "window.Frame", "work.UiLayout",
                                                   "work.DrawWorld", "work.DrawUi", "backend.Present"};
@@ -287,7 +287,7 @@ TEST_F(FrameLoopTest, AQuitRequestEndsTheLoopAndShutdownTellsTheScripts) {
     };
     Make("Quitter")->AddComponent<Quitter>();
     bool raised = false;
-    Platform::Application::OnQuit().Add(this, 9, [&raised] { raised = true; });
+    const Platform::Connection quit = Platform::Application::OnQuit().Connect([&raised] { raised = true; });
     ASSERT_TRUE(loop->Step());
     Platform::Application::Quit();
     EXPECT_FALSE(loop->Step());
@@ -297,7 +297,6 @@ TEST_F(FrameLoopTest, AQuitRequestEndsTheLoopAndShutdownTellsTheScripts) {
     loop->Shutdown();
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "script.Quit"), 1);
     EXPECT_TRUE(raised);
-    Platform::Application::OnQuit().Remove(this, 9);
     Platform::Application::ClearQuitRequest();
 }
 

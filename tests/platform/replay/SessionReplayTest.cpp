@@ -162,16 +162,16 @@ void PersonsSession(ScriptedBackend& backend) {
                 Input::PushPointerDown(10.0f, 950.0f, 2);
                 break;
             case 8: Input::PushPointerUp(400.0f, 900.0f, 1); break;
-            case 10: Platform::Application::OnPause().Raise(true); break;
+            case 10: Platform::Application::ReportPause(true); break;
             case 11:
                 Input::PushKeyDown(Key::Enter);  // lost: no game frame sees this poll
-                Platform::Application::OnPause().Raise(false);
+                Platform::Application::ReportPause(false);
                 break;
             case 13:
                 Input::ReleaseAllPointers();
-                Platform::Application::OnFocus().Raise(false);
+                Platform::Application::ReportFocus(false);
                 break;
-            case 14: Platform::Application::OnFocus().Raise(true); break;
+            case 14: Platform::Application::ReportFocus(true); break;
             case 15: Input::PushKeyDown(Key::Space); Input::PushPointerDown(530.0f, 5.0f, 1234); break;
             case 16: Input::PushPointerUp(530.0f, 5.0f, 1234); break;
             default: break;
@@ -251,7 +251,7 @@ TEST_F(SessionReplayTest, RecordingAllocatesNothingOnceWarm) {
         if (poll % 10 == 1) Input::PushPointerMove(55.0f, 61.0f, 1);
         if (poll % 10 == 2) Input::PushPointerUp(55.0f, 61.0f, 1);
         if (poll % 17 == 0) Input::PushKeyDown(Key::Left);
-        if (poll % 50 == 0) Platform::Application::OnFocus().Raise(true);
+        if (poll % 50 == 0) Platform::Application::ReportFocus(true);
     };
     Platform::SessionRecorder recorder;
     Platform::Engine::Get().Reset();

@@ -49,13 +49,12 @@ TEST_F(JobScheduleTest, AJobDueByNowThatAJobSchedulesRunsInTheSameCall) {
 
 TEST_F(JobScheduleTest, AThrowingJobIsLoggedAsAFaultAndTheJobsAfterItRun) {
     std::vector<std::string> faults;
-    Platform::Log::ExceptionCaught().Add(this, 1, [&](std::string_view thrower) { faults.emplace_back(thrower); });
+    const Platform::Connection listening = Platform::Log::ExceptionCaught().Connect([&](std::string_view thrower) { faults.emplace_back(thrower); });
     schedule.ScheduleAt(0.1, Job(1));
     schedule.ScheduleAt(0.1, [] { throw std::runtime_error("boom"); });
     schedule.ScheduleAt(0.1, [] { throw 7; });
     schedule.ScheduleAt(0.2, Job(2));
     schedule.RunDue(0.2);
-    Platform::Log::ExceptionCaught().Remove(this, 1);
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_FALSE(schedule.InJob());
     ASSERT_EQ(faults.size(), 2u);

@@ -51,7 +51,7 @@ protected:
     }
     void Begin(const std::string& path, bool offline = false, const std::string& fallback = {}) {
         Platform::RemoteSettings::Configure({path, 0.25, offline, fallback});
-        Platform::RemoteSettings::AddCompletedHandler(&listener, &Listener::OnCompleted);
+        subscriptions.push_back(Platform::RemoteSettings::ConnectCompletedHandler(&listener, &Listener::OnCompleted));
     }
     // The one warning logged, or the empty text when there is none.
     std::string OnlyWarning() const {

@@ -18,10 +18,9 @@ class ServiceThreadTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        Platform::Log::ExceptionCaught().Add(this, 1, [this](std::string_view thrower) { faults.emplace_back(thrower); });
+        subscriptions.push_back(Platform::Log::ExceptionCaught().Connect([this](std::string_view thrower) { faults.emplace_back(thrower); }));
     }
     void TearDown() override {
-        Platform::Log::ExceptionCaught().Remove(this, 1);
         service.Clear();
         Platform::WorkerThreads::StopAll();
         TestWorld::TearDown();

@@ -127,13 +127,13 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
         dir = root / "data" / "skarn";
-        Platform::Log::MessageReceived().Add(this, 0, [this](const std::string& message, const std::string&,
+        subscriptions.push_back(Platform::Log::MessageReceived().Connect([this](const std::string& message, const std::string&,
                                                               Platform::LogType type) {
             logged.push_back({type, message});
-        });
+        }));
     }
     void TearDown() override {
-        Platform::Log::MessageReceived().Remove(this, 0);
+        subscriptions.clear();
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -163,6 +163,7 @@ protected:
     fs::path root;
     fs::path dir;
     std::vector<std::pair<Platform::LogType, std::string>> logged;
+    std::vector<Platform::Connection> subscriptions;  // until TearDown
 };
 
 TEST_F(PreferencesStoreTest, ValuesSurviveASaveAndTheFileIsOneJsonObjectOfStrings) {

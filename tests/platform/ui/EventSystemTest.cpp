@@ -76,7 +76,7 @@ TEST_F(EventSystemTest, ANonInteractableButtonLooksDisabledButItsTriggerStillHea
     auto* button = object->AddComponent<Button>();
     Listen(object);
     int buttonClicks = 0;
-    button->OnClick.Add(this, 0, [&] { ++buttonClicks; });
+    const Platform::Connection listening = button->OnClick().Connect([&] { ++buttonClicks; });
     button->SetInteractable(false);
     LayOut();
 

@@ -44,7 +44,7 @@ TEST_F(UiFrameLoopTest, AClickThroughTheFrameLoopsStagesReachesTheButtonAndItsEf
     GameObject* object = MakeBox(panel, "Close", {0.5f, 0.5f}, {0, 0}, {300, 150});
     auto* button = object->AddComponent<Button>();
     int clicks = 0;
-    button->OnClick.Add(this, 0, [&] {
+    const Platform::Connection listening = button->OnClick().Connect([&] {
         ++clicks;
         panel->SetActive(false);
     });

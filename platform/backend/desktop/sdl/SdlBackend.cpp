@@ -146,7 +146,7 @@ void SdlBackend::UpdateSize() {
 void SdlBackend::SetPaused(bool paused) {
     if (_paused == paused) return;
     _paused = paused;
-    Application::OnPause().Raise(paused);
+    Application::ReportPause(paused);
 }
 
 void SdlBackend::PollEvents() {
@@ -170,12 +170,12 @@ void SdlBackend::PollEvents() {
             case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: Application::OnFocus().Raise(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: Application::ReportFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         // Buttons and fingers held while the focus goes will not send their ups to us.
                         Input::ReleaseAllPointers();
                         _touches.ReleaseAll();
-                        Application::OnFocus().Raise(false);
+                        Application::ReportFocus(false);
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN: SetPaused(true); break;

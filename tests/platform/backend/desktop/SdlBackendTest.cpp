@@ -31,12 +31,12 @@ protected:
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         Application::ClearQuitRequest();
-        Application::OnPause().Add(this, 1, [this](bool paused) { pauses.push_back(paused); });
-        Application::OnFocus().Add(this, 2, [this](bool focused) { focuses.push_back(focused); });
+        pauseConnection = Application::OnPause().Connect([this](bool paused) { pauses.push_back(paused); });
+        focusConnection = Application::OnFocus().Connect([this](bool focused) { focuses.push_back(focused); });
     }
     void TearDown() override {
-        Application::OnPause().Remove(this, 1);
-        Application::OnFocus().Remove(this, 2);
+        pauseConnection.Disconnect();
+        focusConnection.Disconnect();
         Application::ClearQuitRequest();
         backend.reset();
     }
@@ -75,6 +75,8 @@ protected:
     std::unique_ptr<Platform::Backend> backend;
     std::vector<bool> pauses;
     std::vector<bool> focuses;
+    Platform::Connection pauseConnection;
+    Platform::Connection focusConnection;
 };
 
 TEST_F(SdlBackendTest, KeysMapAndRepeatsAreIgnored) {
