@@ -246,6 +246,7 @@ std::optional<int> GameSession::Start() {
             return 2;
         }
         _options.playerId = online.PlayerId();
+        live.playerId = _options.playerId;
         online.SetOffline(options.offline);
         online.SetMessageListener([](const std::string& text) { Platform::LocalGameServices::Shared().ShowMessage(text); });
     }
