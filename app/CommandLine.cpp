@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/Input.h"
+
 namespace Skarn::App {
 namespace {
 bool ParseInteger(const std::string& text, long long minimum, long long& out) {
@@ -28,7 +30,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     if (x == std::string::npos) return false;
     long long w = 0, h = 0;
     if (!ParseInteger(text.substr(0, x), 64, w) || !ParseInteger(text.substr(x + 1), 64, h)) return false;
-    if (w > 8192 || h > 8192) return false;
+    if (w > Platform::Input::MaxScreenSide || h > Platform::Input::MaxScreenSide) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -148,8 +150,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             }
         } else if (arg == "--size") {
             if (!value(text)) break;
+            o.sizeGiven = true;
             if (!ParseSize(text, o.width, o.height)) {
-                result.error = "--size needs WIDTHxHEIGHT, each from 64 to 8192, not \"" + text + "\"";
+                result.error = "--size needs WIDTHxHEIGHT, each from 64 to " + std::to_string(Platform::Input::MaxScreenSide) +
+                               ", not \"" + text + "\"";
             }
         } else if (arg == "--path-log") {
             if (!value(o.pathLogFile)) break;

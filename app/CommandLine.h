@@ -46,6 +46,7 @@ struct AppOptions {
     double serverWaitSeconds = 3.0;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
+    bool sizeGiven = false;  // --size was given (a headless replay opens at the recorded size otherwise)
 };
 
 struct ParseResult {

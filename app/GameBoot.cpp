@@ -1,5 +1,8 @@
 #include "app/GameBoot.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/SessionFiles.h"
 #include "content/ContentRegistration.h"
 #include "content/common/GameIcon.h"
@@ -121,6 +124,7 @@ std::string GameBoot::Start(const BootOptions& options) {
     Platform::UtcClock::Reset();
     Platform::UtcClock::SetOffsetSeconds(static_cast<double>(options.ClockOffsetSeconds));
 
+    _layoutSize = options.LayoutSize;
     _backend = options.Headless
                    ? Platform::MakeHeadlessBackend(options.Rendering, options.HeadlessFrameTime, options.Width, options.Height)
                    : Platform::MakeWindowBackend({"Skarn", options.Width, options.Height, true,
@@ -138,18 +142,26 @@ std::string GameBoot::Start(const BootOptions& options) {
     _loop->SetStageWork(Platform::FrameStage::UiPointerEvents, [] { Platform::UiSystem::Get().DispatchPointerEvents(); });
     // Without a renderer (headless, not drawing) nothing reads the draw list: only the layout is made.
     _loop->SetStageWork(Platform::FrameStage::UiLayout, [this] {
-        Platform::UiSystem::Get().Layout(_backend->Width(), _backend->Height(), _renderer != nullptr);
+        int width = 0, height = 0;
+        LayoutSize(width, height);
+        Platform::UiSystem::Get().Layout(width, height, _renderer != nullptr);
     });
     // The backend's sound output (silent when there is no device); requests reach it in the audio stage.
     Platform::AudioSystem::SetDevice(&_backend->Audio());
     _loop->SetStageWork(Platform::FrameStage::Audio, [] { Platform::AudioSystem::Flush(); });
     if (_backend->CanRender()) {
         _renderer = std::make_unique<Platform::Renderer>();
-        _loop->SetStageWork(Platform::FrameStage::DrawWorld,
-                            [this] { _renderer->Render(_backend->Width(), _backend->Height()); });
+        _loop->SetStageWork(Platform::FrameStage::DrawWorld, [this] {
+            int width = 0, height = 0;
+            LayoutSize(width, height);
+            PlaceFrame(width, height);
+            _renderer->Render(width, height);
+        });
         // The screens over the world, from the draw list of this frame's layout.
         _loop->SetStageWork(Platform::FrameStage::DrawUi, [this] {
-            _renderer->RenderUi(Platform::UiSystem::Get().DrawList(), _backend->Width(), _backend->Height());
+            int width = 0, height = 0;
+            LayoutSize(width, height);
+            _renderer->RenderUi(Platform::UiSystem::Get().DrawList(), width, height);
         });
     }
     // The window shows at most 60 frames a second even where vsync is not available.
@@ -170,6 +182,29 @@ std::string GameBoot::Start(const BootOptions& options) {
         return "the scene " + scene + " could not be loaded";
     }
     return {};
+}
+
+void GameBoot::LayoutSize(int& width, int& height) const {
+    width = _backend->Width();
+    height = _backend->Height();
+    if (!_layoutSize) return;
+    int w = 0, h = 0;
+    _layoutSize(w, h);
+    if (w <= 0 || h <= 0) return;
+    width = w;
+    height = h;
+}
+
+void GameBoot::PlaceFrame(int layoutWidth, int layoutHeight) {
+    const int width = _backend->Width(), height = _backend->Height();
+    if ((layoutWidth == width && layoutHeight == height) || width <= 0 || height <= 0) {
+        _renderer->SetFrameArea(0, 0, 0, 0);
+        return;
+    }
+    const double scale = std::min(static_cast<double>(width) / layoutWidth, static_cast<double>(height) / layoutHeight);
+    const int areaWidth = std::clamp(static_cast<int>(std::lround(layoutWidth * scale)), 1, width);
+    const int areaHeight = std::clamp(static_cast<int>(std::lround(layoutHeight * scale)), 1, height);
+    _renderer->SetFrameArea((width - areaWidth) / 2, (height - areaHeight) / 2, areaWidth, areaHeight);
 }
 
 void GameBoot::Shutdown() {

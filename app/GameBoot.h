@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,11 @@ struct BootOptions {
     bool Offline = false;            // remote settings never arrive, ad loads and sign-in fail
     double AdFillRate = 1.0;         // the share of ad loads that fill
     long long ClockOffsetSeconds = 0;  // added to the UTC clock the game reads
+    // The screen the game lays itself out for, in pixels, asked at every frame, whatever the size of the
+    // window or frame (a replay: the recorded session's screen at that frame, so that every tap meets
+    // what it met then); its frames are drawn fitted into the window, centred. Empty: the window's own
+    // size. It must not allocate (it is called every frame).
+    std::function<void(int& width, int& height)> LayoutSize;
 };
 
 // The one way the game starts, for the app, the whole-game tests and the benchmarks: the record's
@@ -56,6 +62,12 @@ public:
     Platform::Renderer* Renderer() { return _renderer.get(); }  // null when nothing is drawn
 
 private:
+    // The screen the game is laid out for this frame (BootOptions::LayoutSize, or the backend's).
+    void LayoutSize(int& width, int& height) const;
+    // Fits the laid-out screen into the backend's frame for the renderer.
+    void PlaceFrame(int layoutWidth, int layoutHeight);
+
+    std::function<void(int& width, int& height)> _layoutSize;
     std::unique_ptr<Platform::Backend> _backend;
     std::unique_ptr<Platform::Renderer> _renderer;
     std::unique_ptr<Platform::FrameLoop> _loop;

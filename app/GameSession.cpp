@@ -93,9 +93,11 @@ BootOptions BootOptionsFrom(const AppOptions& options, unsigned seed) {
 }
 
 // A replay boots as the recorded session did, on the record it started from (in workspace), with the
-// recorded seed and service settings; a headless replay opens at the recorded screen size.
+// recorded seed and service settings, laid out for the recorded screen of each frame (the player's)
+// whatever the window's size (the frames are fitted into the window); a headless replay opens at the
+// recorded size unless --size says.
 BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recording& recording,
-                              const ReplayWorkspace& workspace) {
+                              const ReplayWorkspace& workspace, const Platform::SessionPlayer& player) {
     BootOptions boot = BootOptionsFrom(options, SessionFiles::SessionSeed(recording.Seed, recording.PlayerId));
     boot.DataDir = workspace.Directory();
     boot.StoreFiles = &ReplayWorkspace::Files();
@@ -103,7 +105,11 @@ BootOptions ReplayBootOptions(const AppOptions& options, const Platform::Recordi
     boot.Offline = recording.Offline;
     boot.AdFillRate = recording.AdFillRate;
     boot.ClockOffsetSeconds = 0;  // the recorded readings are what the game is told
-    if (options.headless) {
+    boot.LayoutSize = [&player](int& width, int& height) {
+        width = player.ScreenWidth();
+        height = player.ScreenHeight();
+    };
+    if (options.headless && !options.sizeGiven) {
         boot.Width = static_cast<int>(recording.ScreenWidth);
         boot.Height = static_cast<int>(recording.ScreenHeight);
     }
@@ -147,7 +153,10 @@ std::string ReplayVerdict(const Platform::Recording& recording, const Platform::
                      loop.GameFrames(), static_cast<unsigned long long>(recording.FrameCount));
         return {};
     }
-    if (!recording.HasStateHash || recording.StateHash == stateHash) return {};
+    if (!recording.HasStateHash) {
+        return "the recording holds no final state, so the replay cannot be checked (stateHash " + StateHash::Text(stateHash) + ")";
+    }
+    if (recording.StateHash == stateHash) return {};
     std::string verdict = "the replay ended in another state than the recorded session (stateHash " +
                           StateHash::Text(stateHash) + ", recorded " + StateHash::Text(recording.StateHash) + ")";
     if (!player.Divergence().empty()) verdict += "; it first left the recording where " + player.Divergence();
@@ -258,7 +267,7 @@ std::optional<int> GameSession::Start() {
         p.recorder->AttachClock();
     }
 
-    BootOptions boot = p.replaying ? ReplayBootOptions(options, p.recording, p.workspace)
+    BootOptions boot = p.replaying ? ReplayBootOptions(options, p.recording, p.workspace, *p.player)
                                    : BootOptionsFrom(live, SessionFiles::SessionSeed(seed, options.playerId));
     if (p.scratch) boot.StoreFiles = &ReplayWorkspace::Files();
     if (const std::string error = p.boot.Start(boot); !error.empty()) {
@@ -311,6 +320,7 @@ bool GameSession::Step() {
     Platform::FrameLoop& loop = _parts->boot.Loop();
     const long long frames = _parts->frames;
     if (frames >= 0 && loop.GameFrames() >= frames) return false;
+    if (_parts->player && _parts->player->Halted()) return false;
     // The frame a run ends on, and a screenshot's, are shown whatever the backend skips.
     const long long next = loop.GameFrames() + 1;
     if (next == frames || (!_options.screenshotFile.empty() && next == _options.screenshotFrame)) {
@@ -340,6 +350,15 @@ int GameSession::Finish() {
             exitCode = 1;
         }
     }
+    // Gathered before the quit (the game's objects are gone after it) and before the recording is written:
+    // writing it is not part of a frame, and its allocations are not the frames'.
+    std::optional<nlohmann::ordered_json> figures;
+    if (options.summary) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+        figures = p.summary->Collect(loop, p.bot, wall);
+        (*figures)["stateHash"] = StateHash::Text(stateHash);
+        if (p.recorder) (*figures)["recordingBytes"] = p.recorder->BytesUsed();
+    }
     if (p.recorder && !options.recordFile.empty()) {
         Platform::Recording made = p.recorder->Snapshot();
         made.HasStateHash = true;
@@ -354,14 +373,6 @@ int GameSession::Finish() {
         exitCode = 1;
     } else if (p.screenshot && !p.screenshot->Taken()) {
         std::fprintf(stderr, "skarn: the run ended before screenshot frame %lld\n", options.screenshotFrame);
-    }
-    // Gathered before the quit: the game's objects are gone after it, and saving is not part of a frame.
-    std::optional<nlohmann::ordered_json> figures;
-    if (options.summary) {
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
-        figures = p.summary->Collect(loop, p.bot, wall);
-        (*figures)["stateHash"] = StateHash::Text(stateHash);
-        if (p.recorder) (*figures)["recordingBytes"] = p.recorder->BytesUsed();
     }
     // The taps go before the loop's shutdown resets the input and the clock.
     if (p.player) p.player->Detach();

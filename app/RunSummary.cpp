@@ -89,7 +89,7 @@ long long RunSummary::WarmupFrames(long long plannedFrames) {
 void RunSummary::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) {
     if (stage == Platform::FrameStage::MainThreadTasks && _gemsBeforeReward >= 0) {
         if (auto* save = Velk::Games::Skarn::SaveDataManager::Instance()) {
-            _gemsFromAds += std::max(0, save->GetGems() - _gemsBeforeReward);
+            _gemsFromAds += std::max(0LL, static_cast<long long>(save->GetGems()) - _gemsBeforeReward);
         }
         _gemsBeforeReward = -1;
     }

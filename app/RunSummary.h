@@ -37,7 +37,7 @@ private:
     double _startupSeconds = -1.0;  // real time at which the outside services were ready; -1: not yet
     // Gems paid while a rewarded video's outcome was being handed out (the handlers pay at once).
     int _gemsBeforeReward = -1;
-    int _gemsFromAds = 0;
+    long long _gemsFromAds = 0;  // a sum of many payments: wider than a balance
     bool _runGoingOn = false;
     int _lastRunScore = 0;
     long long _runsEnded = 0;

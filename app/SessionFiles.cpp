@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "content/ContentRegistration.h"
+#include "platform/core/Fnv1a.h"
 #include "platform/replay/Recording.h"
+#include "platform/replay/ReplayFormat.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/storage/AtomicFile.h"
@@ -72,7 +74,7 @@ void SessionFiles::FillHeader(const AppOptions& options, unsigned seed, Platform
 
 unsigned SessionFiles::SessionSeed(unsigned seed, std::string_view playerId) {
     if (playerId.empty()) return seed;
-    const std::uint64_t mixed = Platform::Recording::Hash(playerId, Platform::Recording::Hash("player") ^ seed);
+    const std::uint64_t mixed = Platform::Fnv1a::Add(Platform::Recording::Hash("player") ^ seed, playerId);
     return static_cast<unsigned>(mixed ^ (mixed >> 32));
 }
 
@@ -82,9 +84,13 @@ std::string SessionFiles::Write(const Platform::Recording& recording, const std:
     if (const int error = files.CreateDirectories(directory); error != 0) {
         return "cannot make the directory " + directory + ": " + std::strerror(error);
     }
+    const std::string bytes = recording.Serialize();
+    if (bytes.size() > Platform::ReplayFormat::MaxFileBytes) {
+        return "the recording " + path + " is not written: it would take more than " +
+               std::to_string(Platform::ReplayFormat::MaxFileBytes >> 20) + " MiB, more than a recording may hold";
+    }
     const Platform::AtomicFile::Result result =
-        Platform::AtomicFile::Write(files, directory, path, path + std::string(Platform::AtomicFile::TemporarySuffix),
-                                    recording.Serialize());
+        Platform::AtomicFile::Write(files, directory, path, path + std::string(Platform::AtomicFile::TemporarySuffix), bytes);
     if (!result.replaced) return "cannot write the recording " + path + " (" + result.step + ": " + std::strerror(result.error) + ")";
     return {};
 }
@@ -93,10 +99,14 @@ std::string SessionFiles::Read(const std::string& path, Platform::Recording& rec
                                int* readError) {
     std::string bytes;
     Platform::FileSystem& medium = files != nullptr ? *files : Platform::FileSystem::ProgramFiles();
-    const int error = medium.ReadFile(path, bytes);
+    constexpr std::uint64_t maxBytes = Platform::ReplayFormat::MaxFileBytes;
+    const int error = medium.ReadBoundedFile(path, bytes, maxBytes);
     if (readError != nullptr) *readError = error;
     if (error != 0) {
-        return "cannot read the recording " + path + ": " + Platform::FileSystem::Describe(error);
+        const std::string why = error == EFBIG ? "it is larger than " + std::to_string(maxBytes >> 20) +
+                                                     " MiB, more than a recording holds"
+                                               : Platform::FileSystem::Describe(error);
+        return "cannot read the recording " + path + ": " + why;
     }
     if (std::string problem = Platform::Recording::Parse(bytes, recording); !problem.empty()) {
         return "the recording " + path + " cannot be played: " + problem;

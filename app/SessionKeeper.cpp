@@ -1,5 +1,6 @@
 #include "app/SessionKeeper.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -13,6 +14,7 @@
 #include "platform/replay/SessionRecorder.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/PosixFileSystem.h"
 
 namespace Skarn::App {
 namespace {
@@ -75,6 +77,18 @@ void SessionKeeper::KeepBestRun() {
     ++_bestRunsKept;
 }
 
+std::string SessionKeeper::FreeFaultPath(const std::string& dataDir, const std::string& stamp) {
+    // Where SessionFiles::Write puts it.
+    Platform::FileSystem& files = Platform::PosixFileSystem::Default();
+    for (int n = 1; n <= MaxFaultsPerStamp; ++n) {
+        std::string path = dataDir + "/fault-" + stamp;
+        if (n > 1) path.append("-").append(std::to_string(n));
+        path += SessionFiles::ReplayExtension;
+        if (files.Exists(path) == ENOENT) return path;
+    }
+    return {};
+}
+
 bool SessionKeeper::DropBestRun() {
     if (_bestPath.empty()) return false;
     _files.Remove(_bestTemporaryPath);
@@ -96,7 +110,11 @@ void SessionKeeper::KeepFault() {
     recording.Note = "fault: " + _faultThrower + " threw";
     recording.HasStateHash = true;
     recording.StateHash = StateHash::Compute();
-    const std::string path = _dataDir + "/fault-" + UtcStamp() + SessionFiles::ReplayExtension;
+    const std::string path = FreeFaultPath(_dataDir, UtcStamp());
+    if (path.empty()) {
+        Platform::Log::Warning("Replays: the replay of the fault is not kept: no free name for it in " + _dataDir);
+        return;
+    }
     if (const std::string error = SessionFiles::Write(recording, path); !error.empty()) {
         Platform::Log::Warning("Replays: the replay of the fault is not kept: " + error);
         return;

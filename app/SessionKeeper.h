@@ -24,7 +24,7 @@ namespace Skarn::App {
 //   saved before it (at the run's end) and comes first: when the recording cannot be written, the older
 //   one is removed too (it is no longer the best run), and DropBestRun gives its room to the record;
 // - a fault: when an exception reaches a boundary of the frame's work, the session up to the end of that
-//   frame is written to fault-<UTC time>.skr and its path logged (the first fault of a session only).
+//   frame is written to fault-<UTC time>.skr (the first free name, see FreeFaultPath) and its path logged (the first fault of a session only).
 // Both are written at the end of the frame, with the state hash of that moment, so their replays can be
 // checked. Observe the loop; main thread.
 class SessionKeeper final : public Platform::FrameObserver {
@@ -36,6 +36,12 @@ public:
     SessionKeeper& operator=(const SessionKeeper&) = delete;
 
     void AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) override;
+
+    // The first name for a fault's replay at stamp (UTC, to the second) that nothing in dataDir has
+    // yet: fault-<stamp>.skr, then fault-<stamp>-2.skr, ... (faults of sessions started together share
+    // a second). Empty when MaxFaultsPerStamp names are taken.
+    static constexpr int MaxFaultsPerStamp = 1000;
+    static std::string FreeFaultPath(const std::string& dataDir, const std::string& stamp);
 
     // Removes the kept best run's recording (best-run.skr), to make room for the record: the record
     // matters more. Returns whether a file was removed. Logged.
@@ -55,6 +61,7 @@ private:
 
     Platform::SessionRecorder& _recorder;
     std::string _dataDir;
+    // Taken at the start: a medium made on first use reserves its buffers then, not during play.
     Platform::FileSystem& _files;
     // Kept so that keeping a best run allocates nothing once warm: the file's bytes and its paths.
     std::string _bytes;

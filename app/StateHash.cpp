@@ -7,6 +7,7 @@
 #include "game/player/PlayerController.h"
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
+#include "platform/core/Fnv1a.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
@@ -15,15 +16,10 @@
 
 namespace Skarn::App {
 namespace {
-// FNV-1a over the values' bytes.
+// FNV-1a over the values' bytes (Platform::Fnv1a).
 class Hasher {
 public:
-    void Add(std::uint64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            _hash ^= (value >> (8 * i)) & 0xffu;
-            _hash *= 1099511628211ull;
-        }
-    }
+    void Add(std::uint64_t value) { _hash = Platform::Fnv1a::AddWord(_hash, value); }
     void Add(float value) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value))); }
     void Add(double value) { Add(std::bit_cast<std::uint64_t>(value)); }
     void Add(const Platform::Vector3& v) {
@@ -41,7 +37,7 @@ public:
     std::uint64_t Value() const { return _hash; }
 
 private:
-    std::uint64_t _hash = 14695981039346656037ull;
+    std::uint64_t _hash = Platform::Fnv1a::Offset;
 };
 } // namespace
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libasound2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
   clang libclang-rt-14-dev
   libboost1.81-dev libsqlite3-dev libcurl4-openssl-dev
   postgresql-15 redis-server libpq-dev libhiredis-dev
@@ -162,7 +162,8 @@ case "${1:-}" in
     # The project checks itself with warnings as errors.
     export SKARN_WERROR=ON
     export LIBGL_ALWAYS_SOFTWARE=1
-    build build
+    # The main build at the optimisation a packager builds (-O3): some warnings show only there.
+    build build -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir build -j"$(nproc)" --output-on-failure
     run_whole build
     build_web -DSKARN_BUILD_TESTS=ON

@@ -4,7 +4,9 @@
 namespace Velk::Games::Skarn {
 
 struct AdsDef {
-    int GemsPerAd = 50;  // gems paid for one completed rewarded video
+    // A video's pay is bounded far below the balance's limit, so that sums of payments stay in range.
+    static constexpr int MaxGemsPerAd = 1'000'000;
+    int GemsPerAd = 50;  // gems paid for one completed rewarded video, 0 to MaxGemsPerAd
     AdmobDef AdmobAndroid;
     AdmobDef AdmobIOS;
     AdmobDef AdmobDefault;

@@ -415,6 +415,8 @@ void ReadServices(Reader& r, const Json& root, GameDefinitions& defs) {
         defs.ads.GemsPerAd = r.Int(*ads, "ads.", "gemsPerAd", false, 50);
         r.Require(r.Failed() || defs.ads.GemsPerAd >= 0, "ads.gemsPerAd", Reader::ShowKey(*ads, "gemsPerAd"),
                   "must not be negative");
+        r.Require(r.Failed() || defs.ads.GemsPerAd <= AdsDef::MaxGemsPerAd, "ads.gemsPerAd",
+                  Reader::ShowKey(*ads, "gemsPerAd"), "must be at most " + std::to_string(AdsDef::MaxGemsPerAd));
         defs.ads.AdmobAndroid = ReadAdmob(r, *ads, "admobAndroid");
         defs.ads.AdmobIOS = ReadAdmob(r, *ads, "admobIOS");
         defs.ads.AdmobDefault = ReadAdmob(r, *ads, "admobDefault");

@@ -18,6 +18,9 @@ public:
     static constexpr std::size_t MaxEventsPerFrame = 32;
     static constexpr std::size_t MaxHeldPointers = 10;
     static constexpr int MouseId = 0;
+    // The largest drawable side the game is laid out for, in pixels (a window, a headless frame, the
+    // screen a recording was made on).
+    static constexpr int MaxScreenSide = 8192;
 
     struct Pointer {
         float x = 0.0f;

@@ -31,6 +31,7 @@ std::int64_t UtcClock::NowTicks() {
 }
 
 void UtcClock::SetTap(ClockTap* tap) { s_tap = tap; }
+ClockTap* UtcClock::Tap() { return s_tap; }
 
 void UtcClock::SetOffsetSeconds(double seconds) { s_offsetSeconds = seconds; }
 double UtcClock::OffsetSeconds() { return s_offsetSeconds; }

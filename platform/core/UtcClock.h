@@ -29,6 +29,7 @@ public:
     static void Reset();
     // Every later reading goes through tap (null: none). Not owned.
     static void SetTap(ClockTap* tap);
+    static ClockTap* Tap();
 
     static std::int64_t FromUnixSeconds(std::int64_t seconds) { return UnixEpochTicks + seconds * TicksPerSecond; }
 };

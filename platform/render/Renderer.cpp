@@ -131,10 +131,22 @@ std::size_t Renderer::ReservedBytes() const {
            _instances.capacity() * sizeof(MeshInstance) + _particles.capacity() * sizeof(ParticleInstance);
 }
 
+void Renderer::SetFrameArea(int left, int bottom, int areaWidth, int areaHeight) {
+    const bool whole = areaWidth <= 0 || areaHeight <= 0;
+    _areaLeft = whole ? 0 : left;
+    _areaBottom = whole ? 0 : bottom;
+    _areaWidth = whole ? 0 : areaWidth;
+    _areaHeight = whole ? 0 : areaHeight;
+}
+
 void Renderer::Render(int width, int height) {
     _stats = FrameStats{};
     if (!_error.empty() || width <= 0 || height <= 0) return;
-    glViewport(0, 0, width, height);
+    if (_areaWidth > 0) {
+        glViewport(_areaLeft, _areaBottom, _areaWidth, _areaHeight);
+    } else {
+        glViewport(0, 0, width, height);
+    }
 
     Camera* camera = Camera::Main();
     Material* sky = RenderSettings::GetSkybox();
@@ -188,7 +200,7 @@ void Renderer::Render(int width, int height) {
 
 void Renderer::RenderUi(const UiDrawList& list, int width, int height) {
     if (!_error.empty()) return;
-    const std::size_t drawCalls = _uiPass->Draw(list, width, height);
+    const std::size_t drawCalls = _uiPass->Draw(list, width, height, _areaLeft, _areaBottom, _areaWidth, _areaHeight);
     _stats.UiDrawCalls += drawCalls;
     _stats.DrawCalls += drawCalls;
     if (CheckEveryFrame || !_checkedUi) {

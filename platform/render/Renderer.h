@@ -56,6 +56,11 @@ public:
     void Render(int width, int height);
     // Draws the UI over the frame drawn by Render (see UiPass), adding its draw calls to the frame's stats.
     void RenderUi(const UiDrawList& list, int width, int height);
+    // Where Render and RenderUi put their width x height picture in the framebuffer: the area of
+    // areaWidth x areaHeight pixels at (left, bottom), for a picture made for another screen than the
+    // framebuffer's (a replay's, fitted into the window). 0 x 0 (the default): the picture is the frame.
+    // The whole framebuffer is cleared either way.
+    void SetFrameArea(int left, int bottom, int areaWidth, int areaHeight);
 
     const FrameStats& LastFrame() const { return _stats; }
     // Bytes reserved on the CPU for per-frame data (fixed once warm; for checks and benchmarks).
@@ -142,6 +147,10 @@ private:
     std::vector<ParticleInstance> _particles;
     std::vector<const Mesh*> _uploaded;  // meshes holding GPU objects of this renderer
     FrameStats _stats;
+    int _areaLeft = 0;
+    int _areaBottom = 0;
+    int _areaWidth = 0;  // 0: the frame Render is given
+    int _areaHeight = 0;
     bool _loggedGlError = false;
     bool _checkedWorld = false;  // a frame of the world, camera and all, was checked
     bool _checkedUi = false;

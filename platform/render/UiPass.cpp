@@ -68,9 +68,14 @@ UiPass::~UiPass() {
     s_active = nullptr;
 }
 
-std::size_t UiPass::Draw(const UiDrawList& list, int width, int height) {
+std::size_t UiPass::Draw(const UiDrawList& list, int width, int height, int left, int bottom, int areaWidth,
+                         int areaHeight) {
     if (!_error.empty() || list.Empty() || width <= 0 || height <= 0) return 0;
-    glViewport(0, 0, width, height);
+    if (areaWidth <= 0 || areaHeight <= 0) {
+        glViewport(0, 0, width, height);
+    } else {
+        glViewport(left, bottom, areaWidth, areaHeight);
+    }
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

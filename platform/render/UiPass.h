@@ -26,8 +26,11 @@ public:
     // Empty when ready; otherwise why nothing can be drawn.
     const std::string& Error() const { return _error; }
 
-    // Draws the list into a width x height viewport; returns the draw calls made (one per non-empty batch).
-    std::size_t Draw(const UiDrawList& list, int width, int height);
+    // Draws the list, laid out for a width x height screen, into the framebuffer's area of areaWidth x
+    // areaHeight pixels at (left, bottom) (0 x 0: the width x height frame itself); returns the draw
+    // calls made (one per non-empty batch).
+    std::size_t Draw(const UiDrawList& list, int width, int height, int left = 0, int bottom = 0, int areaWidth = 0,
+                     int areaHeight = 0);
 
     // Makes the texture's GPU copy current and binds it to unit 0 (null binds the white texel).
     void Bind(const Texture* texture);

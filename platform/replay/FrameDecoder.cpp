@@ -69,6 +69,17 @@ bool FrameDecoder::ReadSections(std::uint8_t sections, ReplayFrame& frame) {
             input = ReplayInput{};
             const unsigned kind = head & 7u;
             const unsigned small = head >> 3;
+            if (kind == ScreenSizeKind) {
+                std::uint64_t width = 0, height = 0;
+                if (small != 0) return Fail("an input event of an unknown kind");
+                if (!_reader.Varint(width) || !_reader.Varint(height)) return Fail("a frame's input is cut short");
+                constexpr auto maxSide = static_cast<std::uint64_t>(Input::MaxScreenSide);
+                if (width == 0 || height == 0 || width > maxSide || height > maxSide) return Fail("a screen size is out of range");
+                input.ScreenSize = true;
+                input.X = static_cast<std::int32_t>(width);
+                input.Y = static_cast<std::int32_t>(height);
+                continue;
+            }
             if (kind > static_cast<unsigned>(InputTap::Kind::ReleaseAll)) return Fail("an input event of an unknown kind");
             input.Kind = static_cast<InputTap::Kind>(kind);
             if (input.Kind == InputTap::Kind::KeyDown) {

@@ -77,6 +77,12 @@ void FrameEncoder::PutSections(const ReplayFrame& frame, std::uint8_t sections, 
         out.PutVarint(frame.InputCount);
         for (std::size_t i = 0; i < frame.InputCount; ++i) {
             const ReplayInput& input = frame.Inputs[i];
+            if (input.ScreenSize) {
+                out.Put(static_cast<std::uint8_t>(ScreenSizeKind));
+                out.PutVarint(static_cast<std::uint32_t>(input.X));
+                out.PutVarint(static_cast<std::uint32_t>(input.Y));
+                continue;
+            }
             const auto kind = static_cast<unsigned>(input.Kind);
             if (input.Kind == InputTap::Kind::KeyDown) {
                 out.Put(static_cast<std::uint8_t>(kind | (static_cast<unsigned>(input.KeyCode) << 3)));

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Fnv1a.h"
+#include "platform/core/Input.h"
 #include "platform/replay/ByteReader.h"
 #include "platform/replay/FrameDecoder.h"
 #include "platform/replay/ReplayBuffer.h"
@@ -21,19 +23,11 @@ constexpr std::uint64_t BotFlag = 16;
 constexpr std::uint64_t KnownFlags = OfflineFlag | RemoteSettingsFlag | StateHashFlag | PlayerFlag | BotFlag;
 constexpr std::uint64_t MaxPlayerIdBytes = 256;
 constexpr std::size_t ChecksumBytes = 4;
-constexpr std::uint32_t MaxScreenSide = 1u << 16;
 
 std::string Text(std::string_view view) { return std::string(view); }
 } // namespace
 
-std::uint64_t Recording::Hash(std::string_view bytes, std::uint64_t seed) {
-    std::uint64_t hash = seed;
-    for (const char c : bytes) {
-        hash ^= static_cast<std::uint8_t>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
+std::uint64_t Recording::Hash(std::string_view bytes) { return Fnv1a::Add(Fnv1a::Offset, bytes); }
 
 void Recording::WriteHead(const Recording& header, ReplayBuffer& out) {
     out.PutBytes(std::string_view(Magic, sizeof Magic));
@@ -78,6 +72,7 @@ std::string Recording::Serialize() const {
 
 std::string Recording::Parse(std::string_view bytes, Recording& out) {
     out = Recording{};
+    if (bytes.size() > MaxFileBytes) return "it is larger than " + std::to_string(MaxFileBytes >> 20) + " MiB, more than a recording holds";
     if (bytes.size() < sizeof Magic || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0) {
         return "it is not a replay (it does not start with the replay mark)";
     }
@@ -118,7 +113,8 @@ std::string Recording::Parse(std::string_view bytes, Recording& out) {
     if ((flags & PlayerFlag) != 0 && player.empty()) return "its player id is empty";
     const double fill = std::bit_cast<double>(fillBits);
     if (!(fill >= 0.0 && fill <= 1.0)) return "its ad fill rate is out of range";
-    if (width == 0 || height == 0 || width > MaxScreenSide || height > MaxScreenSide) return "its screen size is out of range";
+    constexpr auto maxSide = static_cast<std::uint64_t>(Input::MaxScreenSide);
+    if (width == 0 || height == 0 || width > maxSide || height > maxSide) return "its screen size is out of range";
     const float firstDelta = std::bit_cast<float>(deltaBits);
     if (!std::isfinite(firstDelta) || firstDelta < 0.0f || firstDelta > 600.0f) return "its first time step is out of range";
 

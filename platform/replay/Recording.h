@@ -18,7 +18,8 @@ public:
     // The service stand-ins' settings.
     bool Offline = false;
     double AdFillRate = 1.0;
-    // The drawable size of the first frame, in pixels (a headless replay opens at it).
+    // The drawable size of the first frame, in pixels (a headless replay opens at it); later changes are
+    // events of the frame stream.
     std::uint32_t ScreenWidth = 0;
     std::uint32_t ScreenHeight = 0;
     float FirstDelta = 1.0f / 60.0f;  // the time step the frame stream starts from
@@ -59,7 +60,7 @@ public:
     static std::string Parse(std::string_view bytes, Recording& out);
 
     // FNV-1a, 64 bits: the content hash, and the checksum the file ends with (its low 32 bits).
-    static std::uint64_t Hash(std::string_view bytes, std::uint64_t seed = 14695981039346656037ull);
+    static std::uint64_t Hash(std::string_view bytes);
 };
 
 } // namespace Platform

@@ -45,7 +45,9 @@ void ReplayBuffer::PutBuffer(const ReplayBuffer& other) {
 }
 
 void ReplayBuffer::AppendTo(std::string& out) const {
-    out.reserve(out.size() + _size);
+    // Only ever to grow: some standard libraries (libc++, the web build's) shrink a string to a smaller
+    // request, and the caller's reserve (a kept recording's) would be lost.
+    if (out.capacity() < out.size() + _size) out.reserve(out.size() + _size);
     std::size_t left = _size;
     for (std::size_t i = 0; i < _chunks.size() && left > 0; ++i) {
         const std::size_t n = std::min(left, ChunkSize);

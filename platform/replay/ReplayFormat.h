@@ -40,10 +40,14 @@ enum Section : std::uint8_t {
 // (31: a zigzag varint id follows); pointer kinds then carry zigzag varint x and y, each the change from
 // the previous pointer event's position (starting at 0, 0), in position quanta.
 inline constexpr unsigned SmallIdEscape = 31;
+// The event kind (the byte's low three bits) of a change of the screen's size: small is 0, then varints
+// width and height in pixels (1 to Input::MaxScreenSide).
+inline constexpr unsigned ScreenSizeKind = 5;
 
 // Bounds a reader holds a file to before it believes a count.
 inline constexpr std::uint64_t MaxFrames = 1ull << 28;      // about 52 days of frames at 60 a second
 inline constexpr std::uint64_t MaxTextBytes = 16u << 20;     // each stored file
+inline constexpr std::uint64_t MaxFileBytes = 64u << 20;     // a whole recording: read only up to this
 inline constexpr std::size_t MaxInputsPerFrame = 256;
 inline constexpr std::size_t MaxAppEventsPerFrame = 32;
 inline constexpr std::int64_t MaxDeltaQuanta = 6'000'000;  // ten minutes (quanta stay exact in a float)

@@ -8,13 +8,16 @@
 
 namespace Platform {
 
-// One input event as a recording keeps it: the position on the reference canvas, in position quanta.
+// One input event as a recording keeps it: the position on the reference canvas, in position quanta. Or,
+// with ScreenSize, the screen's new size in pixels (X x Y): the positions after it were taken on it, and
+// the game is laid out for it from its frame on.
 struct ReplayInput {
     InputTap::Kind Kind = InputTap::Kind::KeyDown;
     std::uint8_t KeyCode = 0;  // KeyDown: the Key's value
     int Id = 0;                // pointer kinds
     std::int32_t X = 0;
     std::int32_t Y = 0;
+    bool ScreenSize = false;  // a change of the screen's size (Kind is then not read)
 };
 
 // What one game frame of a recording holds. Fixed-size, so filling one allocates nothing.

@@ -20,7 +20,7 @@ void SessionHooks::Attach(FrameLoop& loop) {
 
 void SessionHooks::Detach() {
     if (_clockAttached) {
-        UtcClock::SetTap(nullptr);
+        if (UtcClock::Tap() == &_clock) UtcClock::SetTap(nullptr);
         _clockAttached = false;
     }
     if (_loop == nullptr) return;

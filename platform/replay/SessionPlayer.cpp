@@ -11,7 +11,8 @@
 namespace Platform {
 
 SessionPlayer::SessionPlayer(const Recording& recording)
-    : _recording(recording), _readings(recording.ClockReadings), _lastReading(recording.ClockStart) {
+    : _recording(recording), _readings(recording.ClockReadings), _lastReading(recording.ClockStart),
+      _screenWidth(recording.ScreenWidth), _screenHeight(recording.ScreenHeight) {
     _decoder.Reset(recording.Frames, recording.FirstDelta);
 }
 
@@ -52,11 +53,18 @@ void SessionPlayer::Finish() { CheckPlayedFrame(); }
 
 void SessionPlayer::Inject(const ReplayFrame& frame) {
     _injecting = true;
-    const float width = Input::ScreenWidth(), height = Input::ScreenHeight();
     for (std::size_t i = 0; i < frame.InputCount; ++i) {
         const ReplayInput& input = frame.Inputs[i];
+        if (input.ScreenSize) {
+            _screenWidth = static_cast<std::uint32_t>(input.X);
+            _screenHeight = static_cast<std::uint32_t>(input.Y);
+            continue;
+        }
+        // The game is laid out for the recorded screen, whatever this one's size (GameBoot's layout
+        // size), so a position means there what it meant in the recorded session, margins of a
+        // landscape window too.
         float x = 0.0f, y = 0.0f;
-        ReferenceCanvas::ToPixels(input.X, input.Y, width, height, x, y);
+        ReferenceCanvas::ToPixels(input.X, input.Y, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight), x, y);
         switch (input.Kind) {
             case Kind::KeyDown: Input::PushKeyDown(static_cast<Key>(input.KeyCode)); break;
             case Kind::PointerDown: Input::PushPointerDown(x, y, input.Id); break;
@@ -94,7 +102,10 @@ float SessionPlayer::BeginGameFrame(float measured, FrameLoop& /*loop*/) {
     bool entry = NextEntry();
     if (entry && _frame.System) {
         Diverged("frame " + std::to_string(_played + 1) + " is a game frame, the recorded session showed a system window there");
-        while (entry && _frame.System) entry = NextEntry();
+        while (entry && _frame.System) {
+            FollowScreenSize(_frame);
+            entry = NextEntry();
+        }
     }
     if (!entry) return measured;
     _hasFrame = true;
@@ -107,14 +118,24 @@ void SessionPlayer::BeginSystemFrame(FrameLoop& /*loop*/) {
     CheckPlayedFrame();
     if (!NextEntry()) return;
     if (!_frame.System) {
-        // The recorded session played a game frame here: keep it for the next game frame.
+        // The recorded session played a game frame here. The window holds the game still until it is
+        // answered, and no recorded input is meant for it: the replay cannot go on.
         Diverged("after frame " + std::to_string(_played) + " a system window shows, the recorded session played on");
         _ahead = _frame;
         _hasAhead = true;
+        _halted = true;
         return;
     }
     _hasFrame = true;
     Inject(_frame);
+}
+
+void SessionPlayer::FollowScreenSize(const ReplayFrame& frame) {
+    for (std::size_t i = 0; i < frame.InputCount; ++i) {
+        if (!frame.Inputs[i].ScreenSize) continue;
+        _screenWidth = static_cast<std::uint32_t>(frame.Inputs[i].X);
+        _screenHeight = static_cast<std::uint32_t>(frame.Inputs[i].Y);
+    }
 }
 
 bool SessionPlayer::OnInput(Event& /*event*/) { return _injecting; }

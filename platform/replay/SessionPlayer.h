@@ -16,7 +16,8 @@ class FrameLoop;
 class Recording;
 
 // Plays a recording back in place of the live session: each game frame gets the recorded time step,
-// input events (pointer positions mapped from the reference canvas to this screen), pause and focus
+// input events (pointer positions mapped from the reference canvas to the recorded screen, which the
+// game is to be laid out for: GameBoot's layout size), pause and focus
 // changes (told to the scripts; the machine's own only suspend the loop, so a window replay pauses as
 // usual) and clock readings; the machine's input is dropped. Along the way it compares the recorded
 // checks with the run's course and keeps the first place where the replay left the recording.
@@ -36,10 +37,17 @@ public:
 
     std::uint64_t FramesPlayed() const { return _played; }
     bool Finished() const;
+    // The replay has left the recording where it cannot go on (a system window shows that the recorded
+    // session never answered): the caller stops the loop; Divergence() says where.
+    bool Halted() const { return _halted; }
     // Checks the last frame played (call once the loop stopped). Then Divergence() is final.
     void Finish();
     // Empty while the replay follows the recording; else where and how it first left it.
     const std::string& Divergence() const { return _divergence; }
+    // The recorded screen's size as of the frames played (it changes where the recorded window was
+    // resized): the size the game is to be laid out for, in pixels.
+    int ScreenWidth() const { return static_cast<int>(_screenWidth); }
+    int ScreenHeight() const { return static_cast<int>(_screenHeight); }
 
     float BeginGameFrame(float measured, FrameLoop& loop) override;
     void BeginSystemFrame(FrameLoop& loop) override;
@@ -51,6 +59,8 @@ private:
     void CheckPlayedFrame();
     void Diverged(std::string what);
     void Inject(const ReplayFrame& frame);
+    // Takes the changes of the screen's size of an entry that is not played.
+    void FollowScreenSize(const ReplayFrame& frame);
     // The next recorded entry into _frame (a game frame or a system window's); false at the end.
     bool NextEntry();
 
@@ -61,12 +71,15 @@ private:
     bool _hasFrame = false;
     ReplayFrame _ahead;  // an entry read but not yet played: the replay's frames took another turn
     bool _hasAhead = false;
+    bool _halted = false;
     std::uint64_t _played = 0;
     std::int64_t _lastReading = 0;
     std::uint64_t _readingsServed = 0;
     std::uint32_t _readsThisFrame = 0;
     std::uint64_t _drawsAtCheck = 0;
     bool _injecting = false;
+    std::uint32_t _screenWidth = 0;
+    std::uint32_t _screenHeight = 0;
     std::string _divergence;
     SessionHooks _hooks{*this, *this, *this};
 };

@@ -50,13 +50,40 @@ void SessionRecorder::NoteAppEvent(bool focus, bool value) {
         static_cast<std::uint8_t>((focus ? ReplayFrame::FocusEvent : 0) | (value ? ReplayFrame::EventValue : 0));
 }
 
+void SessionRecorder::NoteScreenSize() {
+    // Before the first frame the header takes the size.
+    if (_frameCount == 0) return;
+    std::uint32_t width = 0, height = 0;
+    ScreenSizeNow(width, height);
+    if (width == _screenWidth && height == _screenHeight) return;
+    if (_pending.InputCount == _pending.Inputs.size()) {
+        ++_dropped;
+        return;
+    }
+    ReplayInput& input = _pending.Inputs[_pending.InputCount++];
+    input = ReplayInput{};
+    input.ScreenSize = true;
+    input.X = static_cast<std::int32_t>(width);
+    input.Y = static_cast<std::int32_t>(height);
+    _screenWidth = width;
+    _screenHeight = height;
+}
+
+void SessionRecorder::ScreenSizeNow(std::uint32_t& width, std::uint32_t& height) {
+    constexpr auto maxSide = static_cast<float>(Input::MaxScreenSide);
+    width = static_cast<std::uint32_t>(std::clamp(Input::ScreenWidth(), 1.0f, maxSide));
+    height = static_cast<std::uint32_t>(std::clamp(Input::ScreenHeight(), 1.0f, maxSide));
+}
+
 bool SessionRecorder::OnInput(Event& event) {
     // A move of a pointer not held (the mouse passing over the window) changes nothing: not kept.
     if (event.kind == Kind::PointerMove && !Input::IsPointerHeld(event.id)) return true;
+    // A position is kept on the screen it was taken on: a change of size goes first.
+    if (event.kind != Kind::KeyDown && event.kind != Kind::ReleaseAll) NoteScreenSize();
     if (_pending.InputCount > 0 && event.kind == Kind::PointerMove) {
         // A move right after a move of the same pointer replaces it: only the latest position lasts.
         ReplayInput& last = _pending.Inputs[_pending.InputCount - 1];
-        if (last.Kind == Kind::PointerMove && last.Id == event.id) --_pending.InputCount;
+        if (!last.ScreenSize && last.Kind == Kind::PointerMove && last.Id == event.id) --_pending.InputCount;
     }
     if (_pending.InputCount == _pending.Inputs.size()) {
         ++_dropped;
@@ -83,7 +110,9 @@ void SessionRecorder::OnBeginFrame() {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _pending.InputCount; ++i) {
             const ReplayInput& input = _pending.Inputs[i];
-            if (input.Kind == Kind::ReleaseAll || input.Kind == Kind::PointerMove) _pending.Inputs[kept++] = input;
+            if (input.ScreenSize || input.Kind == Kind::ReleaseAll || input.Kind == Kind::PointerMove) {
+                _pending.Inputs[kept++] = input;
+            }
         }
         _pending.InputCount = kept;
     }
@@ -113,9 +142,13 @@ float SessionRecorder::BeginGameFrame(float measured, FrameLoop& /*loop*/) {
     FinishCurrentFrame();
     if (_frameCount == 0) {
         _header.FirstDelta = measured;
-        _header.ScreenWidth = static_cast<std::uint32_t>(std::max(1.0f, Input::ScreenWidth()));
-        _header.ScreenHeight = static_cast<std::uint32_t>(std::max(1.0f, Input::ScreenHeight()));
+        ScreenSizeNow(_header.ScreenWidth, _header.ScreenHeight);
+        _screenWidth = _header.ScreenWidth;
+        _screenHeight = _header.ScreenHeight;
         _encoder.Reset(measured);
+    } else {
+        // The game lays this frame out for the screen as the poll left it.
+        NoteScreenSize();
     }
     const float delta = _encoder.Round(measured);
     TakePending();
@@ -125,6 +158,7 @@ float SessionRecorder::BeginGameFrame(float measured, FrameLoop& /*loop*/) {
 }
 
 void SessionRecorder::BeginSystemFrame(FrameLoop& /*loop*/) {
+    NoteScreenSize();
     FinishCurrentFrame();
     TakePending();
     _current.System = true;

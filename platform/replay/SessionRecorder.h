@@ -19,7 +19,8 @@ namespace Platform {
 class FrameLoop;
 
 // Records a session as it is played: each game frame's time step, the input events of the frame (keys,
-// and pointer ids and positions on the reference canvas), the pause and focus changes, the readings of the
+// pointer ids and positions on the reference canvas, and changes of the screen's size), the pause and
+// focus changes, the readings of the
 // UTC clock, and a check of the run's course (the random draws) every ReplayFormat::CheckInterval frames.
 // The frames of a shown system window (the exit question) are recorded too, with their input, between
 // the game frames. What the seed, the content and the record at the start decide is not recorded again: the service
@@ -77,6 +78,9 @@ private:
     void FinishCurrentFrame();
     void TakePending();
     void NoteAppEvent(bool focus, bool value);
+    // Puts a change of the screen's size since the last one kept among the pending events.
+    void NoteScreenSize();
+    static void ScreenSizeNow(std::uint32_t& width, std::uint32_t& height);
 
     Connection _pauseConnection;  // held while attached
     Connection _focusConnection;
@@ -95,6 +99,8 @@ private:
     std::uint64_t _readings = 0;
     std::uint64_t _drawsAtCheck = 0;
     std::uint64_t _dropped = 0;
+    std::uint32_t _screenWidth = 0;  // the screen's size as the stream last says it
+    std::uint32_t _screenHeight = 0;
     SessionHooks _hooks{*this, *this, *this};
 };
 

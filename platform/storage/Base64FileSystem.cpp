@@ -8,6 +8,11 @@
 
 namespace Platform {
 
+Base64FileSystem::Base64FileSystem(FileSystem& inner, std::size_t reservedBytes) : _inner(inner) {
+    _bytes.reserve(reservedBytes);
+    _text.reserve((reservedBytes + 2) / 3 * 4);
+}
+
 int Base64FileSystem::ReadFile(const std::string& path, std::string& content) {
     std::string text;
     if (const int error = _inner.ReadFile(path, text); error != 0) return error;

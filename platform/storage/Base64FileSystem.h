@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/storage/FileSystem.h"
@@ -12,7 +13,9 @@ namespace Platform {
 // writing a file of a size written before allocates nothing. Not thread-safe.
 class Base64FileSystem final : public FileSystem {
 public:
-    explicit Base64FileSystem(FileSystem& inner) : _inner(inner) {}
+    // reservedBytes: the size of file that writing allocates nothing up to, from the first write on (the
+    // buffers are reserved for it and its text).
+    explicit Base64FileSystem(FileSystem& inner, std::size_t reservedBytes = 0);
 
     int CreateDirectories(const std::string& path) override { return _inner.CreateDirectories(path); }
     int Exists(const std::string& path) override { return _inner.Exists(path); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cerrno>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,15 @@ public:
     // The whole content of the regular file at path. Anything else there (a FIFO, a device, a socket)
     // is not read and gives NotRegularFile; a directory gives EISDIR.
     virtual int ReadFile(const std::string& path, std::string& content) = 0;
+    // ReadFile for a file of at most maxBytes: EFBIG when it is larger, without reading it then (a file
+    // named by someone else, a recording). Media that hold only bounded files of their own (the page's
+    // storage, tests') read the file whole and then check its size.
+    virtual int ReadBoundedFile(const std::string& path, std::string& content, std::size_t maxBytes) {
+        if (const int error = ReadFile(path, content); error != 0) return error;
+        if (content.size() <= maxBytes) return 0;
+        content.clear();
+        return EFBIG;
+    }
 
     // The error ReadFile gives for what is not a regular file: an errno value that no file call of
     // the platform gives for a regular file, so Describe can name it.

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 namespace Platform {
@@ -63,6 +65,41 @@ int PosixFileSystem::ReadFile(const std::string& path, std::string& content) {
     }
     ::close(fd);
     return 0;
+}
+
+int PosixFileSystem::ReadBoundedFile(const std::string& path, std::string& content, std::size_t maxBytes) {
+    content.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Errno();
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = Errno();
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = NotRegularFile;
+    } else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        error = EFBIG;
+    }
+    // The file may grow while it is read: never more than one byte past the bound.
+    char buffer[16384];
+    while (error == 0) {
+        const std::size_t room = maxBytes - std::min(maxBytes, content.size()) + 1;
+        const ssize_t n = ::read(fd, buffer, std::min(room, sizeof buffer));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = Errno();
+        } else if (n == 0) {
+            break;
+        } else {
+            content.append(buffer, static_cast<std::size_t>(n));
+            if (content.size() > maxBytes) error = EFBIG;
+        }
+    }
+    ::close(fd);
+    if (error != 0) content.clear();
+    return error;
 }
 
 int PosixFileSystem::OpenForWrite(const std::string& path, int& handle) {

@@ -11,6 +11,8 @@ public:
     int CreateDirectories(const std::string& path) override;
     int Exists(const std::string& path) override;
     int ReadFile(const std::string& path, std::string& content) override;
+    // Checks the size before reading (and reads no more than one byte past it, should the file grow).
+    int ReadBoundedFile(const std::string& path, std::string& content, std::size_t maxBytes) override;
     int OpenForWrite(const std::string& path, int& handle) override;
     int Write(int handle, std::string_view data) override;
     int Fsync(int handle) override;

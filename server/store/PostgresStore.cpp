@@ -432,7 +432,8 @@ std::vector<BoardEntry> PostgresStore::BoardEntries(std::string_view board,
     }
     std::string ids = "{";
     for (std::size_t i = 0; i < playerIds.size(); ++i) {
-        ids += (i ? "," : "") + std::to_string(playerIds[i]);
+        if (i > 0) ids += ',';
+        ids += std::to_string(playerIds[i]);
     }
     ids += "}";
     auto connection = _pool->Borrow();

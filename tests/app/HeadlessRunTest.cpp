@@ -53,12 +53,7 @@ std::string TempDir(const std::string& name) {
     return dir.string();
 }
 
-// The summary: the last line of the output.
-nlohmann::json LastSummary(const std::string& output) {
-    const std::size_t end = output.find_last_not_of('\n');
-    const std::size_t start = output.rfind('\n', end);
-    return nlohmann::json::parse(output.substr(start == std::string::npos ? 0 : start + 1));
-}
+nlohmann::json LastSummary(const std::string& output) { return Testing::SummaryLine(output); }
 
 TEST(HeadlessRun, SomeHundredFramesPrintTheSummaryLine) {
     const std::string dir = TempDir("summary");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +33,12 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
 #include "platform/loop/FrameSource.h"
+#include "platform/replay/FrameDecoder.h"
+#include "platform/replay/FrameEncoder.h"
 #include "platform/replay/Recording.h"
+#include "platform/replay/ReplayBuffer.h"
+#include "platform/replay/ReplayFormat.h"
+#include "platform/replay/ReplayFrame.h"
 #include "platform/replay/SessionRecorder.h"
 #include "platform/services/ServiceThread.h"
 #include "platform/storage/DataDirectoryLock.h"
@@ -47,12 +53,7 @@ using Testing::RunCommand;
 using Testing::RunResult;
 using Testing::RunSkarn;
 
-nlohmann::json LastSummary(const std::string& output) {
-    const std::size_t end = output.find_last_not_of('\n');
-    const std::size_t start = output.rfind('\n', end);
-    const std::string line = output.substr(start == std::string::npos ? 0 : start + 1);
-    return nlohmann::json::parse(line, nullptr, false);
-}
+nlohmann::json LastSummary(const std::string& output) { return Testing::SummaryLine(output); }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,8 +74,8 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Replays file headless; the summary's stateHash is the recording's when it played the same.
-    void ExpectReplaysToItsState(const std::string& file, const std::string& recordedHash) {
-        const RunResult replay = RunSkarn("--headless --summary --replay " + file);
+    void ExpectReplaysToItsState(const std::string& file, const std::string& recordedHash, const std::string& more = {}) {
+        const RunResult replay = RunSkarn("--headless --summary --replay " + file + " " + more);
         ASSERT_EQ(replay.exitCode, 0) << replay.output;
         EXPECT_EQ(LastSummary(replay.output)["stateHash"], recordedHash) << replay.output;
     }
@@ -107,7 +108,112 @@ TEST_F(ReplayRunTest, RecordedSessionsReplayToTheirState) {
         ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
         const nlohmann::json summary = LastSummary(recorded.output);
         c.check(summary);
+        // Recording on a fresh data directory, its file written at the end: nothing of it once warm (a
+        // run of a few hundred frames is still starting at its warm-up frame).
+        if (summary["frames"].get<int>() >= 3600) {
+            EXPECT_EQ(summary["heapAllocationsAfterWarmup"], 0) << recorded.output;
+        }
         ExpectReplaysToItsState(file, summary["stateHash"]);
+    }
+}
+
+// A session recorded on a landscape screen plays the same on a portrait one and the other way round: the
+// bot's lane taps at the centres of the screen's halves lie in the margins beside the portrait layout
+// of a landscape screen.
+TEST_F(ReplayRunTest, ARecordingPlaysTheSameAtAnyScreenSize) {
+    struct Case {
+        const char* recordedAt;
+        const char* replayedAt;
+    };
+    for (const Case c : {Case{"1280x720", "540x960"}, Case{"540x960", "1280x720"}, Case{"1280x720", "2000x400"}}) {
+        SCOPED_TRACE(std::string(c.recordedAt) + " replayed at " + c.replayedAt);
+        const std::string data = dir + "/" + c.recordedAt + "-" + c.replayedAt;
+        const std::string file = data + ".skr";
+        const RunResult recorded = RunSkarn("--headless --autoplay --summary --frames 3600 --seed 7 --size " +
+                                            std::string(c.recordedAt) + " --data-dir " + data + " --record " + file);
+        ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+        const nlohmann::json summary = LastSummary(recorded.output);
+        ASSERT_GE(summary["runs"].get<int>(), 2) << recorded.output;
+        ExpectReplaysToItsState(file, summary["stateHash"], std::string("--size ") + c.replayedAt);
+    }
+}
+
+// The frame stream of recording with a key pressed in one of its game frames, re-encoded.
+std::string WithKeyAt(const Platform::Recording& recording, std::uint64_t frame, Platform::Key key) {
+    Platform::FrameDecoder decoder;
+    decoder.Reset(recording.Frames, recording.FirstDelta);
+    Platform::FrameEncoder encoder;
+    encoder.Reset(recording.FirstDelta);
+    Platform::ReplayBuffer out(recording.Frames.size() + 64);
+    Platform::ReplayFrame entry;
+    std::uint64_t games = 0;
+    while (decoder.Next(entry)) {
+        if (!entry.System && ++games == frame) {
+            Platform::ReplayInput& input = entry.Inputs[entry.InputCount++];
+            input = Platform::ReplayInput{};
+            input.KeyCode = static_cast<std::uint8_t>(key);
+        }
+        encoder.Put(entry, out);
+    }
+    encoder.Flush(out);
+    std::string stream;
+    out.AppendTo(stream);
+    return stream;
+}
+
+// Recordings that cannot be played through end with their reason and exit 1, never hang: one whose
+// session played on where the replay asks the exit question (an Escape slipped in), and one without the
+// final state to check the replay against.
+TEST_F(ReplayRunTest, ARecordingThatCannotBePlayedThroughOrCheckedEndsWithItsReason) {
+    const std::string file = dir + "/run.skr";
+    ASSERT_EQ(RunSkarn("--headless --autoplay --frames 900 --seed 3 --data-dir " + dir + "/data --record " + file).exitCode, 0);
+    Platform::Recording recording;
+    ASSERT_EQ(Skarn::App::SessionFiles::Read(file, recording), "");
+
+    Platform::Recording escaped = recording;
+    escaped.Frames = WithKeyAt(recording, 300, Platform::Key::Escape);
+    Platform::Recording unchecked = recording;
+    unchecked.HasStateHash = false;
+    struct Case {
+        const char* name;
+        const Platform::Recording& recording;
+        const char* says;
+    };
+    for (const Case& c : {Case{"an Escape the session never saw", escaped,
+                               "the replay left the recording where after frame 300 a system window shows, the "
+                               "recorded session played on"},
+                          Case{"no final state", unchecked, "the recording holds no final state, so the replay cannot be checked"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Skarn::App::SessionFiles::Write(c.recording, dir + "/crafted.skr"), "");
+        // Bounded: a replay that hangs is stopped (exit 124) and fails the test.
+        const RunResult replay = RunCommand("timeout 120 " + std::string(SKARN_BINARY) + " --headless --replay " + dir + "/crafted.skr");
+        EXPECT_EQ(replay.exitCode, 1) << replay.output;
+        EXPECT_NE(replay.output.find(c.says), std::string::npos) << replay.output;
+    }
+}
+
+// Only a regular file of at most the format's bound is read: nothing that blocks, nothing endless.
+TEST_F(ReplayRunTest, OnlyARegularFileOfABoundedSizeIsReadAsARecording) {
+    ASSERT_EQ(::mkfifo((dir + "/fifo.skr").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir + "/folder.skr");
+    { std::ofstream(dir + "/huge.skr").close(); }
+    std::filesystem::resize_file(dir + "/huge.skr", Platform::ReplayFormat::MaxFileBytes + 1);
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"/dev/zero", "it is not a regular file"},
+        {dir + "/fifo.skr", "it is not a regular file"},
+        {dir + "/folder.skr", "Is a directory"},
+        {dir + "/huge.skr", "it is larger than 64 MiB, more than a recording holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const RunResult run = RunCommand("timeout 60 " + std::string(SKARN_BINARY) + " --headless --replay " + c.path);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("skarn: cannot read the recording " + c.path + ": " + c.says), std::string::npos)
+            << run.output;
     }
 }
 
@@ -210,8 +316,9 @@ TEST_F(ReplayRunTest, ARecordingPlayedAgainstOtherContentOrDamagedSaysSoAndExits
     ASSERT_EQ(RunSkarn("--headless --frames 200 --seed 2 --data-dir " + dir + "/data --record " + file).exitCode, 0);
 
     // Other content: the same game.json with one value changed.
-    std::string game = ReadFile(std::string(SKARN_SOURCE_DIR) + "/content/game.json");
-    game.insert(game.find('{') + 1, "\n");
+    const std::string original = ReadFile(std::string(SKARN_SOURCE_DIR) + "/content/game.json");
+    const std::size_t brace = original.find('{') + 1;
+    const std::string game = original.substr(0, brace).append("\n").append(original, brace);
     std::filesystem::create_directories(dir + "/content");
     for (const auto& entry : std::filesystem::directory_iterator(std::string(SKARN_SOURCE_DIR) + "/content")) {
         if (entry.path().filename() != "game.json") {
@@ -376,6 +483,19 @@ TEST_F(ReplayRunTest, AFaultLeavesAReplayOfTheSessionUpToIt) {
     }
 }
 
+// Faults of sessions that started in the same second keep a replay each.
+TEST_F(ReplayRunTest, FaultsInTheSameSecondKeepAFileEach) {
+    using Skarn::App::SessionKeeper;
+    const std::string first = SessionKeeper::FreeFaultPath(dir, "20270101-120000");
+    EXPECT_EQ(first, dir + "/fault-20270101-120000.skr");
+    WriteFile(first, "one");
+    const std::string second = SessionKeeper::FreeFaultPath(dir, "20270101-120000");
+    EXPECT_EQ(second, dir + "/fault-20270101-120000-2.skr");
+    WriteFile(second, "two");
+    EXPECT_EQ(SessionKeeper::FreeFaultPath(dir, "20270101-120000"), dir + "/fault-20270101-120000-3.skr");
+    EXPECT_EQ(SessionKeeper::FreeFaultPath(dir, "20270101-120001"), dir + "/fault-20270101-120001.skr");
+}
+
 // The best run's recording gives way to the record: when a new best cannot be written, the older one
 // goes too (it is no longer the best run), and DropBestRun hands its room to a record that needs it.
 TEST_F(ReplayRunTest, TheBestRunsRecordingGivesWayWhenItCannotBeWrittenOrTheRecordNeedsRoom) {
@@ -427,24 +547,43 @@ TEST_F(ReplayRunTest, TheBestRunsRecordingGivesWayWhenItCannotBeWrittenOrTheReco
 // through the X server (xdotool), replays headless to the state the window reached.
 TEST_F(ReplayRunTest, AWindowSessionWithRealKeyPressesReplaysHeadlessToItsState) {
     if (RunCommand("command -v Xvfb && command -v xdotool").exitCode != 0) GTEST_SKIP() << "needs Xvfb and xdotool";
+    // Each step waits for what it needs (the display, the window, the menu, the run), never for a time,
+    // so that a slow, loaded machine only makes it slower; every wait is bounded by a generous limit.
     const std::string script = R"sh(
 set -u
 D=")sh" + dir + R"sh("
+# until <what> <limit in tenths of a second> <condition...>: polls the condition, says what it waited for
+until_true() {
+  what=$1; limit=$2; shift 2
+  n=0
+  while ! "$@"; do
+    n=$((n + 1))
+    if [ $n -ge "$limit" ]; then echo "gave up waiting for $what"; return 1; fi
+    sleep 0.1
+  done
+}
 exec 3> "$D/display"
 Xvfb -displayfd 3 -screen 0 720x1100x24 -nolisten tcp > "$D/xvfb.log" 2>&1 &
 xvfb=$!
 exec 3>&-
-for i in $(seq 100); do [ -s "$D/display" ] && break; sleep 0.1; done
+until_true "the display" 6000 sh -c "[ -s '$D/display' ] || ! kill -0 $xvfb 2>/dev/null" || exit 1
+[ -s "$D/display" ] || { echo "Xvfb did not start"; cat "$D/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$D/display")"
-SDL_AUDIODRIVER=dummy ")sh" + std::string(SKARN_BINARY) + R"sh(" --frames 900 --seed 4 --summary --data-dir "$D/data"   --record "$D/window.skr" > "$D/window.out" 2>&1 &
+SDL_AUDIODRIVER=dummy ")sh" + std::string(SKARN_BINARY) + R"sh(" --frames 900 --seed 4 --summary --progress --data-dir "$D/data" --record "$D/window.skr" > "$D/window.out" 2>&1 &
 game=$!
-wid=$(xdotool search --sync --name '^Skarn$' | head -n 1)
-xdotool windowfocus --sync "$wid"
-# Enter starts a run from the menu once it shows; the arrows steer; Escape asks the exit question (a
-# system window over the game) and Escape again answers it with "no".
-for i in $(seq 16); do
-  kill -0 $game 2>/dev/null || break
-  xdotool key Return; sleep 0.25; xdotool key Left; sleep 0.25; xdotool key Right; sleep 0.25
+shows() { grep -q "screen=$1" "$D/window.out" || ! kill -0 $game 2>/dev/null; }
+until_true "the window" 6000 sh -c "xdotool search --name '^Skarn\$' > '$D/wid' 2>/dev/null || ! kill -0 $game 2>/dev/null"
+wid=$(head -n 1 "$D/wid")
+[ -n "$wid" ] && xdotool windowfocus --sync "$wid"
+# Enter starts a run once the menu takes keys; the arrows steer; Escape asks the exit question (a
+# system window over the game) and Escape again answers it with "no". Until the game's frames are spent.
+until_true "the main menu" 6000 shows menu
+xdotool key Return
+until_true "the run" 6000 shows game
+i=0
+while kill -0 $game 2>/dev/null; do
+  i=$((i + 1))
+  xdotool key Left; sleep 0.25; xdotool key Right; sleep 0.25; xdotool key Return; sleep 0.25
   if [ $((i % 4)) -eq 0 ]; then xdotool key Escape; sleep 0.4; xdotool key Escape; sleep 0.2; fi
 done
 wait $game
@@ -454,7 +593,7 @@ wait $xvfb 2>/dev/null
 exit $status
 )sh";
     WriteFile(dir + "/window.sh", script);
-    const RunResult window = RunCommand("sh " + dir + "/window.sh");
+    const RunResult window = RunCommand("timeout 900 sh " + dir + "/window.sh");
     const std::string output = ReadFile(dir + "/window.out");
     ASSERT_EQ(window.exitCode, 0) << window.output << output;
     const nlohmann::json summary = LastSummary(output);

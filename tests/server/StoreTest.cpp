@@ -148,7 +148,7 @@ TEST_F(StoreTest, AroundAPlayerAmongTiesIsTheBoardsOwnStretch) {
     // Scores with many ties, reached at times out of id order.
     std::vector<std::int64_t> players;
     for (int i = 0; i < 40; ++i) {
-        players.push_back(Player("T" + std::to_string(i)));
+        players.push_back(Player(std::string("T").append(std::to_string(i))));
         Accept(players.back(), (i % 4) * 10, 1000 + (i * 7919) % 97);
     }
     StoreRanks ranks(*store);

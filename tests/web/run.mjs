@@ -13,7 +13,7 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { GamePage, decodePng, launchBrowser, shotsDir, startServer } from './lib/harness.mjs';
+import { GamePage, decodePng, gameTime, launchBrowser, shotsDir, startServer } from './lib/harness.mjs';
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -114,8 +114,8 @@ test('the splash, then the main menu, whose PLAY button is where the desktop dra
     }
     assert.ok(splash, 'the main menu opened before the splash was seen');
     writeFileSync(join(shots, 'splash.png'), splash);
-    await game.waitForLine(/screen=menu/);
-    await sleep(700);  // the panel's opening animation
+    const opened = await game.waitForLine(/screen=menu/);
+    await game.waitForGameTime(gameTime(opened) + 0.7);  // the panel's opening animation
     const menu = await game.screenshot(join(shots, 'menu.png'));
     const m = await distinctColours(menu);
     assert.ok(m.count > 20, 'the menu screenshot is nearly blank');
@@ -135,10 +135,10 @@ test('a tap on PLAY starts a run, taps on the halves change lanes, a game over o
   try {
     await game.goto(`${origin}?progress&summary&seed=69&frames=900`);
     const menu = await game.waitForLine(/screen=menu/);
-    await sleep(700);
+    await game.waitForGameTime(gameTime(menu) + 0.7);  // the panel's opening animation
     await game.page.touchscreen.tap(PLAY.x, PLAY.y);
-    const run = await game.waitForLine(/screen=game/, { timeout: 10000, after: menu.at });
-    await sleep(400);
+    const run = await game.waitForLine(/screen=game/, { timeout: 60000, after: menu.at });
+    await game.waitForGameTime(gameTime(run) + 0.4);
     // Left (to the left lane), right (back to the middle), left again.
     for (const half of [LEFT_HALF, RIGHT_HALF, LEFT_HALF]) {
       await game.page.touchscreen.tap(half.x, half.y);
@@ -148,7 +148,7 @@ test('a tap on PLAY starts a run, taps on the halves change lanes, a game over o
     // Nobody steers any more: the runner meets an obstacle before the frames run out.
     const over = await game.waitForLine(/screen=(gameover|none)/, { timeout: 240000, after: run.at });
     assert.match(over.text, /screen=gameover/, 'the run ended without a game over');
-    await sleep(800);
+    await game.waitForGameTime(gameTime(over) + 0.8);
     const shot = await game.screenshot(join(shots, 'gameover.png'));
     assert.ok((await distinctColours(shot)).count > 20, 'the game-over screenshot is nearly blank');
     await assertExited(game, 240000);
@@ -175,6 +175,8 @@ for (const seed of [1, 7, 42]) {
       const web = parseSummary(await game.summary(), 'the page');
       assert.equal(web.frames, 3600);
       assert.deepEqual(figures(web), expected, 'the page and the desktop played the seed differently');
+      // The best runs kept in the page's storage during play allocate nothing, as on the desktop.
+      assert.equal(web.heapAllocationsAfterWarmup, 0, 'the page allocated on the heap once warm');
       assertCleanConsole(game);
     } finally {
       await game.close();
@@ -574,10 +576,12 @@ function recordOnDesktop() {
   const dataDir = mkdtempSync(join(tmpdir(), 'skarn-web-test-'));
   try {
     const made = {};
-    for (const [name, seed] of [['fresh', 7], ['carried', 8]]) {
+    // The landscape session's lane taps lie in the margins beside the portrait layout: the page, a
+    // portrait screen, plays it laid out as it was recorded.
+    for (const [name, seed, more] of [['fresh', 7, []], ['carried', 8, []], ['landscape', 7, ['--size', '1280x720']]]) {
       const file = join(recordings, `${name}.skr`);
       const run = runDesktop(['--headless', '--autoplay', '--seed', String(seed), '--frames', '1800', '--record', file,
-        '--summary'], { dataDir });
+        '--summary', ...more], { dataDir });
       assert.equal(run.status, 0, run.stderr);
       made[name] = parseSummary(run.stdout, 'the desktop').stateHash;
     }

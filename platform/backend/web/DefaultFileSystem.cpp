@@ -10,7 +10,8 @@ namespace Platform {
 FileSystem& FileSystem::Default() { return LocalStorageFileSystem::Shared(); }
 
 FileSystem& FileSystem::BinaryDefault() {
-    static Base64FileSystem fileSystem(LocalStorageFileSystem::Shared());
+    // The best run's recording is written during play: its bytes and their text are reserved.
+    static Base64FileSystem fileSystem(LocalStorageFileSystem::Shared(), LocalStorageFileSystem::ReservedTextBytes / 4 * 3);
     return fileSystem;
 }
 

@@ -18,6 +18,13 @@ constexpr int StorageFull = -2;
 int ErrorOf(int stored) { return stored == StorageFull ? ENOSPC : EACCES; }
 } // namespace
 
+LocalStorageFileSystem::LocalStorageFileSystem() {
+    for (Pending& pending : _pending) {
+        pending.Path.reserve(ReservedPathBytes);
+        pending.Text.reserve(ReservedTextBytes);
+    }
+}
+
 LocalStorageFileSystem& LocalStorageFileSystem::Shared() {
     static LocalStorageFileSystem fileSystem;
     return fileSystem;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/storage/FileSystem.h"
@@ -19,6 +20,12 @@ namespace Platform {
 // or fails. Only under node, which has no localStorage, do the files live in memory for the process.
 class LocalStorageFileSystem final : public FileSystem {
 public:
+    // The text of a file written during play (the record, the best run's recording as Base64) that
+    // writing it allocates nothing up to, from the first write on.
+    static constexpr std::size_t ReservedTextBytes = 768 * 1024;
+    static constexpr std::size_t ReservedPathBytes = 256;
+
+    LocalStorageFileSystem();
     static LocalStorageFileSystem& Shared();
 
     int CreateDirectories(const std::string& path) override;

@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"/ambients/0/sidePropIndex", "-1",
                "content/game.json: ambients[0].sidePropIndex: -1: outside the list of 1 side decorations"},
         Broken{"/ads/gemsPerAd", "-50", "content/game.json: ads.gemsPerAd: -50: must not be negative"},
+        Broken{"/ads/gemsPerAd", "2147483647",
+               "content/game.json: ads.gemsPerAd: 2147483647: must be at most 1000000"},
         Broken{"/dailyGems", R"({"mode": "LOOP", "tiers": [{"gems": 5, "hours": 24}, {"gems": 9, "hours": 2147483647}]})",
                "content/game.json: dailyGems.tiers[1].hours: 2147483647: must be at most 87600 (ten years)"},
         Broken{"/dailyGems", R"({"mode": "LOOP", "tiers": [{"gems": 5, "hours": -1}]})",

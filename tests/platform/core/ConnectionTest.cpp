@@ -56,7 +56,7 @@ TEST(Connection, ItTakesOffExactlyItsOwnHandler) {
     Subscriber b("b", &trace);
     a.Subscribe(event);
     Platform::Connection twin = event.Connect(&a, &Subscriber::Hit);  // the same target and method again
-    Platform::Connection lambda = event.Connect([&trace](int v) { trace.push_back("l" + std::to_string(v)); });
+    Platform::Connection lambda = event.Connect([&trace](int v) { trace.push_back(std::string("l").append(std::to_string(v))); });
     b.Subscribe(event);
 
     a.connection.Disconnect();  // its own handler, not the later one of the same target and method

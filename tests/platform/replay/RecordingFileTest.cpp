@@ -46,6 +46,7 @@ std::vector<ReplayFrame> EveryShape(FrameEncoder& rounding) {
     ReplayFrame& tap = add(0.0163f);
     tap.Inputs[tap.InputCount++] = {Kind::PointerDown, 0, 0, 4000, 7000};
     tap.Inputs[tap.InputCount++] = {Kind::KeyDown, 3, 0, 0, 0};
+    tap.Inputs[tap.InputCount++] = {Kind::KeyDown, 0, 0, 1280, 720, true};  // the window resized
     tap.Inputs[tap.InputCount++] = {Kind::PointerMove, 0, 123456, -16000000, 16000000};
     tap.Inputs[tap.InputCount++] = {Kind::ReleaseAll, 0, 0, 0, 0};
     tap.AppEvents[tap.AppEventCount++] = ReplayFrame::FocusEvent;
@@ -86,6 +87,12 @@ TEST(RecordingFile, FramesOfEveryShapeComeBackAsTheyWent) {
         EXPECT_EQ(got.System, want.System) << "frame " << i;
         ASSERT_EQ(got.InputCount, want.InputCount) << "frame " << i;
         for (std::size_t k = 0; k < got.InputCount; ++k) {
+            EXPECT_EQ(got.Inputs[k].ScreenSize, want.Inputs[k].ScreenSize);
+            if (want.Inputs[k].ScreenSize) {
+                EXPECT_EQ(got.Inputs[k].X, want.Inputs[k].X);
+                EXPECT_EQ(got.Inputs[k].Y, want.Inputs[k].Y);
+                continue;
+            }
             EXPECT_EQ(got.Inputs[k].Kind, want.Inputs[k].Kind);
             EXPECT_EQ(got.Inputs[k].KeyCode, want.Inputs[k].KeyCode);
             if (want.Inputs[k].Kind != Kind::KeyDown && want.Inputs[k].Kind != Kind::ReleaseAll) {
@@ -193,6 +200,17 @@ TEST(RecordingFile, ADamagedFileIsRefusedWithWhatIsWrong) {
         {"huge text length", Resealed(good.substr(0, 30) + "\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01" + good.substr(30)),
          "cut short or holds a text too long"},
     };
+    // The screen sides the command line's --size allows, and no more.
+    for (const std::uint32_t side : {8192u, 8193u, 65536u}) {
+        Recording wide = Sample();
+        wide.ScreenWidth = side;
+        Recording read;
+        const std::string error = Recording::Parse(wide.Serialize(), read);
+        EXPECT_EQ(error.empty(), side <= 8192u) << side << ": " << error;
+        if (!error.empty()) {
+            EXPECT_NE(error.find("its screen size is out of range"), std::string::npos) << error;
+        }
+    }
     for (const Case& c : cases) {
         Recording read;
         const std::string error = Recording::Parse(c.bytes, read);

@@ -10,6 +10,7 @@
 #include "platform/loop/Backend.h"
 #include "platform/backend/headless/RecordingAudioDevice.h"
 #include "platform/core/Application.h"
+#include "platform/core/ClockTap.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -208,6 +209,45 @@ TEST_F(SessionReplayTest, APlayedSessionIsSeenAgainExactlyAndLiveInputIsIgnored)
     EXPECT_TRUE(player.Finished());
 }
 
+// A window resized while the session plays (a phone turned): the taps after it are on the new screen,
+// and the replay, on a machine of a third size, maps them there and says which size the game is laid
+// out for at each frame.
+TEST_F(SessionReplayTest, AScreenResizedDuringTheSessionReplaysOnTheSizesItHad) {
+    ScriptedBackend live;
+    live.script = [&live](int poll) {
+        if (poll == 8) {
+            live.width = 1280.0f;
+            live.height = 720.0f;
+        }
+        if (poll == 5 || poll == 12) Input::PushPointerDown(100.0f + static_cast<float>(poll), 200.0f, 1);
+        if (poll == 6 || poll == 13) Input::PushPointerUp(100.0f + static_cast<float>(poll), 200.0f, 1);
+    };
+    Platform::SessionRecorder recorder;
+    const std::string recorded = Play(live, 20, &recorder, nullptr);
+    ASSERT_NE(recorded.find("down1@112,200"), std::string::npos) << recorded;
+    Platform::Recording read;
+    ASSERT_EQ(Platform::Recording::Parse(recorder.Snapshot().Serialize(), read), "");
+    EXPECT_EQ(read.ScreenWidth, 540u);
+
+    ScriptedBackend machine;
+    machine.width = 800.0f;
+    machine.height = 800.0f;
+    Platform::SessionPlayer player(read);
+    std::vector<std::string> laidOut;
+    machine.script = [&player, &laidOut](int) {
+        laidOut.push_back(std::to_string(player.ScreenWidth()) + "x" + std::to_string(player.ScreenHeight()));
+    };
+    EXPECT_EQ(Play(machine, 20, nullptr, &player), recorded);
+    player.Finish();
+    EXPECT_EQ(player.Divergence(), "");
+    EXPECT_EQ(player.ScreenWidth(), 1280);
+    EXPECT_EQ(player.ScreenHeight(), 720);
+    // Each poll sees the size of the frame before it: 540x960 up to the frame of poll 8, 1280x720 after.
+    ASSERT_GE(laidOut.size(), 12u);
+    EXPECT_EQ(laidOut[8], "540x960");
+    EXPECT_EQ(laidOut[10], "1280x720");
+}
+
 TEST_F(SessionReplayTest, AReplayThatLeavesTheRecordingSaysWhere) {
     ScriptedBackend live;
     PersonsSession(live);
@@ -240,6 +280,68 @@ TEST_F(SessionReplayTest, AReplayThatLeavesTheRecordingSaysWhere) {
     EXPECT_NE(player.Divergence().find("by frame 60 the game drew 9 random numbers since frame 0, the recorded session 8"),
               std::string::npos)
         << "[" << player.Divergence() << "]";
+}
+
+// The exit question as a replay can meet it where the recorded session never asked: once open after game
+// frame 25 it stays, as nothing in the recording answers it.
+class UnansweredQuestion final : public Platform::SystemWindow {
+public:
+    bool IsShown() const override { return Platform::Time::FrameCount() == 25; }
+    void SystemFrame() override {}
+};
+
+TEST_F(SessionReplayTest, ASystemWindowTheRecordedSessionNeverShowedHaltsTheReplay) {
+    ScriptedBackend live;
+    PersonsSession(live);
+    Platform::SessionRecorder recorder;
+    Play(live, 40, &recorder, nullptr);
+    const Platform::Recording recording = recorder.Snapshot();
+
+    ScriptedBackend machine;
+    Platform::SessionPlayer player(recording);
+    Platform::Engine::Get().Reset();
+    Platform::Random::InitState(99);
+    std::ostringstream ignored;
+    UnansweredQuestion question;
+    Platform::UtcClock::SetSource([] { return 0LL; });
+    player.AttachClock();
+    int steps = 0;
+    {
+        Platform::FrameLoop loop(machine);
+        player.Attach(loop);
+        loop.SetSystemWindow(&question);
+        Make("witness")->AddComponent<Witness>()->out = &ignored;
+        // Bounded: without the halt the window's frames would go on for ever.
+        while (!player.Halted() && steps < 500) {
+            loop.Step();
+            ++steps;
+        }
+        player.Finish();
+        player.Detach();
+        loop.SetSystemWindow(nullptr);
+    }
+    EXPECT_TRUE(player.Halted());
+    EXPECT_LT(steps, 500);
+    EXPECT_FALSE(player.Finished());
+    EXPECT_NE(player.Divergence().find("after frame 25 a system window shows, the recorded session played on"),
+              std::string::npos)
+        << "[" << player.Divergence() << "]";
+}
+
+// A tap hung on the clock after the recorder's own stays when the recorder is taken off.
+class OtherClockTap final : public Platform::ClockTap {
+public:
+    std::int64_t OnRead(std::int64_t ticks) override { return ticks; }
+};
+
+TEST_F(SessionReplayTest, TakingARecorderOffLeavesAClockTapHungAfterIt) {
+    Platform::SessionRecorder recorder;
+    recorder.AttachClock();
+    OtherClockTap later;
+    Platform::UtcClock::SetTap(&later);
+    recorder.Detach();
+    EXPECT_EQ(Platform::UtcClock::Tap(), &later);
+    Platform::UtcClock::SetTap(nullptr);
 }
 
 TEST_F(SessionReplayTest, RecordingAllocatesNothingOnceWarm) {

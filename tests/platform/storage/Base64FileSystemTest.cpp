@@ -5,10 +5,12 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/serialization/Base64.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Base64FileSystem.h"
+#include "support/AllocationProbe.h"
 
 namespace {
 
@@ -71,6 +73,44 @@ TEST(Base64FileSystemTest, BinaryFilesWrittenAsTheStoresWriteReachTheMediumAsOne
         ASSERT_EQ(files.ReadFile("/d/run.skr", back), 0);
         EXPECT_EQ(back, bytes);
     }
+}
+
+// A medium that takes every write and keeps only its size, allocating nothing.
+class SizeOnlyFiles final : public Platform::FileSystem {
+public:
+    int CreateDirectories(const std::string&) override { return 0; }
+    int Exists(const std::string&) override { return ENOENT; }
+    int ReadFile(const std::string&, std::string&) override { return ENOENT; }
+    int OpenForWrite(const std::string&, int& handle) override {
+        handle = 3;
+        return 0;
+    }
+    int Write(int, std::string_view data) override {
+        written = data.size();
+        return 0;
+    }
+    int Fsync(int) override { return 0; }
+    int Close(int) override { return 0; }
+    int Rename(const std::string&, const std::string&) override { return 0; }
+    int FsyncDirectory(const std::string&) override { return 0; }
+    int Remove(const std::string&) override { return 0; }
+    std::size_t written = 0;
+};
+
+// A file written again and again as it grows (the best run's recording during play) allocates nothing up
+// to the reserved size, from the first write on.
+TEST(Base64FileSystemTest, WritingAGrowingFileAllocatesNothingWithinTheReservedSize) {
+    if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "this build does not count allocations";
+    SizeOnlyFiles medium;
+    Platform::Base64FileSystem files(medium, 64 * 1024);
+    const std::string directory = "/d", path = "/d/best-run.skr", temporary = "/d/best-run.skr.tmp";
+    std::vector<std::string> growing;
+    for (std::size_t size = 100; size <= 64 * 1024; size *= 2) growing.emplace_back(size, 'r');
+    const std::uint64_t allocations = Testing::AllocationsDuring([&] {
+        for (const std::string& bytes : growing) Platform::AtomicFile::Write(files, directory, path, temporary, bytes);
+    });
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(medium.written, (growing.back().size() + 2) / 3 * 4) << "the last file reached the medium whole";
 }
 
 TEST(Base64FileSystemTest, ATextThatIsNotBase64AndAMissingFileAreErrorsAndTheOpenFileIsTheOnlyOne) {

@@ -118,6 +118,16 @@ export class GamePage {
     return handle.jsonValue();
   }
 
+  // Waits until the game's own time (the t= of its progress lines, under ?progress) reaches seconds, and
+  // gives that line: a slow, loaded machine takes longer for it, and the game is never given less time.
+  async waitForGameTime(seconds, { timeout = 60000 } = {}) {
+    const handle = await this.page.waitForFunction((target) => (window.__skarnLines || []).find((line) => {
+      const time = /^t=\s*([0-9.]+)s /.exec(line.text);
+      return time !== null && Number(time[1]) >= target;
+    }) || false, { timeout, polling: 50 }, seconds);
+    return handle.jsonValue();
+  }
+
   // Waits until the game has ended or the page has failed, and gives the state.
   async waitForEnd(timeout = 120000) {
     await this.page.waitForFunction(
@@ -174,6 +184,13 @@ export async function decodePng(browser, png) {
   } finally {
     await context.close();
   }
+}
+
+// The game's time at a progress line ("t=  1.25s screen=menu"), in seconds.
+export function gameTime(line) {
+  const time = /^t=\s*([0-9.]+)s /.exec(line.text);
+  if (time === null) throw new Error(`not a progress line: ${line.text}`);
+  return Number(time[1]);
 }
 
 export function shotsDir(dir) {
