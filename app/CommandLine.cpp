@@ -70,6 +70,9 @@ const char* UsageText() {
            "                         directory's record is neither read nor written)\n"
            "  --player-id ID         the signed-in player of the online services (they set it): recorded\n"
            "                         with the session and mixed into its seed, so a run stays its player's\n"
+           "  --server URL           play with the game-services server at URL (http://127.0.0.1:8787): sign-in,\n"
+           "                         best runs ranked on its board, achievements\n"
+           "  --server-wait SECONDS  how long a quit waits for the server's answers still on their way (default 3)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -168,6 +171,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
                     std::string::npos) {
                 result.error = "--player-id needs 1 to 64 letters, digits, - or _, not \"" + o.playerId + "\"";
             }
+        } else if (arg == "--server") {
+            if (!value(o.serverUrl)) break;
+            if (o.serverUrl.rfind("http://", 0) != 0 && o.serverUrl.rfind("https://", 0) != 0) {
+                result.error = "--server needs an http:// or https:// address, not \"" + o.serverUrl + "\"";
+            }
+        } else if (arg == "--server-wait") {
+            if (!value(text)) break;
+            char* end = nullptr;
+            o.serverWaitSeconds = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !(o.serverWaitSeconds >= 0.0) || o.serverWaitSeconds > 600.0) {
+                result.error = "--server-wait needs a number of seconds from 0 to 600, not \"" + text + "\"";
+            }
         } else if (arg == "--export-sounds") {
             if (!value(o.exportSoundsDir)) break;
             if (o.exportSoundsDir.empty()) result.error = "--export-sounds needs a directory";
@@ -182,6 +197,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         else if (!o.recordFile.empty()) result.error = "--replay cannot be combined with --record";
         else if (o.seed) result.error = "--replay takes the seed from the recording; leave out --seed";
         else if (!o.playerId.empty()) result.error = "--replay takes the player from the recording; leave out --player-id";
+        else if (!o.serverUrl.empty()) result.error = "--replay plays offline; leave out --server";
+    }
+    if (result.error.empty() && !o.serverUrl.empty() && !o.playerId.empty()) {
+        result.error = "--server signs the player in and sets the player id; leave out --player-id";
+    }
+    if (result.error.empty() && !o.serverUrl.empty() && o.scratchRecord) {
+        // The account is part of the record: a thrown-away record would make a new player each time.
+        result.error = "--scratch-record plays on a record thrown away at the end; leave out --server";
     }
     return result;
 }

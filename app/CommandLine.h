@@ -40,6 +40,10 @@ struct AppOptions {
     // The online services' id of the signed-in player (set by them; empty: nobody signed in). It goes into
     // the recording and the session's random seed, which binds a recorded run to its player.
     std::string playerId;
+    // The game-services server (http://host:port; empty: the device's own services) and how long a quit
+    // waits, at most, for its answers still on their way (seconds of wall time).
+    std::string serverUrl;
+    double serverWaitSeconds = 3.0;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
     bool sizeGiven = false;  // --size was given (a headless replay opens at the recorded size otherwise)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/SessionFiles.h"
 #include "content/ContentRegistration.h"
 #include "content/common/GameIcon.h"
 #include "content/scenes/MainScene.h"
@@ -25,6 +26,7 @@
 #include "platform/services/AdNetwork.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/NativeDialog.h"
+#include "platform/services/OnlineGameServices.h"
 #include "platform/services/ServicesOverlay.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/storage/PreferencesStore.h"
@@ -61,7 +63,6 @@ void ConfigureAdServices(const BootOptions& options, const std::string& contentD
 void ConfigureGameServices(const BootOptions& options) {
     Platform::LocalGameServices& services = Platform::LocalGameServices::Shared();
     services.SetOffline(options.Offline);
-    services.SetRivalSeed(options.Seed ^ 0x6a3e5u);
     // Unlock times come from the one clock the game reads, so a session's recording holds them too.
     services.SetUtcClock([] {
         return (Platform::UtcClock::NowTicks() - Platform::UtcClock::UnixEpochTicks) / Platform::UtcClock::TicksPerSecond;
@@ -82,6 +83,8 @@ void ConfigureGameServices(const BootOptions& options) {
     const std::string& dataDir = Platform::PreferencesStore::Shared().DataDirectory();
     services.SetFileSystem(options.StoreFiles);
     if (!dataDir.empty()) services.Open(dataDir);
+    // The session keeps its latest best run there (SessionKeeper); the leaderboard keeps the few best.
+    services.SetBestRunSource(dataDir.empty() ? std::string() : dataDir + "/" + SessionFiles::BestRunFileName);
     Platform::NativeDialog::Install();
 }
 
@@ -171,7 +174,8 @@ std::string GameBoot::Start(const BootOptions& options) {
     }
     // Drawn above every scene, and kept across scene loads. Its native dialog holds the app's focus while
     // it shows, as on a phone: the game stands still under the question.
-    _loop->SetSystemWindow(Platform::ServicesOverlay::Create(Platform::LocalGameServices::Shared()));
+    _loop->SetSystemWindow(Platform::ServicesOverlay::Create(Platform::LocalGameServices::Shared(),
+                                                            &Platform::OnlineGameServices::Shared()));
     const std::string scene = options.FirstScene.empty() ? Content::SplashScene::Name : options.FirstScene;
     if (Platform::SceneManager::LoadScene(scene) == nullptr) {
         Shutdown();

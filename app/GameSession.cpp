@@ -21,6 +21,7 @@
 #include "app/ScreenshotTaker.h"
 #include "content/audio/GameSounds.h"
 #include "game/audio/AudioController.h"
+#include "game/config/Game.h"
 #include "game/player/PlayerController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/loop/Backend.h"
@@ -34,6 +35,9 @@
 #include "platform/replay/Recording.h"
 #include "platform/replay/SessionPlayer.h"
 #include "platform/replay/SessionRecorder.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/LocalGameServices.h"
+#include "platform/services/OnlineGameServices.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/DataDirectoryLock.h"
@@ -240,6 +244,21 @@ std::optional<int> GameSession::Start() {
             }
         }
     }
+    // The server's account is read before the session's header: a session plays as the player it starts
+    // with (the id goes into the recording and the seed). A first start has none until its sign-in
+    // answers, so its runs cannot be ranked; the next start plays as that player.
+    if (!p.replaying && !options.serverUrl.empty()) {
+        Platform::OnlineGameServices& online = Platform::OnlineGameServices::Shared();
+        if (const std::string error = online.Open(options.serverUrl, SessionFiles::DataDirectory(options)); !error.empty()) {
+            std::fprintf(stderr, "skarn: %s\n", error.c_str());
+            _parts.reset();
+            return 2;
+        }
+        _options.playerId = online.PlayerId();
+        live.playerId = _options.playerId;
+        online.SetOffline(options.offline);
+        online.SetMessageListener([](const std::string& text) { Platform::LocalGameServices::Shared().ShowMessage(text); });
+    }
     const unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     // The checks in the frame stream carry the state hash, so a replay that parts is caught near its frame.
     if (p.replaying) {
@@ -268,6 +287,12 @@ std::optional<int> GameSession::Start() {
         loop.AddObserver(keeper);
         // The record comes first: when there is no room to save it, the best run's recording gives way.
         Platform::PreferencesStore::Shared().SetRoomMaker([&keeper] { return keeper.DropBestRun(); });
+        if (Platform::OnlineGameServices::Shared().IsOpen()) {
+            keeper.SetBestRunListener([playerId = options.playerId](const std::string& recording) {
+                Platform::OnlineGameServices::Shared().SubmitBestRun(Velk::Games::Skarn::Game::GameServices().LeaderboardHash(),
+                                                                     recording, playerId);
+            });
+        }
     }
 
     // Without the bot, play is through the panels.
@@ -315,6 +340,12 @@ int GameSession::Finish() {
     int exitCode = 0;
     // The state the session reached, before the game's objects go.
     const std::uint64_t stateHash = StateHash::Compute();
+    Platform::OnlineGameServices& online = Platform::OnlineGameServices::Shared();
+#if !defined(__EMSCRIPTEN__)
+    // A best run's answer still on its way gets a bounded wait (the page keeps its pending run for the
+    // next visit instead); whatever does not come by then is finished at the next start.
+    if (online.IsOpen()) online.Settle(options.serverWaitSeconds);
+#endif
     if (p.player) {
         p.player->Finish();
         if (const std::string verdict = ReplayVerdict(p.recording, *p.player, stateHash, loop); !verdict.empty()) {
@@ -359,6 +390,10 @@ int GameSession::Finish() {
     // The line goes out before the shutdown: whatever goes wrong in it, the run's figures are told.
     if (figures) std::printf("%s\n", figures->dump().c_str());
     std::fflush(stdout);
+    if (online.IsOpen()) {
+        Platform::HttpClient::CancelAll();
+        online.Close();
+    }
     p.boot.Shutdown();
     _parts.reset();
     return exitCode;

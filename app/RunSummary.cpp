@@ -22,6 +22,7 @@
 #include "game/services/ThirdPartyManager.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/OnlineGameServices.h"
 #include "platform/core/AllocationStats.h"
 #include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
@@ -143,6 +144,13 @@ nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const Auto
     summary["gemsFromAds"] = _gemsFromAds;
     // Achievements the local account holds at the end of the run (earlier runs' unlocks included).
     summary["achievementsUnlocked"] = Platform::LocalGameServices::Shared().UnlockedCount();
+    // The game-services server (--server): all false and 0 without one.
+    const Platform::OnlineGameServices& online = Platform::OnlineGameServices::Shared();
+    summary["signedIn"] = online.IsSignedIn();
+    summary["scoresSubmitted"] = online.CurrentStats().ScoresSubmitted;
+    summary["scoresAccepted"] = online.CurrentStats().ScoresAccepted;
+    summary["scoresRejected"] = online.CurrentStats().ScoresRejected;
+    summary["runsWatched"] = online.CurrentStats().RunsWatched;
     // Plays that reached the sound output: sounds asked for while the audio was paused are not counted.
     if (const auto* sounds = Velk::Games::Skarn::Sounds::Instance()) {
         nlohmann::ordered_json played = nlohmann::ordered_json::object();

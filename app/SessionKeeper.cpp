@@ -62,6 +62,7 @@ void SessionKeeper::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& 
 void SessionKeeper::KeepBestRun() {
     if (_dataDir.empty()) return;
     _recorder.WriteFile(_bytes, "best run", _runStartFrame, StateHash::Compute());
+    if (_onBestRun) _onBestRun(_bytes);
     // Written as the store writes its file; a success says nothing (it happens during play).
     const Platform::AtomicFile::Result result = Platform::AtomicFile::Write(_files, _dataDir, _bestPath, _bestTemporaryPath, _bytes);
     if (!result.replaced) {

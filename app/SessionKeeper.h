@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,10 @@ public:
     // matters more. Returns whether a file was removed. Logged.
     bool DropBestRun();
 
+    // Told each new best run's recording (the bytes of best-run.skr) as it is kept, even when the file
+    // could not be written: the online services send it to be ranked. Empty: nobody.
+    void SetBestRunListener(std::function<void(const std::string& recording)> listener) { _onBestRun = std::move(listener); }
+
     // The best runs this session kept and did not drop again.
     int BestRunsKept() const { return _bestRunsKept; }
     const std::string& FaultReplayPath() const { return _faultPath; }
@@ -70,6 +75,7 @@ private:
     std::string _faultThrower;
     std::string _faultPath;
     int _bestRunsKept = 0;
+    std::function<void(const std::string&)> _onBestRun;
     std::array<Platform::Connection, 4> _connections;  // run start, run end, best raised, fault
 };
 

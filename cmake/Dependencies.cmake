@@ -13,6 +13,8 @@ find_package(glm REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(Threads REQUIRED)
+# The online game services' HTTP on the desktop.
+find_package(CURL REQUIRED)
 if(SKARN_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -11,6 +11,8 @@ set(SKARN_WEB_TEST_EXCLUDES
   "/platform/core/LogThreadTest\\.cpp$"
   "/platform/render/Renderer[^/]*$"
   "/platform/backend/HeadlessBackendTest\\.cpp$"
+  # The desktop HTTP primitive against a loopback listener thread (the page's fetch has no such server).
+  "/platform/services/HttpClientTest\\.cpp$"
   "/platform/loop/FrameLoopTest\\.cpp$"
   "/platform/ui/UiScreenshotTest\\.cpp$"
   # Death tests need fork.

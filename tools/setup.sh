@@ -11,7 +11,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
   clang libclang-rt-14-dev
-  libboost1.81-dev libsqlite3-dev
+  libboost1.81-dev libsqlite3-dev libcurl4-openssl-dev
   postgresql-15 redis-server libpq-dev libhiredis-dev
   fonts-comfortaa fonts-material-design-icons-iconfont)
 
@@ -94,6 +94,7 @@ web_tests() {
   install_missing "${WEB_TEST_PACKAGES[@]}"
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   node tests/web/run.mjs --dist build-web/dist --desktop build/app/skarn
+  node tests/web/online.mjs --dist build-web/dist --server build/server/skarn-server
   # Tens of desktop recordings (headless and in the window) replayed in the page, and the page's on the desktop.
   node tests/web/replays.mjs --dist build-web/dist --desktop build/app/skarn
 }

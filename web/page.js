@@ -82,8 +82,27 @@
     let replayUrl = null;
     let replaying = false;
     let scratch = false;
+    let server;  // undefined: the page's own site when it is a game-services server; null: none
     for (const [name, value] of new URLSearchParams(search)) {
-      if (name === 'replay') {
+      if (name === 'server') {
+        const v = value.toLowerCase();
+        if (v === '' || OFF.includes(v)) {
+          server = null;
+          continue;
+        }
+        let url;
+        try {
+          url = new URL(value, location.href);
+        } catch (e) {
+          return { error: `skarn: server needs the address of a game-services server, or 0, not "${value}"` };
+        }
+        // The page's policy lets it connect to its own site only.
+        if (url.origin !== location.origin) {
+          return { error: `skarn: the server ${url.origin} is another site; the page talks to its own site ` +
+            `(${location.origin}) only` };
+        }
+        server = url.origin;
+      } else if (name === 'replay') {
         replaying = true;
         if (value === '') {
           return { error: 'skarn: replay needs the address of a recording (replay=/runs/best.skr), or best for ' +
@@ -128,7 +147,29 @@
     // A replay plays on the record its recording holds, in a workspace of its own.
     scratch = scratch && !replaying;
     if (scratch) args.push('--scratch-record');
-    return { args, replayUrl, ownRecord: !scratch && !replaying };
+    return { args, replayUrl, ownRecord: !scratch && !replaying, server };
+  }
+
+  // The game-services server to play with: the one the query names, else this site when it is one
+  // (skarn-server marks the page's files with X-Skarn-Api), else none (the device's own services). A
+  // replay plays without.
+  async function chooseServer(parsed) {
+    // A session on a scratch record or a replay's plays without: the player's account is part of the record.
+    if (!parsed.ownRecord) return null;
+    if (parsed.server !== undefined) return parsed.server;
+    const controller = new AbortController();
+    const timer = setTimeout(() => controller.abort(), 3000);
+    try {
+      // build.json is one of the page's own files (the service worker may answer it from its cache, with
+      // the headers of the site it came from). Read whole: a response left unread is logged as aborted.
+      const response = await fetch('build.json', { cache: 'no-store', signal: controller.signal });
+      await response.text();
+      return response.ok && response.headers.get('X-Skarn-Api') === '/v1' ? location.origin : null;
+    } catch (e) {
+      return null;  // offline, or the site cannot be reached
+    } finally {
+      clearTimeout(timer);
+    }
   }
 
   function hasWebGL2() {
@@ -457,7 +498,10 @@
     let wasm;
     let data;
     try {
-      [wasm, data] = await Promise.all([compileModule(progress), downloadData(progress), loadScript('skarn.js')]);
+      let server;
+      [wasm, data, , server] = await Promise.all([compileModule(progress), downloadData(progress), loadScript('skarn.js'),
+        chooseServer(parsed)]);
+      if (server) parsed.args.push('--server', server);
     } catch (error) {
       console.error(error);
       fail(`The game's files could not be loaded (${error.message}).\nCheck the connection and reload the page.`);

@@ -2,6 +2,8 @@
 
 #include "framework/services/GameServicesObjectAndroid.h"
 #include "framework/services/GameServicesObjectIOS.h"
+#include "framework/services/GameServicesObjectOnline.h"
+#include "platform/services/OnlineGameServices.h"
 #include "platform/core/Application.h"
 
 namespace Velk::ThirdParties::GameServices {
@@ -18,6 +20,8 @@ void GameServicesFactory::SetOverride(std::function<std::unique_ptr<GameServices
 
 std::unique_ptr<GameServicesObject> GameServicesFactory::InitGameServicesObject() {
     if (Override()) return Override()();
+    // A game-services server in use (opened at start) takes the place of the platform's own services.
+    if (Platform::OnlineGameServices::Shared().IsOpen()) return std::make_unique<GameServicesObjectOnline>();
     switch (Platform::Application::Platform()) {
         case Platform::RuntimePlatform::IPhonePlayer: return std::make_unique<GameServicesObjectIOS>();
         case Platform::RuntimePlatform::Android:

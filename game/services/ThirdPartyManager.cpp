@@ -9,6 +9,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/LocalGameServices.h"
 #include "platform/services/RemoteSettings.h"
 
 namespace Velk::Games::Skarn {
@@ -67,6 +68,13 @@ void ThirdPartyManager::OnStartGame() {
 
 void ThirdPartyManager::Update() {
     if (Platform::Input::GetKeyDown(Platform::Key::Escape) || Platform::Input::GetKeyDown(Platform::Key::Back)) {
+        // The back key closes the services' screen that is open, as a phone's back key closes the system
+        // screen the game opened; only over the game itself does it ask whether to exit.
+        Platform::LocalGameServices& screens = Platform::LocalGameServices::Shared();
+        if (screens.OpenScreen() != Platform::LocalGameServices::Screen::None) {
+            screens.CloseScreen();
+            return;
+        }
         ShowExitDialog();
     }
 }

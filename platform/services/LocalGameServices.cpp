@@ -7,7 +7,6 @@
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -23,21 +22,9 @@ std::int64_t SystemUtcSeconds() {
         .count();
 }
 
-// A stable hash of the leaderboard id, so each leaderboard has rivals of its own under one seed.
-std::uint32_t Fnv1a(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
 constexpr const char* UnlockedToastPrefix = "Achievement unlocked: ";
 // What an unlocked achievement adds to the save text besides its id: the quotes, the UTC time, separators.
 constexpr std::size_t AchievementTextRoom = 40;
-constexpr const char* RivalNames[] = {"Ash", "Brin", "Cato", "Dara", "Esk", "Fenn", "Gale", "Hollis",
-                                      "Ivo", "Juno", "Kestrel", "Lark", "Moss", "Nyx", "Orrin", "Pell"};
 
 } // namespace
 
@@ -84,6 +71,7 @@ void LocalGameServices::Close() {
     _signedIn = false;
     _bestScores.clear();
     _unlocked.clear();
+    _deviceRuns.clear();
     _answers.Clear();
     _screen = Screen::None;
     _screenLeaderboard.clear();
@@ -124,6 +112,7 @@ bool LocalGameServices::Load(const std::string& content) {
         _signedIn = false;
         _bestScores.clear();
         _unlocked.clear();
+        _deviceRuns.clear();
         MoveAside(why);
         return false;
     };
@@ -152,6 +141,19 @@ bool LocalGameServices::Load(const std::string& content) {
             if (!time) return unreadable("the time of achievement \"" + id + "\" is not a UTC time");
             _unlocked[id] = *time;
         }
+    }
+    if (const auto it = document.find("deviceRuns"); it != document.end()) {
+        if (!it->is_array()) return unreadable("\"deviceRuns\" is not a list");
+        for (const auto& run : *it) {
+            const auto score = run.is_object() ? run.find("score") : run.end();
+            const auto slot = run.is_object() ? run.find("slot") : run.end();
+            if (!run.is_object() || score == run.end() || slot == run.end() || !score->is_number_integer() ||
+                !slot->is_number_integer() || slot->get<std::int64_t>() < 1 || slot->get<std::int64_t>() > MaxDeviceRuns)
+                return unreadable("a device run is not a score and a slot from 1 to " + std::to_string(MaxDeviceRuns));
+            _deviceRuns.push_back({score->get<std::int64_t>(), slot->get<int>()});
+        }
+        std::stable_sort(_deviceRuns.begin(), _deviceRuns.end(),
+                         [](const DeviceRun& a, const DeviceRun& b) { return a.Score > b.Score; });
     }
     return true;
 }
@@ -209,7 +211,16 @@ void LocalGameServices::WriteText(std::string& out) const {
         o += '"';
         o.append(text, WriteUtc(time, text));
         o += '"';
-    }, true);
+    }, false);
+    out += "  \"deviceRuns\": [";
+    for (std::size_t i = 0; i < _deviceRuns.size(); ++i) {
+        out += i == 0 ? "\n    {\n      \"score\": " : ",\n    {\n      \"score\": ";
+        JsonWriter::AppendInteger(out, _deviceRuns[i].Score);
+        out += ",\n      \"slot\": ";
+        JsonWriter::AppendInteger(out, _deviceRuns[i].Slot);
+        out += "\n    }";
+    }
+    out += _deviceRuns.empty() ? "]\n" : "\n  ]\n";
     out += "}\n";
 }
 
@@ -289,32 +300,70 @@ void LocalGameServices::ReportScore(const std::string& leaderboardId, std::int64
 
 std::vector<LocalGameServices::ScoreEntry> LocalGameServices::Leaderboard(const std::string& leaderboardId) const {
     std::vector<ScoreEntry> rows;
-    std::mt19937 generator(_rivalSeed ^ Fnv1a(leaderboardId));
-    std::uniform_int_distribution<int> nameIndex(0, static_cast<int>(std::size(RivalNames)) - 1);
-    std::uniform_int_distribution<std::int64_t> score(40, 3200);
-    for (int i = 0; i < RivalCount; ++i) {
-        ScoreEntry rival;
-        rival.PlayerName = RivalNames[nameIndex(generator)];
-        rival.Value = score(generator);
-        rows.push_back(std::move(rival));
+    const auto best = BestScore(leaderboardId);
+    if (!best) return rows;
+    // A best whose recording was not kept (no room, an older version) still shows, without a run to watch.
+    if (_deviceRuns.empty() || _deviceRuns.front().Score < *best) {
+        ScoreEntry entry;
+        entry.Value = *best;
+        rows.push_back(entry);
     }
-    if (const auto best = BestScore(leaderboardId)) {
-        ScoreEntry player;
-        player.PlayerName = std::string(PlayerName);
-        player.Value = *best;
-        player.IsLocalPlayer = true;
-        rows.push_back(std::move(player));
+    for (const DeviceRun& run : _deviceRuns) {
+        if (run.Score > *best) continue;  // of a board or an account since reset
+        ScoreEntry entry;
+        entry.Value = run.Score;
+        entry.RunId = run.Slot;
+        rows.push_back(entry);
     }
-    // Ties go to the player, who reached the score on this device.
-    std::stable_sort(rows.begin(), rows.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
-        if (a.Value != b.Value) return a.Value > b.Value;
-        return a.IsLocalPlayer && !b.IsLocalPlayer;
-    });
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i].Rank = static_cast<int>(i) + 1;
+        rows[i].PlayerName = std::string(PlayerName);
+        rows[i].IsLocalPlayer = true;
         rows[i].FormattedValue = std::to_string(rows[i].Value);
     }
     return rows;
+}
+
+std::string LocalGameServices::RunPath(int runId) const {
+    const bool kept = std::any_of(_deviceRuns.begin(), _deviceRuns.end(), [&](const DeviceRun& r) { return r.Slot == runId; });
+    if (!kept || _directory.empty()) return {};
+    return _directory + "/" + std::string(DeviceRunPrefix) + std::to_string(runId) + ".skr";
+}
+
+void LocalGameServices::KeepDeviceRun(const std::string& leaderboardId) {
+    const auto best = BestScore(leaderboardId);
+    if (_bestRunSource.empty() || !_writable || !best) return;
+    std::string recording;
+    if (_fileSystem->ReadFile(_bestRunSource, recording) != 0 || recording.empty()) return;
+    for (const DeviceRun& run : _deviceRuns) {
+        std::string kept;
+        if (run.Score == *best) return;  // this best is kept already
+        if (_fileSystem->ReadFile(RunPath(run.Slot), kept) == 0 && kept == recording) return;
+    }
+    if (static_cast<int>(_deviceRuns.size()) >= MaxDeviceRuns && _deviceRuns.back().Score >= *best) return;
+    int slot = 0;
+    if (static_cast<int>(_deviceRuns.size()) >= MaxDeviceRuns) {
+        slot = _deviceRuns.back().Slot;  // the lowest gives way
+        _deviceRuns.pop_back();
+    } else {
+        for (int candidate = 1; candidate <= MaxDeviceRuns && slot == 0; ++candidate) {
+            if (std::none_of(_deviceRuns.begin(), _deviceRuns.end(), [&](const DeviceRun& r) { return r.Slot == candidate; }))
+                slot = candidate;
+        }
+    }
+    const std::string path = _directory + "/" + std::string(DeviceRunPrefix) + std::to_string(slot) + ".skr";
+    const AtomicFile::Result result =
+        AtomicFile::Write(*_fileSystem, _directory, path, path + std::string(AtomicFile::TemporarySuffix), recording);
+    if (!result.Ok()) {
+        Log::Error("LocalGameServices: the best run is not kept in " + path + ": " + result.step + " failed: " +
+                   std::strerror(result.error));
+        Save();
+        return;
+    }
+    _deviceRuns.push_back({*best, slot});
+    std::stable_sort(_deviceRuns.begin(), _deviceRuns.end(),
+                     [](const DeviceRun& a, const DeviceRun& b) { return a.Score > b.Score; });
+    Save();
 }
 
 void LocalGameServices::LoadScores(const std::string& leaderboardId, ScoreQuery query,
@@ -347,6 +396,7 @@ void LocalGameServices::ShowLeaderboard(const std::string& leaderboardId) {
     if (!_signedIn) return;
     _screenLeaderboard = leaderboardId;
     if (_screenLeaderboard.empty() && !_bestScores.empty()) _screenLeaderboard = _bestScores.begin()->first;
+    KeepDeviceRun(_screenLeaderboard);
     _screen = Screen::Leaderboard;
     ++_revision;
 }
@@ -375,6 +425,11 @@ std::vector<LocalGameServices::AchievementEntry> LocalGameServices::Achievements
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+void LocalGameServices::ShowMessage(std::string_view text) {
+    _toastText.assign(text);
+    _toastUntil = Time::RealtimeSinceStartup() + ToastDuration;
 }
 
 const std::string& LocalGameServices::ToastText() const {

@@ -36,8 +36,12 @@ public:
     static constexpr double AuthenticationLatency = 0.4;  // seconds of real time
     static constexpr double ScoreQueryLatency = 0.25;
     static constexpr double ToastDuration = 3.0;
-    static constexpr int RivalCount = 4;
     static constexpr std::string_view PlayerName = "You";
+    // The leaderboard screen's title here: the stand-in has no other players, so it shows none.
+    static constexpr std::string_view DeviceBoardTitle = "Your best runs on this device";
+    // How many best runs' recordings the device keeps (device-run-1.skr ... in the data directory).
+    static constexpr int MaxDeviceRuns = 5;
+    static constexpr std::string_view DeviceRunPrefix = "device-run-";
 
     struct AchievementInfo {
         std::string Id;
@@ -50,6 +54,7 @@ public:
         std::int64_t Value = 0;
         std::string FormattedValue;  // the value as plain decimal digits
         bool IsLocalPlayer = false;
+        int RunId = 0;  // the kept recording of the run (RunPath), 0 when none is kept
     };
     // Public collection and all-time span are the only ones there are.
     struct ScoreQuery {
@@ -83,8 +88,10 @@ public:
     bool IsOffline() const { return _offline; }
     // The achievements the service knows, in display order. Unlocks of other ids are logged and dropped.
     void SetAchievements(std::vector<AchievementInfo> achievements);
-    // Seeds the rivals shown beside the player on every leaderboard.
-    void SetRivalSeed(std::uint32_t seed) { _rivalSeed = seed; }
+    // The file the app keeps the latest best run's recording in (a path, or empty for none). Whenever the
+    // leaderboard opens, a recording there that is not kept yet joins the device's best runs
+    // with the board's best score, and only the MaxDeviceRuns best stay.
+    void SetBestRunSource(std::string path) { _bestRunSource = std::move(path); }
     // Seconds since 1970 UTC; the default reads the system clock.
     void SetUtcClock(std::function<std::int64_t()> clock);
 
@@ -108,10 +115,17 @@ public:
     // What the overlay draws.
     Screen OpenScreen() const { return _screen; }
     const std::string& OpenLeaderboardId() const { return _screenLeaderboard; }
-    // The player's entry (when there is one) among the seeded rivals, best first.
+    // This device's best runs, best first, all the player's: the kept recordings, and the best score
+    // itself when no kept recording reaches it (RunId 0).
     std::vector<ScoreEntry> Leaderboard(const std::string& leaderboardId) const;
+    // The path of a kept run's recording (RunId of a row), empty when there is none.
+    std::string RunPath(int runId) const;
+    // Takes the recording at SetBestRunSource's path into the device's best runs (see there).
+    void KeepDeviceRun(const std::string& leaderboardId);
     std::vector<AchievementEntry> Achievements() const;
-    // The toast of the latest new unlock while it shows, else empty.
+    // Shows text as the toast for ToastDuration (an outside service's news, such as a run's rank).
+    void ShowMessage(std::string_view text);
+    // The toast of the latest new unlock or message while it shows, else empty.
     const std::string& ToastText() const;
     // The length of the longest toast the known achievements can show (for room kept in advance).
     std::size_t LongestToastLength() const { return _longestToast; }
@@ -162,7 +176,12 @@ private:
     std::vector<std::map<std::string, std::int64_t, std::less<>>::node_type> _unlockEntries;
     std::size_t _achievementsTextRoom = 0;
     std::size_t _longestToast = 0;  // what the achievements not yet unlocked can add to the save text
-    std::uint32_t _rivalSeed = 1;
+    struct DeviceRun {
+        std::int64_t Score = 0;
+        int Slot = 0;  // device-run-Slot.skr
+    };
+    std::vector<DeviceRun> _deviceRuns;  // best first
+    std::string _bestRunSource;
     std::function<std::int64_t()> _utcClock;
 
     JobSchedule _answers{"the game services"};

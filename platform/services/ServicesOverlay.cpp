@@ -6,6 +6,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/NativeDialog.h"
+#include "platform/services/OnlineGameServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Icons.h"
@@ -44,6 +45,8 @@ constexpr float RowsBottom = CardHeight - 230.0f;
 constexpr float RowWidth = CardWidth - 100.0f;
 constexpr float RowGap = 18.0f;
 constexpr float RowMaxPitch = 168.0f;
+constexpr float TitleSize = 80.0f;
+constexpr float TitleWidth = 860.0f;
 
 GameObject* Box(GameObject* parent, const char* name) {
     GameObject* object = GameObject::Create(name, &parent->GetTransform());
@@ -83,7 +86,7 @@ Text* MakeButton(GameObject* parent, const char* name, const Color& color, Servi
 
 } // namespace
 
-ServicesOverlay* ServicesOverlay::Create(LocalGameServices& services) {
+ServicesOverlay* ServicesOverlay::Create(LocalGameServices& services, OnlineGameServices* online) {
     GameObject* object = GameObject::Create(ObjectName);
     DontDestroyOnLoad(object);
     object->AddComponent<RectTransform>();
@@ -92,6 +95,7 @@ ServicesOverlay* ServicesOverlay::Create(LocalGameServices& services) {
     canvas->SetSortOrder(SortOrder);
     auto* overlay = object->AddComponent<ServicesOverlay>();
     overlay->_services = &services;
+    overlay->_online = online;
     overlay->Build();
     return overlay;
 }
@@ -107,7 +111,7 @@ void ServicesOverlay::Build() {
     _screenCard = card->GetComponent<RectTransform>();
     _screenCard->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {CardWidth, CardHeight});
     Fill(card, Panel, 56.0f);
-    _screenTitle = Label(card, "Title", 80.0f, Ink);
+    _screenTitle = Label(card, "Title", TitleSize, Ink);
     _screenTitle->GetGameObject().GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 50.0f}, {880.0f, 110.0f});
     _screenProgress = Label(card, "Progress", 44.0f, Muted);
     _screenProgress->GetGameObject().GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 160.0f}, {880.0f, 60.0f});
@@ -201,8 +205,10 @@ void ServicesOverlay::BuildRows(GameObject& card) {
         row.BadgeText->GetGameObject().GetComponent<RectTransform>()->Stretch();
         row.Title = Label(row.Object, "Title", 50.0f, Ink);
         row.Title->SetAlignment(Text::Horizontal::Left, Text::Vertical::Middle);
+        row.Title->SetEllipsis(true);
         row.Detail = Label(row.Object, "Detail", 34.0f, Muted);
         row.Detail->SetAlignment(Text::Horizontal::Left, Text::Vertical::Middle);
+        row.Detail->SetEllipsis(true);
         row.Detail->GetGameObject().GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {148.0f, 28.0f}, {680.0f, 46.0f});
         row.Value = Label(row.Object, "Value", 50.0f, Ink);
         row.Value->SetAlignment(Text::Horizontal::Right, Text::Vertical::Middle);
@@ -218,17 +224,26 @@ void ServicesOverlay::ShowRows(std::size_t count, bool valueBesideTitle) {
         Row& row = _rows[i];
         row.Object->SetActive(i < _rowsShown);
         if (i >= _rowsShown) continue;
+        // Many rows (a server's board) are thinner: their texts and badge shrink with them.
+        const float fit = std::min(1.0f, pitch / RowMaxPitch);
+        const float gap = RowGap * std::max(fit, 0.5f);
         row.Object->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, RowsTop + pitch * static_cast<float>(i)},
-                                                         {RowWidth, pitch - RowGap});
+                                                         {RowWidth, pitch - gap});
+        const float badge = std::min(96.0f, (pitch - gap) * 0.86f);
+        row.Badge->GetGameObject().GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {24.0f, 0.0f}, {badge, badge});
+        row.Badge->SetRounded(badge * 0.5f);
+        row.BadgeText->SetFontSize(std::max(26.0f, 52.0f * fit));
+        row.Title->SetFontSize(std::max(30.0f, 50.0f * fit));
         // Without a detail line the title sits in the middle of the row; with one it goes up, and the
         // detail has the row's width below it (a value beside the title goes up with it, smaller).
         const bool detail = !row.Detail->GetText().empty();
         const float line = detail ? -22.0f : 0.0f;
         const bool beside = detail && valueBesideTitle;
-        row.Title->GetGameObject().GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {148.0f, line}, {440.0f, 64.0f});
+        row.Title->GetGameObject().GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {148.0f, line},
+                                                                        {440.0f, std::min(64.0f, pitch - gap)});
         row.Value->GetGameObject().GetComponent<RectTransform>()->Place({1.0f, 0.5f}, {-32.0f, beside ? line : 0.0f},
                                                                         {260.0f, 64.0f});
-        row.Value->SetFontSize(beside ? 38.0f : 50.0f);
+        row.Value->SetFontSize(beside ? 38.0f : std::max(30.0f, 50.0f * fit));
     }
     // The card ends below the last row, the close button under it at its authored distance.
     _screenCard->SizeDelta.y = std::min(CardHeight, RowsTop + pitch * static_cast<float>(_rowsShown) + (CardHeight - RowsBottom));
@@ -240,36 +255,82 @@ void ServicesOverlay::SetProgress(const std::string& figure, float fraction) {
     if (fraction >= 0.0f) _progressFill->SizeDelta.x = 640.0f * std::min(fraction, 1.0f);
 }
 
+void ServicesOverlay::FillRow(std::size_t index, int rank, const std::string& name, const std::string& value, bool own) {
+    Row& row = _rows[index];
+    const std::size_t medal = static_cast<std::size_t>(std::clamp(rank, 1, 4) - 1);
+    row.Marked = own;
+    row.Background->SetColor(own ? RowPlayer : RowPlain);
+    row.Badge->SetColor(RankColors[medal]);
+    row.BadgeText->SetText(std::to_string(rank));
+    row.Title->SetText(name);
+    row.Title->SetColor(Ink);
+    row.Detail->SetText("");
+    row.Value->SetText(value);
+    row.Value->SetColor(Ink);
+}
+
+void ServicesOverlay::SetTitle(std::string_view title) {
+    // A title longer than the card is shrunk to its width rather than cut: it says what the rows are.
+    _screenTitle->SetFontSize(TitleSize);
+    _screenTitle->SetText(title);
+    const float width = _screenTitle->PreferredWidth();
+    if (width > TitleWidth) _screenTitle->SetFontSize(TitleSize * TitleWidth / width);
+}
+
+void ServicesOverlay::SetBoard(const OnlineGameServices::Board* board) {
+    _board = board;
+    Refresh();
+}
+
+void ServicesOverlay::FillLeaderboard(std::size_t& count) {
+    const std::string& boardId = _services->OpenLeaderboardId();
+    if (_board != nullptr || (_online != nullptr && _online->IsOpen())) {
+        // The server's board: its top rows, then those around the player that the top does not hold.
+        SetTitle("Leaderboard");
+        const OnlineGameServices::Board& board = _board != nullptr ? *_board : _online->CurrentBoard();
+        int lastRank = 0;
+        for (const auto* part : {&board.Top, &board.Around}) {
+            for (const OnlineGameServices::BoardRow& entry : *part) {
+                if (count == MaxRows || entry.Rank <= lastRank) continue;
+                lastRank = entry.Rank;
+                FillRow(count++, entry.Rank, entry.Name, std::to_string(entry.Score), entry.IsPlayer);
+            }
+        }
+        std::string figure = board.Loaded ? "You have no run on this board yet" : "Loading the board";
+        if (!board.Error.empty()) figure = "The board could not be loaded: " + board.Error;
+        if (board.PlayerRank)
+            figure = "Your rank: " + std::to_string(*board.PlayerRank) + " of " + std::to_string(board.Size);
+        SetProgress(figure, -1.0f);
+        return;
+    }
+    // No server: only what this device holds, and said so.
+    SetTitle(LocalGameServices::DeviceBoardTitle);
+    const auto entries = _services->Leaderboard(boardId);
+    for (const auto& entry : entries) {
+        if (count == MaxRows) break;
+        FillRow(count, entry.Rank, entry.PlayerName, entry.FormattedValue, entry.IsLocalPlayer);
+        if (entry.Rank == 1) _rows[count].Detail->SetText("YOUR BEST");
+        ++count;
+    }
+    SetProgress(entries.empty() ? "You have no score here yet"
+                                : std::to_string(entries.size()) + (entries.size() == 1 ? " run" : " runs") +
+                                      " kept on this device",
+                -1.0f);
+}
+
 void ServicesOverlay::RefreshScreen() {
-    if (_services->Revision() == _shownRevision) return;
+    const unsigned onlineRevision = _online != nullptr ? _online->Revision() : 0u;
+    if (_services->Revision() == _shownRevision && onlineRevision == _shownOnlineRevision) return;
     _shownRevision = _services->Revision();
+    _shownOnlineRevision = onlineRevision;
     const LocalGameServices::Screen screen = _services->OpenScreen();
     _screenLayer->SetActive(screen != LocalGameServices::Screen::None);
     std::size_t count = 0;
     const bool achievements = screen == LocalGameServices::Screen::Achievements;
     if (screen == LocalGameServices::Screen::Leaderboard) {
-        _screenTitle->SetText("Leaderboard");
-        const auto entries = _services->Leaderboard(_services->OpenLeaderboardId());
-        std::string figure = "You have no score here yet";
-        for (const auto& entry : entries) {
-            if (count == MaxRows) break;
-            Row& row = _rows[count++];
-            const std::size_t medal = static_cast<std::size_t>(std::clamp(entry.Rank, 1, 4) - 1);
-            row.Marked = entry.IsLocalPlayer;
-            row.Background->SetColor(entry.IsLocalPlayer ? RowPlayer : RowPlain);
-            row.Badge->SetColor(RankColors[medal]);
-            row.BadgeText->SetText(std::to_string(entry.Rank));
-            row.Title->SetText(entry.PlayerName);
-            row.Title->SetColor(Ink);
-            row.Detail->SetText(entry.IsLocalPlayer ? "YOUR BEST" : "");
-            row.Value->SetText(entry.FormattedValue);
-            row.Value->SetColor(Ink);
-            if (entry.IsLocalPlayer) figure = "Your rank: " + std::to_string(entry.Rank) + " of " + std::to_string(entries.size());
-        }
-        if (!_services->BestScore(_services->OpenLeaderboardId())) figure = "You have no score here yet";
-        SetProgress(figure, -1.0f);
+        FillLeaderboard(count);
     } else if (screen == LocalGameServices::Screen::Achievements) {
-        _screenTitle->SetText("Achievements");
+        SetTitle("Achievements");
         const auto entries = _services->Achievements();
         std::size_t unlocked = 0;
         for (const auto& entry : entries) {

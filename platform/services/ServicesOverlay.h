@@ -2,9 +2,11 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Connection.h"
 #include "platform/loop/SystemWindow.h"
+#include "platform/services/OnlineGameServices.h"
 #include "platform/scene/Script.h"
 
 namespace Platform {
@@ -17,8 +19,9 @@ class Text;
 
 // What the desktop stand-ins show on screen, drawn with the UI toolkit above the game's canvases: the
 // newest open native dialog (message, decide and cancel buttons), the game-services screen that is open
-// (a card of rows under a title and a progress figure: the leaderboard with the player among seeded
-// rivals, the player's row marked; or the achievements with their names and descriptions, the unlocked
+// (a card of rows under a title and a progress figure: the leaderboard, from the server when one is in
+// use (its top rows, then the rows around the player, each with rank, name and score, the player's own
+// row marked, "Your rank: N of M"), else this device's own best runs, titled as such, with no rivals; or the achievements with their names and descriptions, the unlocked
 // ones green with a check and their date, the locked ones grey with a lock; a close button), and the
 // toast of a new unlock. A dialog or a screen covers the
 // game with a backdrop that takes the pointer, so taps do not reach the game behind it.
@@ -35,16 +38,23 @@ public:
     static constexpr int SortOrder = 1000;
 
     // services: the stand-in whose screens and toast are shown (not owned; it outlives the overlay).
-    static ServicesOverlay* Create(LocalGameServices& services);
+    // online: the server's client whose board the leaderboard shows while it is open (null: none).
+    static ServicesOverlay* Create(LocalGameServices& services, OnlineGameServices* online = nullptr);
 
     void LateUpdate() override;
+
+    // Shows board on the leaderboard screen in place of the server client's (not owned; it outlives the
+    // screen; the screen follows its changes after Refresh). Null: the client's again, or the device's.
+    void SetBoard(const OnlineGameServices::Board* board);
+    void Refresh() { _shownRevision = ~0u; }
 
     // SystemWindow: shown while a native dialog is open.
     bool IsShown() const override;
     void SystemFrame() override;
 
     // The screen's rows, made once; the open screen shows the first ScreenRowCount of them.
-    static constexpr std::size_t MaxRows = 8;
+    // The server's board: its top 10, then the rows around the player below it.
+    static constexpr std::size_t MaxRows = 16;
     struct Row {
         GameObject* Object = nullptr;
         Image* Background = nullptr;
@@ -80,7 +90,14 @@ private:
     void ShowRows(std::size_t count, bool valueBesideTitle);
     void SetProgress(const std::string& figure, float fraction);
 
+    void SetTitle(std::string_view title);
+    void FillLeaderboard(std::size_t& count);
+    void FillRow(std::size_t index, int rank, const std::string& name, const std::string& value, bool own);
+
     LocalGameServices* _services = nullptr;
+    OnlineGameServices* _online = nullptr;
+    const OnlineGameServices::Board* _board = nullptr;
+    unsigned _shownOnlineRevision = ~0u;
     GameObject* _dialogLayer = nullptr;
     Text* _dialogMessage = nullptr;
     Text* _decideLabel = nullptr;

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "platform/ui/Font.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiAtlas.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Utf8.h"
 
@@ -18,12 +20,26 @@ struct ResolvedGlyph {
     const Font* Owner = nullptr;
 };
 
+constexpr char32_t Ellipsis = 0x2026;
+// A code point neither font has is drawn as a hollow box this wide (and the font's cap height tall), so
+// that a name in a script the fonts lack keeps its length and its place in a row.
+constexpr float BoxAdvance = 0.62f;  // of the font's ascent
+constexpr float BoxWidth = 0.46f;
+constexpr float BoxStroke = 0.06f;
+
+// GlyphData null with Owner set: the box of a missing code point (Owner is the run's font).
 ResolvedGlyph Resolve(const Font& font, char32_t codePoint) {
     if (const Glyph* own = font.Find(codePoint)) return {own, &font};
     if (font.Fallback() != nullptr) {
         if (const Glyph* other = font.Fallback()->Find(codePoint)) return {other, font.Fallback()};
     }
-    return {};
+    // Control characters draw nothing; anything else the fonts lack (a malformed byte included) is a box.
+    if (codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0)) return {};
+    return {nullptr, &font};
+}
+
+float Advance(const ResolvedGlyph& g, float scale) {
+    return g.GlyphData != nullptr ? g.GlyphData->Advance * scale : g.Owner->Ascent() * BoxAdvance * scale;
 }
 
 // Walks the glyphs of a run, giving each its pen position (kerning applied between glyphs of one font).
@@ -34,14 +50,41 @@ float WalkRun(const Font& font, float size, std::string_view text, std::size_t b
     for (std::size_t at = begin; at < end;) {
         const char32_t c = Utf8::Next(text, at);
         const ResolvedGlyph g = Resolve(font, c);
-        if (g.GlyphData == nullptr) continue;
+        if (g.Owner == nullptr) continue;
         const float scale = size / g.Owner->BakedSize();
-        if (previous.Owner == g.Owner) pen += g.Owner->Kerning(*previous.GlyphData, *g.GlyphData) * scale;
+        if (previous.Owner == g.Owner && previous.GlyphData != nullptr && g.GlyphData != nullptr)
+            pen += g.Owner->Kerning(*previous.GlyphData, *g.GlyphData) * scale;
         visit(g, pen, scale);
-        pen += g.GlyphData->Advance * scale;
+        pen += Advance(g, scale);
         previous = g;
     }
     return pen;
+}
+
+// Where a line too wide for maxWidth is cut so that it and an ellipsis after it fit: the end of the last
+// code point that still fits (begin when none does).
+std::size_t CutForEllipsis(const Font& font, float size, std::string_view text, std::size_t begin, std::size_t end,
+                           float maxWidth) {
+    const ResolvedGlyph ellipsis = Resolve(font, Ellipsis);
+    const float room = maxWidth - Advance(ellipsis, size / font.BakedSize());
+    std::size_t cut = begin;
+    std::size_t at = begin;
+    float pen = 0.0f;
+    ResolvedGlyph previous;
+    while (at < end) {
+        const ResolvedGlyph g = Resolve(font, Utf8::Next(text, at));
+        if (g.Owner == nullptr) continue;
+        const float scale = size / g.Owner->BakedSize();
+        if (previous.Owner == g.Owner && previous.GlyphData != nullptr && g.GlyphData != nullptr)
+            pen += g.Owner->Kerning(*previous.GlyphData, *g.GlyphData) * scale;
+        pen += Advance(g, scale);
+        if (pen > room) break;
+        cut = at;
+        previous = g;
+    }
+    // No space or half a word hangs before the dots.
+    while (cut > begin && text[cut - 1] == ' ') --cut;
+    return cut;
 }
 
 } // namespace
@@ -109,6 +152,12 @@ void Text::SetWrap(bool wrap) {
     SetVerticesDirty();
 }
 
+void Text::SetEllipsis(bool ellipsis) {
+    if (_ellipsis == ellipsis) return;
+    _ellipsis = ellipsis;
+    SetVerticesDirty();
+}
+
 void Text::SetLineSpacing(float spacing) {
     if (spacing == _lineSpacing) return;
     _lineSpacing = spacing;
@@ -162,7 +211,7 @@ void Text::BreakLines(const Font& font, float maxWidth) const {
             }
         }
         _lines.push_back({static_cast<std::uint32_t>(lineStart), static_cast<std::uint32_t>(lineEnd),
-                          MeasureRun(font, lineStart, lineEnd)});
+                          MeasureRun(font, lineStart, lineEnd), false});
         if (last) break;
         lineStart = nextStart;
     }
@@ -174,6 +223,17 @@ void Text::OnPopulateMesh(UiMesh& mesh, float width, float height) {
     if (mesh.Vertices.capacity() == 0) mesh.Reserve(2 * std::max(ReservedGlyphs, _text.size()));
     mesh.TextureData = &UiSystem::Get().Atlas().GetTexture();
     BreakLines(*font, width);
+    if (_ellipsis && !_wrap && width > 0.0f) {
+        const ResolvedGlyph dots = Resolve(*font, Ellipsis);
+        const float dotsWidth = Advance(dots, _fontSize / font->BakedSize());
+        for (Line& line : _lines) {
+            if (line.Width <= width) continue;
+            line.End = static_cast<std::uint32_t>(CutForEllipsis(*font, _fontSize, _text, line.Begin, line.End, width));
+            line.Width = MeasureRun(*font, line.Begin, line.End) + dotsWidth;
+            line.Cut = true;
+        }
+    }
+    const Sprite& white = UiSystem::Get().Atlas().White();
 
     const float scale = _fontSize / font->BakedSize();
     const float lineHeight = (font->Ascent() - font->Descent() + font->LineGap()) * scale * _lineSpacing;
@@ -192,15 +252,34 @@ void Text::OnPopulateMesh(UiMesh& mesh, float width, float height) {
             float left = offset.x;
             if (_horizontal == Horizontal::Center) left += (width - line.Width) * 0.5f;
             if (_horizontal == Horizontal::Right) left += width - line.Width;
-            WalkRun(*font, _fontSize, _text, line.Begin, line.End, [&](const ResolvedGlyph& g, float pen, float s) {
+            const auto draw = [&](const ResolvedGlyph& g, float pen, float s) {
+                const float x = left + pen;
+                if (g.GlyphData == nullptr) {
+                    // The box of a missing code point: four strokes, on the baseline, cap-height tall.
+                    const float unit = g.Owner->Ascent() * s;
+                    const float x0 = x + unit * (BoxAdvance - BoxWidth) * 0.5f;
+                    const float x1 = x0 + unit * BoxWidth;
+                    const float y1 = baseline;
+                    const float y0 = baseline - unit * 0.72f;
+                    const float t = std::max(1.0f, unit * BoxStroke);
+                    const auto bar = [&](float ax, float ay, float bx, float by) {
+                        mesh.AddQuad(ax, ay, bx, by, white.U0, white.V0, white.U1, white.V1, rgba);
+                    };
+                    bar(x0, y0, x1, y0 + t);
+                    bar(x0, y1 - t, x1, y1);
+                    bar(x0, y0 + t, x0 + t, y1 - t);
+                    bar(x1 - t, y0 + t, x1, y1 - t);
+                    return;
+                }
                 const Glyph& glyph = *g.GlyphData;
                 if (glyph.X1 <= glyph.X0 || glyph.Y1 <= glyph.Y0) return;
                 float y = baseline;
                 if (g.Owner != font) y += lineCentre + (g.Owner->Ascent() + g.Owner->Descent()) * 0.5f * s;
-                const float x = left + pen;
                 mesh.AddQuad(x + glyph.X0 * s, y + glyph.Y0 * s, x + glyph.X1 * s, y + glyph.Y1 * s, glyph.U0, glyph.V0,
                              glyph.U1, glyph.V1, rgba);
-            });
+            };
+            const float end = WalkRun(*font, _fontSize, _text, line.Begin, line.End, draw);
+            if (line.Cut) draw(Resolve(*font, Ellipsis), end, scale);
         }
     };
     if (_shadowColour.a > 0.0f) emit(_shadowOffset, PackRgba8(_shadowColour));

@@ -13,7 +13,9 @@ class Font;
 // A run of UTF-8 text laid out in its rectangle: explicit line breaks, optional word wrapping, kerning,
 // horizontal and vertical alignment. FontSize is the height from the lowest descender to the highest
 // ascender, in canvas units. Code points the font lacks are drawn from its fallback (the icon font), so
-// icons can sit in a string; those missing from both are skipped.
+// icons can sit in a string; those missing from both (and malformed bytes) are drawn as a hollow box, so
+// text in a script the fonts lack keeps its length. With SetEllipsis, a line wider than the rectangle is
+// cut at a code point and ends in an ellipsis, so a long name stays inside its row.
 //
 //     auto* score = object->AddComponent<Text>();
 //     score->SetFontSize(96.0f);
@@ -49,6 +51,8 @@ public:
     Vertical GetVertical() const { return _vertical; }
     // Breaks lines at spaces to keep them inside the rectangle's width.
     void SetWrap(bool wrap);
+    // Cuts lines wider than the rectangle and ends them with an ellipsis (without wrapping only).
+    void SetEllipsis(bool ellipsis);
     // Distance between baselines, as a multiple of the font's own line height.
     void SetLineSpacing(float spacing);
 
@@ -70,6 +74,7 @@ private:
         std::uint32_t Begin = 0;
         std::uint32_t End = 0;
         float Width = 0.0f;
+        bool Cut = false;  // ends in an ellipsis
     };
     // Splits _text into lines into _lines (wrapping at maxWidth when it is positive).
     void BreakLines(const Font& font, float maxWidth) const;
@@ -82,6 +87,7 @@ private:
     Horizontal _horizontal = Horizontal::Left;
     Vertical _vertical = Vertical::Top;
     bool _wrap = false;
+    bool _ellipsis = false;
     Color _shadowColour{0.0f, 0.0f, 0.0f, 0.0f};
     Vector2 _shadowOffset{0.0f, 0.0f};
     mutable std::vector<Line> _lines;

@@ -182,6 +182,12 @@ Api::Reply Api::Route(const HttpRequest& request, const std::string& remote, std
         return reply;
     }
 
+    if (path == "/v1/info") {
+        // What the page asks to tell whether the site that served it is a game-services server.
+        route = "/v1/info";
+        if (method != http::verb::get && method != http::verb::head) return methodNotAllowed("GET");
+        return JsonReply(200, Json{{"service", "skarn-server"}, {"api", 1}});
+    }
     if (segments.empty() || segments[0] != "v1") {
         route = "(static)";
         if (_webRoot != nullptr && (method == http::verb::get || method == http::verb::head)) {
@@ -199,6 +205,9 @@ Api::Reply Api::Route(const HttpRequest& request, const std::string& remote, std
                 reply.Headers.emplace_back(name, std::string(file[name]));
             }
             reply.Headers.emplace_back("Cache-Control", "no-cache");
+            // The page looks for this on its own build.json: a static host has no such header, and no 404 is
+            // logged in the page's console for asking.
+            reply.Headers.emplace_back("X-Skarn-Api", "/v1");
             return reply;
         }
         return Error(404, "there is no such route");

@@ -20,6 +20,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Script.h"
+#include "platform/services/LocalGameServices.h"
 #include "platform/services/NativeDialog.h"
 #include "platform/services/ServicesOverlay.h"
 #include "platform/ui/RectTransform.h"
@@ -175,6 +176,33 @@ TEST_F(ExitQuestionTest, TheRunStandsStillUnderTheQuestionAndNoGoesOnWhereItWas)
     for (int frame = 0; frame < 120; ++frame) ASSERT_TRUE(loop.Step());
     EXPECT_EQ(bot->RunsEnded(), 0) << "the run goes on";
     EXPECT_GT(ScoreManager::Instance()->CurrentScore(), asked.score);
+}
+
+TEST_F(ExitQuestionTest, TheBackKeyClosesAnOpenServicesScreenInsteadOfAskingToExit) {
+    Platform::FrameLoop& loop = boot.Loop();
+    Platform::LocalGameServices& services = Platform::LocalGameServices::Shared();
+    for (int frame = 0; frame < 10 * 60 && !services.IsSignedIn(); ++frame) ASSERT_TRUE(loop.Step());
+    ASSERT_TRUE(services.IsSignedIn());
+    const auto* overlay = Platform::FindObjectOfType<Platform::ServicesOverlay>();
+    ASSERT_NE(overlay, nullptr);
+
+    for (const bool leaderboard : {true, false}) {
+        if (leaderboard) services.ShowLeaderboard("");
+        else services.ShowAchievements();
+        ASSERT_TRUE(loop.Step());
+        ASSERT_TRUE(overlay->IsScreenShown()) << leaderboard;
+        input.pending = InputPusher::Action::Escape;
+        ASSERT_TRUE(loop.Step());
+        ASSERT_TRUE(loop.Step());
+        EXPECT_EQ(services.OpenScreen(), Platform::LocalGameServices::Screen::None) << leaderboard;
+        EXPECT_FALSE(overlay->IsScreenShown()) << leaderboard;
+        EXPECT_TRUE(NativeDialog::OpenDialogs().empty()) << "no exit question over a screen";
+    }
+    // With no screen open the key asks again.
+    input.pending = InputPusher::Action::Escape;
+    ASSERT_TRUE(loop.Step());
+    ASSERT_EQ(NativeDialog::OpenDialogs().size(), 1u);
+    EXPECT_FALSE(Platform::Application::IsQuitRequested());
 }
 
 } // namespace

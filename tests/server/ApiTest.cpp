@@ -443,6 +443,10 @@ TEST_F(ApiTest, HealthAndMetricsTellTheServersState) {
     const auto health = server->Get("/healthz");
     EXPECT_EQ(health.Status, 200);
     EXPECT_EQ(health.Json()["status"], "ok");
+    // How the page served by this server tells it is one.
+    const auto info = server->Get("/v1/info");
+    EXPECT_EQ(info.Status, 200);
+    EXPECT_EQ(info.Json()["service"], "skarn-server");
     const auto metrics = server->Get("/metrics");
     EXPECT_EQ(metrics.Status, 200);
     EXPECT_EQ(metrics.Header("Content-Type").rfind("text/plain", 0), 0u);

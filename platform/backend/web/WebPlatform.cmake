@@ -33,7 +33,7 @@ target_include_directories(platform SYSTEM PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/ba
 # WebGL 2 only, OpenAL over Web Audio, the cipher, a heap that grows.
 target_link_options(platform PUBLIC
   "SHELL:-s MIN_WEBGL_VERSION=2" "SHELL:-s MAX_WEBGL_VERSION=2" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
-  "SHELL:-s INITIAL_MEMORY=64MB"
+  "SHELL:-s INITIAL_MEMORY=64MB" "SHELL:-s FETCH=1"
   "SHELL:--js-library ${web_js}/library_skarn_crypto.js"
   "SHELL:--js-library ${web_js}/library_skarn_web.js"
   "SHELL:--extern-pre-js ${web_crypto_bundle}"

@@ -89,7 +89,6 @@ TEST_F(GameServicesFacadeTest, SimulatedAdapterAnswersTheSignInInsideTheCall) {
 // The two device adapters over the stand-in: where they differ.
 TEST_F(GameServicesFacadeTest, DeviceAdaptersDeliverTheirAnswersOnLaterFrames) {
     Platform::LocalGameServices sdk;
-    sdk.SetRivalSeed(3);
     for (const bool ios : {false, true}) {
         SCOPED_TRACE(ios ? "iOS" : "Android");
         sdk.Close();

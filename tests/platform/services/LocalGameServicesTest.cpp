@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -29,7 +30,6 @@ protected:
         services.SetAchievements({{"score-200", "Warm-up", "Best score above 200"},
                                   {"all-heroes", "Full roster", "Own every hero"}});
         services.SetUtcClock([this] { return utcNow; });
-        services.SetRivalSeed(7);
         ASSERT_TRUE(services.Open(dir.string()));
     }
     void TearDown() override {
@@ -202,12 +202,61 @@ TEST_F(LocalGameServicesTest, ScoreQueriesAndTheSeededLeaderboard) {
     EXPECT_EQ((*rows)[0].Rank, 1);
 
     const auto board = services.Leaderboard("board");
-    ASSERT_EQ(board.size(), static_cast<std::size_t>(LocalGameServices::RivalCount) + 1);
-    for (std::size_t i = 1; i < board.size(); ++i) EXPECT_GE(board[i - 1].Value, board[i].Value);
-    LocalGameServices other;
-    other.SetRivalSeed(7);
-    EXPECT_EQ(other.Leaderboard("board")[0].PlayerName, board[1].PlayerName) << "one seed, the same rivals";
-    EXPECT_EQ(other.Leaderboard("board")[0].Value, board[1].Value);
+    ASSERT_EQ(board.size(), 1u) << "no rivals: the device's own best only";
+    EXPECT_EQ(board[0].RunId, 0) << "no recording kept for it";
+}
+
+// The board without a server: this device's best runs, their recordings kept (the few best) and watchable.
+TEST_F(LocalGameServicesTest, TheDeviceKeepsItsFewBestRunsAndShowsOnlyThose) {
+    const fs::path source = dir / "best-run.skr";
+    services.SetBestRunSource(source.string());
+    ASSERT_TRUE(SignIn());
+    // Scores rise as a player's bests do; each one's recording is taken when the board opens.
+    const std::int64_t scores[] = {100, 250, 300, 410, 520, 640, 700};
+    for (const std::int64_t score : scores) {
+        services.ReportScore("board", score);
+        std::ofstream(source, std::ios::binary) << "run of " << score;
+        services.ShowLeaderboard("board");
+        services.ShowLeaderboard("board");  // a second look keeps nothing twice
+    }
+    services.ReportScore("board", 800);  // its recording could not be written: the old one stays there
+    services.ShowLeaderboard("board");
+
+    const auto rows = services.Leaderboard("board");
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(LocalGameServices::MaxDeviceRuns) + 1);
+    EXPECT_EQ(rows[0].Value, 800);
+    EXPECT_EQ(rows[0].RunId, 0) << "the best without a recording shows, not watchable";
+    const std::int64_t kept[] = {700, 640, 520, 410, 300};
+    for (std::size_t i = 0; i < std::size(kept); ++i) {
+        const auto& row = rows[i + 1];
+        EXPECT_EQ(row.Rank, static_cast<int>(i) + 2);
+        EXPECT_EQ(row.Value, kept[i]);
+        EXPECT_TRUE(row.IsLocalPlayer);
+        EXPECT_EQ(row.PlayerName, LocalGameServices::PlayerName);
+        std::ifstream in(services.RunPath(row.RunId), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, "run of " + std::to_string(kept[i])) << "the recording of that very run";
+    }
+    EXPECT_TRUE(services.RunPath(0).empty());
+
+    // The list lives in the account: a later start shows the same rows.
+    LocalGameServices again;
+    ASSERT_TRUE(again.Open(dir.string()));
+    const auto reread = again.Leaderboard("board");
+    ASSERT_EQ(reread.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(reread[i].Value, rows[i].Value);
+        EXPECT_EQ(reread[i].RunId, rows[i].RunId);
+    }
+    EXPECT_EQ(FileText(), nlohmann::ordered_json::parse(FileText()).dump(2) + "\n");
+
+    // A list that is not one is a broken account: kept aside, the account starts fresh.
+    WriteFile(R"({"signedIn": true, "deviceRuns": [{"score": 5, "slot": 99}]})");
+    LocalGameServices broken;
+    logged.clear();
+    EXPECT_TRUE(broken.Open(dir.string()));
+    EXPECT_FALSE(broken.IsSignedIn());
+    EXPECT_TRUE(fs::exists(dir / (std::string(LocalGameServices::FileName) + ".unreadable-1")));
 }
 
 TEST_F(LocalGameServicesTest, SavingANewBestAllocatesNothingOnceWarm) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/services/ServicesOverlay.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Utf8.h"
 #include "platform/ui/UiSystem.h"
@@ -112,24 +114,14 @@ TEST_F(ServicesOverlayTest, ScreensShowRowsWithThePlayerMarkedAndLockedAchieveme
     services.ShowLeaderboard("board");
     Step();
     ASSERT_TRUE(overlay->IsScreenShown());
-    EXPECT_EQ(overlay->ScreenTitle(), "Leaderboard");
-    ASSERT_EQ(overlay->ScreenRowCount(), static_cast<std::size_t>(LocalGameServices::RivalCount) + 1);
-    const Row* player = nullptr;
-    for (std::size_t i = 0; i < overlay->ScreenRowCount(); ++i) {
-        const Row& row = overlay->ScreenRow(i);
-        EXPECT_TRUE(row.Object->IsActiveInHierarchy());
-        EXPECT_EQ(row.BadgeText->GetText(), std::to_string(i + 1)) << "ranked top down";
-        if (!row.Marked) continue;
-        EXPECT_EQ(player, nullptr) << "one row is the player's";
-        player = &row;
-    }
-    ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->Title->GetText(), "You");
-    EXPECT_EQ(player->Value->GetText(), "640");
-    const std::size_t rank = std::stoul(player->BadgeText->GetText());
-    EXPECT_EQ(overlay->ScreenProgress(), "Your rank: " + std::to_string(rank) + " of 5");
-    const Row& rival = overlay->ScreenRow(rank == 1 ? 1 : 0);
-    EXPECT_NE(player->Background->GetColor(), rival.Background->GetColor()) << "the player's row stands out";
+    EXPECT_EQ(overlay->ScreenTitle(), LocalGameServices::DeviceBoardTitle) << "no server: said so";
+    ASSERT_EQ(overlay->ScreenRowCount(), 1u) << "no invented rivals";
+    const Row& player = overlay->ScreenRow(0);
+    EXPECT_TRUE(player.Marked);
+    EXPECT_EQ(player.BadgeText->GetText(), "1");
+    EXPECT_EQ(player.Title->GetText(), "You");
+    EXPECT_EQ(player.Value->GetText(), "640");
+    EXPECT_EQ(overlay->ScreenProgress(), "1 run kept on this device");
 
     services.UnlockAchievement("b");
     services.ShowAchievements();
@@ -164,6 +156,67 @@ TEST_F(ServicesOverlayTest, ScreensShowRowsWithThePlayerMarkedAndLockedAchieveme
     EXPECT_FALSE(overlay->IsScreenShown());
     Step(static_cast<int>(LocalGameServices::ToastDuration * 60));
     EXPECT_TRUE(overlay->ToastShown().empty());
+}
+
+// A server's board: its top 10 and the rows around the player below them, names in any script, long
+// ones cut, none of it leaving its row.
+TEST_F(ServicesOverlayTest, TheServersBoardShowsTheTopAndThePlayersRowsWithNamesInsideTheirRows) {
+    using Board = Platform::OnlineGameServices::Board;
+    ASSERT_TRUE(Platform::UiSystem::Get().Atlas().LoadFonts(Testing::DisplayFontFile, Testing::IconFontFile));
+    Board board;
+    board.Id = "board";
+    board.Loaded = true;
+    board.Size = 3480;
+    const std::string cjk = "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E";  // no glyphs in the fonts
+    const std::string longName = "Bartholomew Featherstonehaugh the Unbelievably Persistent";
+    for (int rank = 1; rank <= 10; ++rank) {
+        board.Top.push_back({rank, "p" + std::to_string(rank), rank == 2 ? cjk : rank == 3 ? longName : "Runner " + std::to_string(rank),
+                             10000 - rank * 100, rank, false});
+    }
+    for (int rank = 10; rank <= 14; ++rank) {  // the around rows overlap the top by one
+        board.Around.push_back({rank, "p" + std::to_string(rank), rank == 12 ? "Ada" : "Runner " + std::to_string(rank),
+                                9000 - rank * 10, rank, rank == 12});
+    }
+    board.PlayerRank = 12;
+    SignIn();
+    overlay->SetBoard(&board);
+    services.ShowLeaderboard("board");
+    Step();
+    LayOut();
+    ASSERT_TRUE(overlay->IsScreenShown());
+    EXPECT_EQ(overlay->ScreenTitle(), "Leaderboard");
+    EXPECT_EQ(overlay->ScreenProgress(), "Your rank: 12 of 3480");
+    ASSERT_EQ(overlay->ScreenRowCount(), 14u) << "the top, then the rows around the player, each once";
+    int marked = 0;
+    for (std::size_t i = 0; i < overlay->ScreenRowCount(); ++i) {
+        const auto& row = overlay->ScreenRow(i);
+        EXPECT_EQ(row.BadgeText->GetText(), std::to_string(i + 1));
+        marked += row.Marked ? 1 : 0;
+        // The name's glyphs stay inside the row, left of the score.
+        const auto* titleRect = row.Title->GetGameObject().GetComponent<Platform::RectTransform>();
+        float minX = 1e9f, maxX = -1e9f;
+        for (const auto& v : row.Title->Mesh().Vertices) {
+            minX = std::min(minX, v.X);
+            maxX = std::max(maxX, v.X);
+        }
+        EXPECT_GE(minX, 0.0f) << row.Title->GetText();
+        EXPECT_LE(maxX, titleRect->SizeDelta.x + 0.5f) << row.Title->GetText();
+        EXPECT_FALSE(row.Title->Mesh().Vertices.empty()) << "drawn, boxes included: " << row.Title->GetText();
+    }
+    EXPECT_EQ(marked, 1);
+    EXPECT_TRUE(overlay->ScreenRow(11).Marked);
+    EXPECT_EQ(overlay->ScreenRow(11).Title->GetText(), "Ada");
+    EXPECT_EQ(overlay->ScreenRow(1).Title->GetText(), cjk);
+    EXPECT_NE(overlay->ScreenRow(11).Background->GetColor(), overlay->ScreenRow(10).Background->GetColor());
+
+    board.Error = "the server did not answer";
+    board.PlayerRank.reset();
+    overlay->Refresh();
+    Step();
+    EXPECT_EQ(overlay->ScreenProgress(), "The board could not be loaded: the server did not answer");
+    overlay->SetBoard(nullptr);
+    Step();
+    EXPECT_EQ(overlay->ScreenTitle(), LocalGameServices::DeviceBoardTitle);
 }
 
 } // namespace

@@ -94,10 +94,56 @@ TEST_F(TextTest, IconsComeFromTheIconFontInsideAString) {
     Text* gems = MakeText(Utf8::FromCodePoint(Icons::Gem) + "12", {600, 200});
     LayOut();
     EXPECT_EQ(gems->Mesh().Indices.size(), 3u * 6u) << "an icon and two digits";
-    // A code point in neither font is skipped, a malformed byte too.
-    gems->SetText("1\xff" "2" + Utf8::FromCodePoint(0x1F600));
+    // A code point in neither font, and a malformed byte, are each a box of four strokes; a control
+    // character draws nothing.
+    gems->SetText("1\xff" "2\x01" + Utf8::FromCodePoint(0x1F600));
     LayOut();
-    EXPECT_EQ(gems->Mesh().Indices.size(), 2u * 6u);
+    EXPECT_EQ(gems->Mesh().Indices.size(), (2u + 2u * 4u) * 6u);
+}
+
+TEST_F(TextTest, NamesTheFontsLackKeepTheirLengthAndLongOnesEndInAnEllipsisInsideTheRow) {
+    // Three CJK characters (absent from both fonts) take room like letters, one box each.
+    Text* name = MakeText("\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA", {1000, 200}, 60.0f);
+    Text* one = MakeText("\xE5\xB1\xB1", {1000, 200}, 60.0f);
+    LayOut();
+    EXPECT_EQ(name->Mesh().Indices.size(), 3u * 4u * 6u);
+    EXPECT_NEAR(name->PreferredWidth(), 3.0f * one->PreferredWidth(), 0.01f);
+    EXPECT_GT(one->PreferredWidth(), 20.0f);
+
+    struct Case {
+        std::string text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Short", false},
+        {"Bartholomew Featherstonehaugh-Wolfeschlegel", true},
+        {"NoSpacesAtAllInThisVeryLongPlayerNameXYZ", true},
+        {[] {
+             std::string repeated;
+             for (int i = 0; i < 6; ++i) repeated += "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E";
+             return repeated;
+         }(),
+         true},
+    };
+    for (const Case& c : cases) {
+        Text* plain = MakeText(c.text, {440, 64}, 50.0f);
+        Text* cut = MakeText(c.text, {440, 64}, 50.0f);
+        cut->SetEllipsis(true);
+        LayOut();
+        const Bounds b = MeshBounds(cut->Mesh());
+        EXPECT_GE(b.minX, 0.0f) << c.text;
+        EXPECT_LE(b.maxX, 440.0f) << c.text;
+        EXPECT_LE(b.maxY - b.minY, 64.0f) << c.text << ": one line";
+        if (c.cut) {
+            EXPECT_GT(MeshBounds(plain->Mesh()).maxX, 440.0f) << c.text;
+            EXPECT_LT(cut->Mesh().Vertices.size(), plain->Mesh().Vertices.size()) << c.text;
+            EXPECT_GT(b.maxX, 300.0f) << c.text << ": the row's room is used before the cut";
+        } else {
+            ASSERT_EQ(cut->Mesh().Vertices.size(), plain->Mesh().Vertices.size()) << c.text;
+            for (std::size_t i = 0; i < plain->Mesh().Vertices.size(); ++i)
+                EXPECT_FLOAT_EQ(cut->Mesh().Vertices[i].X, plain->Mesh().Vertices[i].X) << c.text;
+        }
+    }
 }
 
 TEST_F(TextTest, AShadowIsTheSameGlyphsMovedAndDrawnFirst) {
