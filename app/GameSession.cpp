@@ -260,10 +260,13 @@ std::optional<int> GameSession::Start() {
         online.SetMessageListener([](const std::string& text) { Platform::LocalGameServices::Shared().ShowMessage(text); });
     }
     const unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
+    // The checks in the frame stream carry the state hash, so a replay that parts is caught near its frame.
     if (p.replaying) {
-        p.player.emplace(p.recording).AttachClock();
+        p.player.emplace(p.recording).SetStateProbe(&StateHash::Compute);
+        p.player->AttachClock();
     } else {
         SessionFiles::FillHeader(live, seed, p.recorder.emplace().Header());
+        p.recorder->SetStateProbe(&StateHash::Compute);
         p.recorder->AttachClock();
     }
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/AllocationStats.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SKARN_ADDRESS_SANITIZER)
 // Mesa's software driver leaks a little when the draw benchmarks make a GL context: leak reports would
 // be about the driver.
 extern "C" const char* __asan_default_options();

@@ -95,6 +95,8 @@ web_tests() {
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   node tests/web/run.mjs --dist build-web/dist --desktop build/app/skarn
   node tests/web/online.mjs --dist build-web/dist --server build/server/skarn-server
+  # Tens of desktop recordings (headless and in the window) replayed in the page, and the page's on the desktop.
+  node tests/web/replays.mjs --dist build-web/dist --desktop build/app/skarn
 }
 
 fuzz() {
@@ -171,10 +173,14 @@ case "${1:-}" in
     web_tests
     # The checking builds compile lighter (-O1, line tables only): the checks do not need more, and it
     # keeps the whole command short on a two-core machine. The ASan build reads OpenGL's error flag after
-    # every frame, as release builds do only after the first.
-    build build-asan -DSKARN_SANITIZE=ON -DSKARN_GL_CHECKS=ON -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS"
+    # every frame, as release builds do only after the first. It is clang's, for this machine's CPU (FMA
+    # and wider vectors where it has them), so it is also the other build that recordings of the main one
+    # (GCC, -O2, baseline x86-64) must replay on to the same state, and the other way round.
+    build build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_SANITIZE=ON -DSKARN_GL_CHECKS=ON \
+      -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS -march=native"
     ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
     run_whole build-asan
+    tools/cross-build-replays.sh build/app/skarn build-asan/app/skarn
     # ThreadSanitizer: only the platform tests are built, and only the thread tests (names with "Thread") run.
     build build-tsan -DSKARN_SANITIZE_THREAD=ON -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS" \
       -- --target platform_tests

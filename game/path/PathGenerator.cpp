@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/math/Trig.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
@@ -28,7 +29,7 @@ constexpr float kSkyBlendDelaySeconds = 2.0f;
 constexpr float kDegreesPerRadian = 57.2957795f;
 
 // The turn of a rotation about z alone, degrees.
-float TurnAboutZ(const Platform::Quaternion& q) { return 2.0f * std::atan2(q.z, q.w) * kDegreesPerRadian; }
+float TurnAboutZ(const Platform::Quaternion& q) { return 2.0f * Platform::Math::Trig::Atan2(q.z, q.w) * kDegreesPerRadian; }
 
 // Degrees in [-180, 180).
 float Wrapped(float degrees) { return degrees - 360.0f * std::floor((degrees + 180.0f) / 360.0f); }
@@ -77,8 +78,8 @@ bool PathGenerator::CollidersNear(const Platform::Vector3& from, const Platform:
     const Platform::Vector2 nearest = a + t * ab;
     if (glm::dot(nearest, nearest) < 0.25f * _radius * _radius) return false;
     // Away from the axis the angle along a straight segment changes monotonically, by less than 180.
-    const float angleA = std::atan2(a.x, -a.y) * kDegreesPerRadian;
-    const float span = Wrapped(std::atan2(b.x, -b.y) * kDegreesPerRadian - angleA);
+    const float angleA = Platform::Math::Trig::Atan2(a.x, -a.y) * kDegreesPerRadian;
+    const float span = Wrapped(Platform::Math::Trig::Atan2(b.x, -b.y) * kDegreesPerRadian - angleA);
     const float middle = angleA + 0.5f * span;
     const float reach = 0.5f * std::abs(span) + _angleBetweenElements;
     const float ringTurn = TurnAboutZ(ring.GetRotation());
@@ -117,7 +118,7 @@ void PathGenerator::Awake() {
 float PathGenerator::CalculateAngleBetweenElements() const {
     // Twice the angle under which half a tile is seen from the centre: tiles of width w whose inner faces
     // touch the circle of radius R meet edge to edge.
-    return std::atan(_pathElementWidth * 0.5f / _radius) * 114.59156f;
+    return Platform::Math::Trig::Atan(_pathElementWidth * 0.5f / _radius) * 114.59156f;
 }
 
 void PathGenerator::InstantiateInitialElements() {

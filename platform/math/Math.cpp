@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/Trig.h"
+
 namespace Platform::Math {
 
-Quaternion AngleAxis(float degrees, const Vector3& axis) {
-    return glm::angleAxis(degrees * Deg2Rad, glm::normalize(axis));
+namespace {
+// glm::angleAxis, on the portable trigonometry (glm's calls the C library's).
+Quaternion TurnAbout(float radians, const Vector3& unitAxis) {
+    float s = 0.0f, c = 0.0f;
+    Trig::SinCos(radians * 0.5f, s, c);
+    return {c, unitAxis * s};
 }
+} // namespace
+
+Quaternion AngleAxis(float degrees, const Vector3& axis) { return TurnAbout(degrees * Deg2Rad, glm::normalize(axis)); }
 
 Quaternion Euler(float x, float y, float z) {
     const Quaternion qx = AngleAxis(x, {1, 0, 0});
@@ -32,15 +41,15 @@ Vector3 ToEuler(const Quaternion& rotationIn) {
     const glm::mat3 m = glm::mat3_cast(q);  // column-major: m[col][row]
     const float r12 = m[2][1];
     const float sinX = std::clamp(-r12, -1.0f, 1.0f);
-    float x = std::asin(sinX);
+    float x = Trig::Asin(sinX);
     float y = 0.0f;
     float z = 0.0f;
     if (std::abs(sinX) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = Trig::Atan2(m[2][0], m[2][2]);
+        z = Trig::Atan2(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: only y + z (or y - z) is defined; put it all in y.
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = Trig::Atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     return {Repeat360(x * Rad2Deg), Repeat360(y * Rad2Deg), Repeat360(z * Rad2Deg)};
@@ -48,7 +57,7 @@ Vector3 ToEuler(const Quaternion& rotationIn) {
 
 float Angle(const Quaternion& a, const Quaternion& b) {
     const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return 2.0f * std::acos(d) * Rad2Deg;
+    return 2.0f * Trig::Acos(d) * Rad2Deg;
 }
 
 float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
@@ -84,10 +93,10 @@ Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
         cosTheta = -cosTheta;
     }
     if (cosTheta > 0.9995f) return LerpUnclamped(a, b, t);
-    const float theta = std::acos(std::min(cosTheta, 1.0f));
-    const float s = std::sin(theta);
-    const float wa = std::sin((1.0f - t) * theta) / s;
-    const float wb = std::sin(t * theta) / s;
+    const float theta = Trig::Acos(std::min(cosTheta, 1.0f));
+    const float s = Trig::Sin(theta);
+    const float wa = Trig::Sin((1.0f - t) * theta) / s;
+    const float wb = Trig::Sin(t * theta) / s;
     return glm::normalize(Quaternion(a.w * wa + b.w * wb, a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb));
 }
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
@@ -99,7 +108,7 @@ Vector3 SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
     const Vector3 da = a / la;
     const Vector3 db = b / lb;
     const float cosTheta = std::clamp(glm::dot(da, db), -1.0f, 1.0f);
-    const float theta = std::acos(cosTheta);
+    const float theta = Trig::Acos(cosTheta);
     const float length = la + (lb - la) * t;
     if (theta < 1e-5f) return glm::normalize(LerpUnclamped(da, db, t)) * length;
     Vector3 axis = glm::cross(da, db);
@@ -107,7 +116,7 @@ Vector3 SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
         // Opposite directions: any perpendicular axis will do.
         axis = glm::cross(da, std::abs(da.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0));
     }
-    const Quaternion turn = glm::angleAxis(theta * t, glm::normalize(axis));
+    const Quaternion turn = TurnAbout(theta * t, glm::normalize(axis));
     return (turn * da) * length;
 }
 Vector3 Slerp(const Vector3& a, const Vector3& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }

@@ -12,7 +12,8 @@ using Quaternion = glm::quat;
 using Matrix4 = glm::mat4;
 
 // The engine's conventions: y up; Euler angles in degrees applied z first, then x, then y
-// (q = qy * qx * qz); Euler angles read back each in [0, 360).
+// (q = qy * qx * qz); Euler angles read back each in [0, 360). Their trigonometry is Trig's, so every build
+// computes the same rotations to the bit.
 namespace Math {
 
 constexpr float Deg2Rad = 0.017453292519943295f;

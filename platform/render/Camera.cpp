@@ -25,6 +25,7 @@ Matrix4 Camera::WorldToCameraMatrix() const {
     return glm::scale(Matrix4(1.0f), Vector3(1.0f, 1.0f, -1.0f)) * undoPose;
 }
 
+// Drawing only (glm::perspective calls the C library's tan): nothing of the state reads the projection.
 Matrix4 Camera::ProjectionMatrix(float aspect) const {
     return glm::perspective(_fieldOfView * Math::Deg2Rad, aspect, _near, _far);
 }

@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kTau = 6.283185307179586f;
 
+// The meshes' shapes use the C library's trigonometry: they are drawn, and no collider or state reads them.
 Vector3 OnCircle(float radius, float angle, float y) {
     return {radius * std::cos(angle), y, radius * std::sin(angle)};
 }

@@ -130,6 +130,8 @@ void ParticleSystem::EmitOne() {
     const Transform& transform = GetTransform();
     Particle& p = _particles[_count++];
 
+    // Particles are drawn only, so their directions may use the C library's trigonometry (their draws
+    // come from the system's own generator, seeded once from Platform::Random).
     // A direction in the cone: cos of the angle to the axis uniform in [cos(spread), 1] spreads them evenly.
     const Vector3 axis = glm::normalize(transform.Up());
     const float spread = std::clamp(SpreadAngle, 0.0f, 180.0f) * Math::Deg2Rad;

@@ -165,6 +165,7 @@ void Renderer::Render(int width, int height) {
     view.Right = rotation * Vector3(1, 0, 0);
     view.Up = rotation * Vector3(0, 1, 0);
     view.Forward = rotation * Vector3(0, 0, 1);
+    // Drawing only (the C library's tan): nothing of the state reads the view.
     view.TanHalfFov = std::tan(camera->GetFieldOfView() * 0.5f * Math::Deg2Rad);
     const Matrix4& m = view.ViewProjection;
     const Vector4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);

@@ -8,8 +8,9 @@ namespace Platform {
 
 using namespace ReplayFormat;
 
-void FrameDecoder::Reset(std::string_view stream, float firstDelta) {
+void FrameDecoder::Reset(std::string_view stream, float firstDelta, bool checksCarryState) {
     _reader = ByteReader(stream);
+    _checksCarryState = checksCarryState;
     _error = nullptr;
     _previous = firstDelta;
     _x = _y = 0;
@@ -130,6 +131,10 @@ bool FrameDecoder::ReadSections(std::uint8_t sections, ReplayFrame& frame) {
     if ((sections & Check) != 0) {
         if (!_reader.Varint(frame.CheckDraws)) return Fail("a frame's check is cut short");
         frame.HasCheck = true;
+        if (_checksCarryState) {
+            if (!_reader.Fixed32(frame.CheckState)) return Fail("a frame's check is cut short");
+            frame.HasCheckState = true;
+        }
     }
     return true;
 }

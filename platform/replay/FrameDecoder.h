@@ -11,7 +11,8 @@ namespace Platform {
 // bounds: a damaged stream stops with an error, never with a read outside it. Allocates nothing.
 class FrameDecoder {
 public:
-    void Reset(std::string_view stream, float firstDelta);
+    // checksCarryState: the recording's checks hold the state probe's value (its header says so).
+    void Reset(std::string_view stream, float firstDelta, bool checksCarryState);
     // The next frame into frame; false at the end of the stream, or when it is damaged (Error() says how).
     bool Next(ReplayFrame& frame);
     // The frames still due from the current run of like frames, taken at once (a check of a whole stream
@@ -39,6 +40,7 @@ private:
     std::int32_t _x = 0;
     std::int32_t _y = 0;
     std::uint64_t _likeFramesLeft = 0;
+    bool _checksCarryState = false;
 };
 
 } // namespace Platform

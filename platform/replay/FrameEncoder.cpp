@@ -106,7 +106,10 @@ void FrameEncoder::PutSections(const ReplayFrame& frame, std::uint8_t sections, 
         for (std::size_t i = 0; i < frame.AppEventCount; ++i) out.Put(frame.AppEvents[i]);
     }
     if (frame.ClockReads > 0) out.PutVarint(frame.ClockReads);
-    if (frame.HasCheck) out.PutVarint(frame.CheckDraws);
+    if (frame.HasCheck) {
+        out.PutVarint(frame.CheckDraws);
+        if (frame.HasCheckState) out.PutFixed32(frame.CheckState);
+    }
 }
 
 } // namespace Platform

@@ -20,6 +20,7 @@ constexpr std::uint64_t RemoteSettingsFlag = 2;
 constexpr std::uint64_t StateHashFlag = 4;
 constexpr std::uint64_t PlayerFlag = 8;  // the player's id follows the remote settings
 constexpr std::uint64_t BotFlag = 16;
+constexpr std::uint64_t StateChecksFlag = 32;  // from version 2
 constexpr std::uint64_t KnownFlags = OfflineFlag | RemoteSettingsFlag | StateHashFlag | PlayerFlag | BotFlag;
 constexpr std::uint64_t MaxPlayerIdBytes = 256;
 constexpr std::size_t ChecksumBytes = 4;
@@ -31,12 +32,12 @@ std::uint64_t Recording::Hash(std::string_view bytes) { return Fnv1a::Add(Fnv1a:
 
 void Recording::WriteHead(const Recording& header, ReplayBuffer& out) {
     out.PutBytes(std::string_view(Magic, sizeof Magic));
-    out.Put(Version);
+    out.Put(header.FormatVersion);
     out.PutFixed64(header.ContentHash);
     out.PutVarint(header.Seed);
     out.PutVarint((header.Offline ? OfflineFlag : 0) | (header.HasRemoteSettings ? RemoteSettingsFlag : 0) |
                   (header.HasStateHash ? StateHashFlag : 0) | (header.PlayerId.empty() ? 0 : PlayerFlag) |
-                  (header.PlayedByBot ? BotFlag : 0));
+                  (header.PlayedByBot ? BotFlag : 0) | (header.HasStateChecks ? StateChecksFlag : 0));
     out.PutFixed64(std::bit_cast<std::uint64_t>(header.AdFillRate));
     out.PutVarint(header.ScreenWidth);
     out.PutVarint(header.ScreenHeight);
@@ -78,9 +79,9 @@ std::string Recording::Parse(std::string_view bytes, Recording& out) {
     }
     if (bytes.size() < sizeof Magic + 1) return "it is cut short";
     const auto version = static_cast<std::uint8_t>(bytes[sizeof Magic]);
-    if (version != Version) {
-        return "it is in version " + std::to_string(version) + " of the replay format; this build reads version " +
-               std::to_string(Version);
+    if (version < OldestVersion || version > Version) {
+        return "it is in version " + std::to_string(version) + " of the replay format; this build reads versions " +
+               std::to_string(OldestVersion) + " to " + std::to_string(Version);
     }
     if (bytes.size() < sizeof Magic + 1 + ChecksumBytes) return "it is cut short";
     const std::string_view body = bytes.substr(0, bytes.size() - ChecksumBytes);
@@ -109,8 +110,10 @@ std::string Recording::Parse(std::string_view bytes, Recording& out) {
     if ((flags & PlayerFlag) != 0) in.Text(MaxPlayerIdBytes, player);
     if (in.Failed()) return "its header is cut short or holds a text too long";
     if (seed > 0xffffffffu) return "its seed is out of range";
-    if ((flags & ~KnownFlags) != 0) return "its header has flags this build does not know";
+    const std::uint64_t known = KnownFlags | (version >= 2 ? StateChecksFlag : 0);
+    if ((flags & ~known) != 0) return "its header has flags this build does not know";
     if ((flags & PlayerFlag) != 0 && player.empty()) return "its player id is empty";
+    const bool stateChecks = (flags & StateChecksFlag) != 0;
     const double fill = std::bit_cast<double>(fillBits);
     if (!(fill >= 0.0 && fill <= 1.0)) return "its ad fill rate is out of range";
     constexpr auto maxSide = static_cast<std::uint64_t>(Input::MaxScreenSide);
@@ -132,7 +135,7 @@ std::string Recording::Parse(std::string_view bytes, Recording& out) {
 
     // The streams, whole: the player trusts them afterwards.
     FrameDecoder decoder;
-    decoder.Reset(frames, firstDelta);
+    decoder.Reset(frames, firstDelta, stateChecks);
     ReplayFrame frame;
     std::uint64_t decoded = 0, reads = 0;
     while (decoded <= frameCount && decoder.Next(frame)) {
@@ -150,6 +153,8 @@ std::string Recording::Parse(std::string_view bytes, Recording& out) {
     // Readings made before the first frame (while the scene was built) belong to no frame.
     if (reads > clockCount) return "its frames read the clock more often than it holds readings";
 
+    out.FormatVersion = version;
+    out.HasStateChecks = stateChecks;
     out.Seed = static_cast<std::uint32_t>(seed);
     out.Offline = (flags & OfflineFlag) != 0;
     out.HasRemoteSettings = (flags & RemoteSettingsFlag) != 0;

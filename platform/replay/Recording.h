@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/replay/ReplayFormat.h"
+
 namespace Platform {
 
 class ReplayBuffer;
@@ -12,6 +14,9 @@ class ReplayBuffer;
 // whole into the file's bytes and back. The file's layout is described in the README ("Replays").
 class Recording {
 public:
+    // The format version the file was written in (a recorder writes the newest; an older file keeps its
+    // own when written again, as its frame stream is in that version's encoding).
+    std::uint8_t FormatVersion = ReplayFormat::Version;
     // The build's content: a hash of game.json's bytes. A replay against other content cannot play the same.
     std::uint64_t ContentHash = 0;
     std::uint32_t Seed = 0;
@@ -45,6 +50,9 @@ public:
     std::string Frames;         // the frame stream
     std::string ClockReadings;  // zigzag varints: each reading's change from the previous (from ClockStart)
     std::uint64_t ClockReadCount = 0;
+
+    // The frame stream's checks carry the state probe's value (version 2 and later).
+    bool HasStateChecks = false;
 
     // The state the session reached after its last frame (stateHash of the summary).
     bool HasStateHash = false;

@@ -3,11 +3,12 @@
 #include <cstdint>
 
 // The replay file's constants, shared by the writer and the reader (the layout is described in the
-// README, "Replays"). Version 1.
+// README, "Replays"). Version 2; version 1 differs only in that its checks never carry the state.
 namespace Platform::ReplayFormat {
 
 inline constexpr char Magic[4] = {'S', 'K', 'R', 'P'};
-inline constexpr std::uint8_t Version = 1;
+inline constexpr std::uint8_t Version = 2;
+inline constexpr std::uint8_t OldestVersion = 1;  // still read, as it was written
 
 // Time steps that differ from the previous one are rounded to a tenth of a millisecond, in the live run
 // too, so the replay feeds back exactly the steps the live frames had.
@@ -15,7 +16,8 @@ inline constexpr double DeltaQuantaPerSecond = 10000.0;
 // Pointer positions are kept on the reference canvas (Canvas::ReferenceWidth x ReferenceHeight) in
 // eighths of a canvas unit, in the live run too.
 inline constexpr float PositionQuantaPerUnit = 8.0f;
-// A check of the run's course (the random draws so far) is kept after every this many frames.
+// A check of the run's course (the random draws so far and, from version 2, the state the app's probe
+// reports) is kept after every this many frames.
 inline constexpr std::uint64_t CheckInterval = 60;
 
 // The frame stream: each entry starts with one byte.
@@ -32,7 +34,8 @@ enum Section : std::uint8_t {
     InputEvents = 2,   // varint count, then the events
     AppEvents = 4,     // varint count, then one byte each: bit 0 focus (else pause), bit 1 the new value
     ClockReads = 8,    // varint count of readings made during the frame (the readings are in their own stream)
-    Check = 16,        // varint: random draws since the previous check
+    Check = 16,        // varint: random draws since the previous check; then, when the header says the
+                       // checks carry the state, 4 bytes: the low half of the state probe's value
     SystemFrame = 32,  // not a game frame but one of a shown system window (no time step, no check)
 };
 

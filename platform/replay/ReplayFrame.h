@@ -34,6 +34,8 @@ struct ReplayFrame {
     std::uint32_t ClockReads = 0;  // readings of the UTC clock during the frame
     bool HasCheck = false;
     std::uint64_t CheckDraws = 0;  // random draws since the previous check
+    bool HasCheckState = false;    // the check carries the state (a recording made with a state probe)
+    std::uint32_t CheckState = 0;  // the low half of the state probe's value after the frame
 
     // Everything but the time step.
     void ClearEvents() {
@@ -42,6 +44,8 @@ struct ReplayFrame {
         ClockReads = 0;
         HasCheck = false;
         CheckDraws = 0;
+        HasCheckState = false;
+        CheckState = 0;
     }
     bool HasEvents() const { return System || InputCount > 0 || AppEventCount > 0 || ClockReads > 0 || HasCheck; }
 };

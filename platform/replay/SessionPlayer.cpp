@@ -1,5 +1,7 @@
 #include "platform/replay/SessionPlayer.h"
 
+#include <cstdio>
+
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/UtcClock.h"
@@ -9,11 +11,18 @@
 #include "platform/scene/Engine.h"
 
 namespace Platform {
+namespace {
+std::string Hex(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
+    return text;
+}
+} // namespace
 
 SessionPlayer::SessionPlayer(const Recording& recording)
     : _recording(recording), _readings(recording.ClockReadings), _lastReading(recording.ClockStart),
       _screenWidth(recording.ScreenWidth), _screenHeight(recording.ScreenHeight) {
-    _decoder.Reset(recording.Frames, recording.FirstDelta);
+    _decoder.Reset(recording.Frames, recording.FirstDelta, recording.HasStateChecks);
 }
 
 SessionPlayer::~SessionPlayer() { Detach(); }
@@ -44,6 +53,15 @@ void SessionPlayer::CheckPlayedFrame() {
                      ", the recorded session " + std::to_string(_frame.CheckDraws));
         }
         _drawsAtCheck = draws;
+        // Once parted, the first place is kept and later checks cost nothing more.
+        if (_frame.HasCheckState && _probe != nullptr && _divergence.empty()) {
+            const auto state = static_cast<std::uint32_t>(_probe());
+            if (state != _frame.CheckState) {
+                Diverged("by frame " + std::to_string(_played) + " the game's state differs from the recorded session's (" +
+                         Hex(state) + ", recorded " + Hex(_frame.CheckState) + "; the same at frame " +
+                         std::to_string(_played - ReplayFormat::CheckInterval) + ")");
+            }
+        }
     }
     _readsThisFrame = 0;
     _hasFrame = false;

@@ -9,6 +9,7 @@
 #include "platform/replay/FrameDecoder.h"
 #include "platform/replay/ReplayFrame.h"
 #include "platform/replay/SessionHooks.h"
+#include "platform/replay/StateProbe.h"
 
 namespace Platform {
 
@@ -20,7 +21,8 @@ class Recording;
 // game is to be laid out for: GameBoot's layout size), pause and focus
 // changes (told to the scripts; the machine's own only suspend the loop, so a window replay pauses as
 // usual) and clock readings; the machine's input is dropped. Along the way it compares the recorded
-// checks with the run's course and keeps the first place where the replay left the recording.
+// checks with the run's course (the random draws, and the app's state where the recording kept it) and
+// keeps the first place where the replay left the recording.
 // After the last recorded frame, frames get the measured time step and no input. Main thread.
 class SessionPlayer final : public FrameSource, public InputTap, public ClockTap {
 public:
@@ -29,6 +31,10 @@ public:
     ~SessionPlayer();
     SessionPlayer(const SessionPlayer&) = delete;
     SessionPlayer& operator=(const SessionPlayer&) = delete;
+
+    // The app's state, compared with the one the recording's checks kept (recordings without it, older
+    // ones, are checked on their random draws only). The same probe the recorder had.
+    void SetStateProbe(StateProbe probe) { _probe = probe; }
 
     // Answers clock readings from now (before the first scene is built, as the recorder listened).
     void AttachClock();
@@ -78,6 +84,7 @@ private:
     std::uint32_t _readsThisFrame = 0;
     std::uint64_t _drawsAtCheck = 0;
     bool _injecting = false;
+    StateProbe _probe = nullptr;
     std::uint32_t _screenWidth = 0;
     std::uint32_t _screenHeight = 0;
     std::string _divergence;

@@ -28,6 +28,11 @@ SessionRecorder::SessionRecorder()
 
 SessionRecorder::~SessionRecorder() { Detach(); }
 
+void SessionRecorder::SetStateProbe(StateProbe probe) {
+    _probe = probe;
+    _header.HasStateChecks = probe != nullptr;
+}
+
 void SessionRecorder::AttachClock() { _hooks.AttachClock(); }
 
 void SessionRecorder::Attach(FrameLoop& loop) {
@@ -134,6 +139,10 @@ void SessionRecorder::FinishCurrentFrame() {
         _current.HasCheck = true;
         _current.CheckDraws = draws - _drawsAtCheck;
         _drawsAtCheck = draws;
+        if (_probe != nullptr) {
+            _current.HasCheckState = true;
+            _current.CheckState = static_cast<std::uint32_t>(_probe());
+        }
     }
     _encoder.Put(_current, _frames);
 }

@@ -13,6 +13,7 @@
 #include "platform/replay/ReplayBuffer.h"
 #include "platform/replay/ReplayFrame.h"
 #include "platform/replay/SessionHooks.h"
+#include "platform/replay/StateProbe.h"
 
 namespace Platform {
 
@@ -20,8 +21,8 @@ class FrameLoop;
 
 // Records a session as it is played: each game frame's time step, the input events of the frame (keys,
 // pointer ids and positions on the reference canvas, and changes of the screen's size), the pause and
-// focus changes, the readings of the
-// UTC clock, and a check of the run's course (the random draws) every ReplayFormat::CheckInterval frames.
+// focus changes, the readings of the UTC clock, and a check of the run's course (the random draws, and
+// the state the app's probe reports) every ReplayFormat::CheckInterval frames.
 // The frames of a shown system window (the exit question) are recorded too, with their input, between
 // the game frames. What the seed, the content and the record at the start decide is not recorded again: the service
 // stand-ins answer on the frame at which their latency of the frames' real time has passed (ServiceThread),
@@ -42,6 +43,10 @@ public:
     ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+    // The app's state, kept in every check from now on (before the first frame: the header says whether the
+    // checks carry it). Null: the checks hold the random draws only.
+    void SetStateProbe(StateProbe probe);
 
     // Listens to the clock from now: readings made while the first scene is built belong to the session.
     void AttachClock();
@@ -99,6 +104,7 @@ private:
     std::uint64_t _readings = 0;
     std::uint64_t _drawsAtCheck = 0;
     std::uint64_t _dropped = 0;
+    StateProbe _probe = nullptr;
     std::uint32_t _screenWidth = 0;  // the screen's size as the stream last says it
     std::uint32_t _screenHeight = 0;
     SessionHooks _hooks{*this, *this, *this};

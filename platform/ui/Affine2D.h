@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/math/Math.h"
+#include "platform/math/Trig.h"
 
 namespace Platform {
 
@@ -17,10 +18,11 @@ struct Affine2D {
 
     static Affine2D Translation(float x, float y) { return {1.0f, 0.0f, 0.0f, 1.0f, x, y}; }
     static Affine2D Scaling(float x, float y) { return {x, 0.0f, 0.0f, y, 0.0f, 0.0f}; }
-    // Turns by the given radians (positive turns +x towards +y).
+    // Turns by the given radians (positive turns +x towards +y). On the portable trigonometry: where a
+    // tap lands on a turned element decides what the game does.
     static Affine2D Rotation(float radians) {
-        const float c = std::cos(radians);
-        const float s = std::sin(radians);
+        float s = 0.0f, c = 0.0f;
+        Math::Trig::SinCos(radians, s, c);
         return {c, s, -s, c, 0.0f, 0.0f};
     }
 

@@ -141,7 +141,7 @@ TEST_F(ReplayRunTest, ARecordingPlaysTheSameAtAnyScreenSize) {
 // The frame stream of recording with a key pressed in one of its game frames, re-encoded.
 std::string WithKeyAt(const Platform::Recording& recording, std::uint64_t frame, Platform::Key key) {
     Platform::FrameDecoder decoder;
-    decoder.Reset(recording.Frames, recording.FirstDelta);
+    decoder.Reset(recording.Frames, recording.FirstDelta, recording.HasStateChecks);
     Platform::FrameEncoder encoder;
     encoder.Reset(recording.FirstDelta);
     Platform::ReplayBuffer out(recording.Frames.size() + 64);

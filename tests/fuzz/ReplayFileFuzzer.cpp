@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string error = Platform::Recording::Parse(bytes, recording);
     if (!error.empty()) return 0;
     Platform::FrameDecoder decoder;
-    decoder.Reset(recording.Frames, recording.FirstDelta);
+    decoder.Reset(recording.Frames, recording.FirstDelta, recording.HasStateChecks);
     static Platform::ReplayFrame frame;
     std::uint64_t frames = 0;
     while (frames <= recording.FrameCount && decoder.Next(frame)) {

@@ -265,7 +265,7 @@ template <typename Edit>
 std::string EditFrames(const std::string& bytes, Edit edit) {
     Platform::Recording recording = Parsed(bytes);
     Platform::FrameDecoder decoder;
-    decoder.Reset(recording.Frames, recording.FirstDelta);
+    decoder.Reset(recording.Frames, recording.FirstDelta, recording.HasStateChecks);
     Platform::FrameEncoder encoder;
     encoder.Reset(recording.FirstDelta);
     Platform::ReplayBuffer out;

@@ -3,7 +3,7 @@
 #include "platform/core/AllocationStats.h"
 #include "platform/core/Log.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SKARN_ADDRESS_SANITIZER)
 // Mesa's software driver leaks a little inside the GL tests: leak reports would be about the driver.
 extern "C" const char* __asan_default_options();
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }

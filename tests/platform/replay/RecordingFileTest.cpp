@@ -61,6 +61,8 @@ std::vector<ReplayFrame> EveryShape(FrameEncoder& rounding) {
     clock.ClockReads = 3;
     clock.HasCheck = true;
     clock.CheckDraws = 1u << 20;
+    clock.HasCheckState = true;
+    clock.CheckState = 0xfedc'ba98u;
     add(0.0f);
     return frames;
 }
@@ -78,7 +80,7 @@ TEST(RecordingFile, FramesOfEveryShapeComeBackAsTheyWent) {
     EXPECT_LT(stream.size(), 80u) << "runs of like frames cost a few bytes";
 
     FrameDecoder decoder;
-    decoder.Reset(stream, 1.0f / 60.0f);
+    decoder.Reset(stream, 1.0f / 60.0f, true);
     ReplayFrame got;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         ASSERT_TRUE(decoder.Next(got)) << "frame " << i << ": " << (decoder.Error() ? decoder.Error() : "");
@@ -106,6 +108,8 @@ TEST(RecordingFile, FramesOfEveryShapeComeBackAsTheyWent) {
         EXPECT_EQ(got.ClockReads, want.ClockReads);
         EXPECT_EQ(got.HasCheck, want.HasCheck);
         EXPECT_EQ(got.CheckDraws, want.CheckDraws);
+        EXPECT_EQ(got.HasCheckState, want.HasCheckState);
+        EXPECT_EQ(got.CheckState, want.CheckState);
     }
     EXPECT_FALSE(decoder.Next(got));
     EXPECT_EQ(decoder.Error(), nullptr);
@@ -152,6 +156,31 @@ TEST(RecordingFile, AWrittenRecordingReadsBackWhole) {
     EXPECT_EQ(read.FrameCount, 4u);
 }
 
+// A file of version 1 (no state in its checks) reads and writes back as it was; the flag that says the
+// checks carry the state is version 2's, unknown to version 1; a version 2 stream's checks are cut short
+// without their state.
+TEST(RecordingFile, VersionOneFilesStillReadAndTheStateChecksBelongToVersionTwo) {
+    Recording old = Sample();
+    old.FormatVersion = 1;
+    old.Frames = std::string("\x00\x80\x00\xd8\x01\x05", 6);  // like, a run of two, one reading and a check
+    const std::string bytes = old.Serialize();
+    ASSERT_EQ(bytes[4], '\x01');
+    Recording read;
+    ASSERT_EQ(Recording::Parse(bytes, read), "");
+    EXPECT_EQ(read.FormatVersion, 1);
+    EXPECT_FALSE(read.HasStateChecks);
+    EXPECT_EQ(read.Serialize(), bytes);
+
+    Recording flagged = old;
+    flagged.HasStateChecks = true;
+    EXPECT_NE(Recording::Parse(flagged.Serialize(), read).find("flags this build does not know"), std::string::npos);
+    flagged.FormatVersion = 2;
+    EXPECT_NE(Recording::Parse(flagged.Serialize(), read).find("a frame's check is cut short"), std::string::npos);
+    flagged.Frames += std::string("\x01\x02\x03\x04", 4);
+    ASSERT_EQ(Recording::Parse(flagged.Serialize(), read), "");
+    EXPECT_TRUE(read.HasStateChecks);
+}
+
 TEST(RecordingFile, ThePlayersIdAndTheBotsMarkTravelOnlyWhenSet) {
     Recording signedIn = Sample();
     signedIn.PlayerId = "4711";
@@ -191,7 +220,8 @@ TEST(RecordingFile, ADamagedFileIsRefusedWithWhatIsWrong) {
         {"random bytes behind the mark", "SKRP\x01" + noise, "checksum"},
         {"truncated", good.substr(0, good.size() / 2), "checksum"},
         {"truncated to the mark", good.substr(0, 5), "cut short"},
-        {"another version", "SKRP\x07" + good.substr(5), "version 7 of the replay format; this build reads version 1"},
+        {"another version", "SKRP\x07" + good.substr(5), "version 7 of the replay format; this build reads versions 1 to 2"},
+        {"version 0", "SKRP" + std::string(1, '\0') + good.substr(5), "version 0 of the replay format"},
         {"huge frame count", Resealed(good.substr(0, frames - 1) + "\xff\xff\xff\xff\x7f" + good.substr(frames)),
          "more frames than a recording can hold"},
         {"fewer frames than claimed", Resealed(good.substr(0, frames - 1) + "\x09" + good.substr(frames)),

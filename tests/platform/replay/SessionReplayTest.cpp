@@ -60,14 +60,22 @@ private:
     Platform::RecordingAudioDevice _audio;
 };
 
+// The state the witness reports to the recorder's and the player's probe: a running hash of its frames.
+std::uint64_t WitnessState = 0;
+std::uint64_t ProbeWitness() { return WitnessState; }
+
 // Writes down what each frame of the game saw: its time steps, keys, downs, ups and held pointers, the
 // clock readings (a varying number per frame) and the pause and focus changes; draws random numbers.
 class Witness final : public Platform::Script {
 public:
     std::ostringstream* out = nullptr;
     int extraDrawAt = -1;  // a frame at which this game draws one random number more
+    int driftFrom = -1;    // from this frame on the state it reports is another (no draw differs)
     void Update() override {
         if (Platform::Time::FrameCount() == extraDrawAt) Platform::Random::Value();
+        const bool drifted = driftFrom >= 0 && Platform::Time::FrameCount() >= driftFrom;
+        WitnessState = WitnessState * 1099511628211ull + static_cast<std::uint64_t>(Platform::Time::FrameCount()) +
+                       (drifted ? 1u : 0u);
         *out << "f" << Platform::Time::FrameCount() << " d" << Platform::Time::UnscaledDeltaTime() << " t"
              << Platform::Time::RealtimeSinceStartup();
         for (int k = 0; k <= static_cast<int>(Key::Other); ++k) {
@@ -116,6 +124,7 @@ protected:
                      Platform::SessionPlayer* player) {
         Platform::Engine::Get().Reset();
         Platform::Random::InitState(99);
+        WitnessState = 0;
         std::ostringstream seen;
         QuestionWindow question;
         question.out = &seen;
@@ -184,7 +193,8 @@ TEST_F(SessionReplayTest, APlayedSessionIsSeenAgainExactlyAndLiveInputIsIgnored)
     ScriptedBackend live;
     PersonsSession(live);
     Platform::SessionRecorder recorder;
-    const std::string recorded = Play(live, 40, &recorder, nullptr);
+    recorder.SetStateProbe(&ProbeWitness);
+    const std::string recorded = Play(live, 130, &recorder, nullptr);
     ASSERT_NE(recorded.find("pause1 pause0"), std::string::npos) << recorded;
     ASSERT_NE(recorded.find("held1234"), std::string::npos) << recorded;
     ASSERT_NE(recorded.find("system5 down@"), std::string::npos) << recorded;
@@ -192,7 +202,8 @@ TEST_F(SessionReplayTest, APlayedSessionIsSeenAgainExactlyAndLiveInputIsIgnored)
     Platform::Recording written = recorder.Snapshot();
     Platform::Recording read;
     ASSERT_EQ(Platform::Recording::Parse(written.Serialize(), read), "");
-    EXPECT_EQ(read.FrameCount, 40u);
+    EXPECT_EQ(read.FrameCount, 130u);
+    EXPECT_TRUE(read.HasStateChecks);
 
     // The replaying machine runs at other time steps, with other input and no pause of its own.
     ScriptedBackend machine;
@@ -202,7 +213,8 @@ TEST_F(SessionReplayTest, APlayedSessionIsSeenAgainExactlyAndLiveInputIsIgnored)
         if (poll == 5) Input::PushPointerDown(1.0f, 1.0f, 3);
     };
     Platform::SessionPlayer player(read);
-    const std::string replayed = Play(machine, 40, nullptr, &player);
+    player.SetStateProbe(&ProbeWitness);
+    const std::string replayed = Play(machine, 130, nullptr, &player);
     player.Finish();
     EXPECT_EQ(replayed, recorded);
     EXPECT_EQ(player.Divergence(), "");
@@ -282,6 +294,57 @@ TEST_F(SessionReplayTest, AReplayThatLeavesTheRecordingSaysWhere) {
         << "[" << player.Divergence() << "]";
 }
 
+// A game whose state parts from the recorded one at frame 70 without drawing another random number: the
+// check after frame 120 says so, naming the check before it where they still agreed. A recording made
+// without a probe (as older ones are) is checked on its draws only, by a player that has one.
+TEST_F(SessionReplayTest, AStateThatPartsIsCaughtAtTheNextCheck) {
+    ScriptedBackend live;
+    PersonsSession(live);
+    Platform::SessionRecorder recorder;
+    recorder.SetStateProbe(&ProbeWitness);
+    Platform::SessionRecorder withoutProbe;
+    struct Case {
+        const char* name;
+        Platform::SessionRecorder& recorder;
+        const char* says;
+    };
+    for (const Case& c : {Case{"with the state", recorder, "by frame 120 the game's state differs from the recorded session's"},
+                          Case{"without it", withoutProbe, nullptr}}) {
+        Play(live, 200, &c.recorder, nullptr);
+        const Platform::Recording recording = c.recorder.Snapshot();
+        ScriptedBackend machine;
+        Platform::SessionPlayer player(recording);
+        player.SetStateProbe(&ProbeWitness);
+        Platform::Engine::Get().Reset();
+        Platform::Random::InitState(99);
+        WitnessState = 0;
+        std::ostringstream ignored;
+        QuestionWindow question;
+        question.out = &ignored;
+        Platform::UtcClock::SetSource([] { return 0LL; });
+        player.AttachClock();
+        {
+            Platform::FrameLoop loop(machine);
+            player.Attach(loop);
+            loop.SetSystemWindow(&question);
+            auto* witness = Make("witness")->AddComponent<Witness>();
+            witness->out = &ignored;
+            witness->driftFrom = 70;
+            loop.Run(200);
+            player.Finish();
+            player.Detach();
+            loop.SetSystemWindow(nullptr);
+        }
+        Platform::UtcClock::Reset();
+        if (c.says == nullptr) {
+            EXPECT_EQ(player.Divergence(), "") << c.name;
+        } else {
+            EXPECT_NE(player.Divergence().find(c.says), std::string::npos) << c.name << ": [" << player.Divergence() << "]";
+            EXPECT_NE(player.Divergence().find("the same at frame 60"), std::string::npos) << player.Divergence();
+        }
+    }
+}
+
 // The exit question as a replay can meet it where the recorded session never asked: once open after game
 // frame 25 it stays, as nothing in the recording answers it.
 class UnansweredQuestion final : public Platform::SystemWindow {
@@ -356,6 +419,7 @@ TEST_F(SessionReplayTest, RecordingAllocatesNothingOnceWarm) {
         if (poll % 50 == 0) Platform::Application::ReportFocus(true);
     };
     Platform::SessionRecorder recorder;
+    recorder.SetStateProbe(&ProbeWitness);
     Platform::Engine::Get().Reset();
     Platform::UtcClock::SetSource([] { return 7LL; });
     recorder.AttachClock();
