@@ -142,11 +142,9 @@ test("tens of desktop recordings, headless and in the window, replay in the page
     failures.join('\n'));
 });
 
-// The page lays its canvas out at its own size, not at the recorded one, and a landscape recording does
-// not yet play the same on a canvas of another shape.
-test('landscape desktop recordings replay in the page to the desktop\'s stateHash', {
-  todo: 'a landscape recording does not yet replay the same on a canvas of another size',
-}, async (t) => {
+// A replay lays the game out at the recorded screen's size and fits its frames into the page's canvas,
+// so a landscape recording plays the same on a portrait canvas.
+test('landscape desktop recordings replay in the page to the desktop\'s stateHash', async (t) => {
   const landscape = recordAll(t).filter(({ size }) => size !== null);
   const failures = await replayInPage(landscape);
   assert.deepEqual(failures, [], failures.join('\n'));
