@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -93,7 +94,19 @@ bool ReadWhole(const std::string& stored, const SaveData& loaded) {
     };
     const nlohmann::json document = nlohmann::json::parse(*text, countKeys, /*allow_exceptions=*/false);
     if (!document.is_object() || topLevelKeys != document.size()) return false;
-    return document == nlohmann::json::parse(JsonSerialization::ToJson(loaded));
+    // A field added after records were first stored may be absent (an older version's record): the
+    // record is then whole with that field at its default.
+    nlohmann::json expected = nlohmann::json::parse(JsonSerialization::ToJson(loaded));
+    const nlohmann::json defaults = nlohmann::json::parse(JsonSerialization::ToJson(SaveData{}));
+    bool absentAtDefault = true;
+    std::apply([&](const auto&... field) {
+        ((field.MayBeAbsent && !document.contains(field.Name)
+              ? (absentAtDefault = absentAtDefault && expected[field.Name] == defaults[field.Name],
+                 expected.erase(field.Name), void())
+              : void()),
+         ...);
+    }, SaveData::JsonFields());
+    return absentAtDefault && document == expected;
 }
 
 } // namespace
