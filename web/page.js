@@ -31,8 +31,6 @@
   // How long a tab that asked to play waits for the playing tab to save and stop before it takes the
   // lock anyway (the other tab is then stuck, and no longer writes once it sees the lock gone).
   const HAND_OVER_MS = 8000;
-  // How long a starting tab waits for the lock of the document it replaced.
-  const LOCK_RECHECK_MS = 1000;
   // Set for the next load of this tab when its "Play here" asked for the game back.
   const TAKE_OVER_KEY = 'skarn-take-over';
   const ON = ['', '1', 'true', 'yes', 'on'];
@@ -442,11 +440,6 @@
       // No session storage.
     }
     if (!takeOver) {
-      releaseLock = await requestLock({ ifAvailable: true });
-      if (releaseLock) return true;
-      // A reload or a navigation back can start before the document it replaces has given its lock back:
-      // look once more before telling the player that another tab plays.
-      await new Promise((later) => setTimeout(later, LOCK_RECHECK_MS));
       releaseLock = await requestLock({ ifAvailable: true });
       if (releaseLock) return true;
       setState('elsewhere');
