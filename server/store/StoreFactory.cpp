@@ -8,10 +8,10 @@
 namespace Server {
 
 std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir) {
-    std::string spec = url.empty() ? "sqlite:skarn-server.db" : url;
+    std::string location = url.empty() ? "sqlite:skarn-server.db" : url;
     const std::string sqlitePrefix = "sqlite:";
-    if (spec.rfind(sqlitePrefix, 0) == 0) {
-        std::filesystem::path path = spec.substr(sqlitePrefix.size());
+    if (location.rfind(sqlitePrefix, 0) == 0) {
+        std::filesystem::path path = location.substr(sqlitePrefix.size());
         if (path.empty()) throw StoreError("the --store URL \"sqlite:\" names no file");
         if (path.is_relative()) path = std::filesystem::path(dataDir) / path;
         std::error_code error;
@@ -21,10 +21,10 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
         }
         return std::make_unique<SqliteStore>(path.string());
     }
-    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0) {
-        return std::make_unique<PostgresStore>(spec);
+    if (location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0) {
+        return std::make_unique<PostgresStore>(location);
     }
-    throw StoreError("unknown --store URL \"" + spec + "\": use sqlite:PATH or postgresql://...");
+    throw StoreError("unknown --store URL \"" + location + "\": use sqlite:PATH or postgresql://...");
 }
 
 } // namespace Server

@@ -46,16 +46,16 @@ void Drain(int& fd, std::string& into, std::size_t cap) {
 
 } // namespace
 
-ChildProcess::Result ChildProcess::Run(const Spec& spec) {
+ChildProcess::Result ChildProcess::Run(const Command& command) {
     Result result;
     // Everything the child needs is made before fork: between fork and exec only async-signal-safe calls.
     std::vector<std::string> argvText;
-    argvText.push_back(spec.Program);
-    argvText.insert(argvText.end(), spec.Arguments.begin(), spec.Arguments.end());
+    argvText.push_back(command.Program);
+    argvText.insert(argvText.end(), command.Arguments.begin(), command.Arguments.end());
     std::vector<char*> argv, envp;
     for (auto& text : argvText) argv.push_back(text.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = spec.Environment;
+    std::vector<std::string> environment = command.Environment;
     for (auto& text : environment) envp.push_back(text.data());
     envp.push_back(nullptr);
 
@@ -97,20 +97,20 @@ ChildProcess::Result ChildProcess::Run(const Spec& spec) {
         }
         fcntl(3, F_SETFD, FD_CLOEXEC);
         CloseFrom(4);
-        if (!spec.WorkingDirectory.empty() && chdir(spec.WorkingDirectory.c_str()) != 0) {
+        if (!command.WorkingDirectory.empty() && chdir(command.WorkingDirectory.c_str()) != 0) {
             const int error = errno;
             (void)!write(3, &error, sizeof error);
             _exit(ExecFailed);
         }
-        const auto cpu = static_cast<rlim_t>(spec.CpuSeconds);
+        const auto cpu = static_cast<rlim_t>(command.CpuSeconds);
         SetLimit(RLIMIT_CPU, cpu, cpu + 1);
-        if (spec.LimitAddressSpace) {
-            SetLimit(RLIMIT_AS, static_cast<rlim_t>(spec.MemoryBytes), static_cast<rlim_t>(spec.MemoryBytes));
+        if (command.LimitAddressSpace) {
+            SetLimit(RLIMIT_AS, static_cast<rlim_t>(command.MemoryBytes), static_cast<rlim_t>(command.MemoryBytes));
         }
-        SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(spec.FileBytes), static_cast<rlim_t>(spec.FileBytes));
+        SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(command.FileBytes), static_cast<rlim_t>(command.FileBytes));
         SetLimit(RLIMIT_CORE, 0, 0);
         SetLimit(RLIMIT_NOFILE, 256, 256);
-        execve(spec.Program.c_str(), argv.data(), envp.data());
+        execve(command.Program.c_str(), argv.data(), envp.data());
         const int error = errno;
         (void)!write(3, &error, sizeof error);
         _exit(ExecFailed);
@@ -130,7 +130,7 @@ ChildProcess::Result ChildProcess::Run(const Spec& spec) {
     close(status[0]);
     status[0] = -1;
 
-    const auto deadline = started + std::chrono::seconds(spec.WallSeconds);
+    const auto deadline = started + std::chrono::seconds(command.WallSeconds);
     int outFd = out[0], errFd = err[0];
     while (outFd >= 0 || errFd >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -148,8 +148,8 @@ ChildProcess::Result ChildProcess::Run(const Spec& spec) {
         if (ready < 0 && errno != EINTR) break;
         for (nfds_t i = 0; i < count && ready > 0; ++i) {
             if (fds[i].revents == 0) continue;
-            if (fds[i].fd == outFd) Drain(outFd, result.Output, spec.OutputCap);
-            else Drain(errFd, result.Errors, spec.OutputCap);
+            if (fds[i].fd == outFd) Drain(outFd, result.Output, command.OutputCap);
+            else Drain(errFd, result.Errors, command.OutputCap);
         }
     }
     if (outFd >= 0) close(outFd);
@@ -174,7 +174,7 @@ ChildProcess::Result ChildProcess::Run(const Spec& spec) {
     result.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (got == static_cast<ssize_t>(sizeof execError)) {
-        result.StartError = "cannot run " + spec.Program + ": " + std::strerror(execError);
+        result.StartError = "cannot run " + command.Program + ": " + std::strerror(execError);
         return result;
     }
     result.Started = true;

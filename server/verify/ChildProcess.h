@@ -12,7 +12,7 @@ namespace Server {
 // with the server (PR_SET_PDEATHSIG). Its output is kept up to a cap; the rest is read and dropped.
 class ChildProcess {
 public:
-    struct Spec {
+    struct Command {
         std::string Program;
         std::vector<std::string> Arguments;  // after the program's name
         std::vector<std::string> Environment;
@@ -40,7 +40,7 @@ public:
         std::string Errors;        // stderr, capped
     };
 
-    static Result Run(const Spec& spec);
+    static Result Run(const Command& command);
 };
 
 } // namespace Server

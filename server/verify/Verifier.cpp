@@ -151,25 +151,25 @@ Verifier::Outcome Verifier::Verify(std::int64_t submissionId, std::int64_t playe
             return outcome;
         }
     }
-    ChildProcess::Spec spec;
-    spec.Program = _settings.Program;
-    spec.Arguments = _settings.ExtraArguments;
+    ChildProcess::Command command;
+    command.Program = _settings.Program;
+    command.Arguments = _settings.ExtraArguments;
     for (const char* arg : {"--headless", "--replay", "recording.skr", "--summary", "--data-dir", "data", "--content-dir"}) {
-        spec.Arguments.emplace_back(arg);
+        command.Arguments.emplace_back(arg);
     }
-    spec.Arguments.push_back(_settings.ContentDir);
-    spec.Environment = {"PATH=/usr/bin:/bin", "HOME=" + scratch.string(), "LC_ALL=C", "TMPDIR=" + scratch.string()};
-    spec.WorkingDirectory = scratch.string();
-    spec.CpuSeconds = _settings.CpuSeconds;
-    spec.MemoryBytes = _settings.MemoryBytes;
+    command.Arguments.push_back(_settings.ContentDir);
+    command.Environment = {"PATH=/usr/bin:/bin", "HOME=" + scratch.string(), "LC_ALL=C", "TMPDIR=" + scratch.string()};
+    command.WorkingDirectory = scratch.string();
+    command.CpuSeconds = _settings.CpuSeconds;
+    command.MemoryBytes = _settings.MemoryBytes;
     if (SanitizedBuild) {
         // This build's skarn runs under AddressSanitizer, whose shadow memory no address-space limit
         // leaves room for: the sanitizer's own watch of the resident memory holds the replay to it instead.
-        spec.LimitAddressSpace = false;
-        spec.Environment.push_back("ASAN_OPTIONS=detect_leaks=0:hard_rss_limit_mb=" + std::to_string(_settings.MemoryBytes >> 20));
+        command.LimitAddressSpace = false;
+        command.Environment.push_back("ASAN_OPTIONS=detect_leaks=0:hard_rss_limit_mb=" + std::to_string(_settings.MemoryBytes >> 20));
     }
-    spec.WallSeconds = _settings.WallSeconds;
-    outcome = Judge(ChildProcess::Run(spec), _settings);
+    command.WallSeconds = _settings.WallSeconds;
+    outcome = Judge(ChildProcess::Run(command), _settings);
     fs::remove_all(scratch, error);
     return outcome;
 }

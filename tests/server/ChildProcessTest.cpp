@@ -10,14 +10,14 @@ namespace {
 
 using Server::ChildProcess;
 
-ChildProcess::Spec Shell(const std::string& script) {
-    ChildProcess::Spec spec;
-    spec.Program = "/bin/sh";
-    spec.Arguments = {"-c", script};
-    spec.Environment = {"PATH=/usr/bin:/bin", "ONLY=this"};
-    spec.CpuSeconds = 2;
-    spec.WallSeconds = 5;
-    return spec;
+ChildProcess::Command Shell(const std::string& script) {
+    ChildProcess::Command command;
+    command.Program = "/bin/sh";
+    command.Arguments = {"-c", script};
+    command.Environment = {"PATH=/usr/bin:/bin", "ONLY=this"};
+    command.CpuSeconds = 2;
+    command.WallSeconds = 5;
+    return command;
 }
 
 TEST(ChildProcess, InheritsNoDescriptorAndNoEnvironmentOfTheServer) {
@@ -26,9 +26,9 @@ TEST(ChildProcess, InheritsNoDescriptorAndNoEnvironmentOfTheServer) {
     const int leaked = open("/dev/null", O_RDONLY);
     ASSERT_GE(leaked, 0);
     setenv("SKARN_SECRET_FOR_TEST", "leak", 1);
-    ChildProcess::Spec spec = Shell("ls /proc/self/fd; env; pwd");
-    spec.WorkingDirectory = scratch.Path().string();
-    const auto result = ChildProcess::Run(spec);
+    ChildProcess::Command command = Shell("ls /proc/self/fd; env; pwd");
+    command.WorkingDirectory = scratch.Path().string();
+    const auto result = ChildProcess::Run(command);
     close(leaked);
     ASSERT_TRUE(result.Started) << result.StartError;
     EXPECT_EQ(result.ExitCode, 0) << result.Errors;
@@ -46,20 +46,20 @@ TEST(ChildProcess, InheritsNoDescriptorAndNoEnvironmentOfTheServer) {
 
 TEST(ChildProcess, IsStoppedAtItsCpuAndWallClockLimits) {
     // The wall-clock limit is far off, so that a loaded machine still reaches the CPU limit first.
-    ChildProcess::Spec loop = Shell("while :; do :; done");
+    ChildProcess::Command loop = Shell("while :; do :; done");
     loop.WallSeconds = 120;
     const auto spin = ChildProcess::Run(loop);
     EXPECT_FALSE(spin.Exited);
     EXPECT_EQ(spin.Signal, SIGXCPU);
     EXPECT_FALSE(spin.WallLimitHit);
 
-    ChildProcess::Spec sleeper = Shell("exec sleep 30");
+    ChildProcess::Command sleeper = Shell("exec sleep 30");
     sleeper.WallSeconds = 1;
     const auto slept = ChildProcess::Run(sleeper);
     EXPECT_TRUE(slept.WallLimitHit);
     EXPECT_LT(slept.WallSeconds, 10.0);
 
-    ChildProcess::Spec missing = Shell("");
+    ChildProcess::Command missing = Shell("");
     missing.Program = "/nonexistent/skarn";
     const auto notRun = ChildProcess::Run(missing);
     EXPECT_FALSE(notRun.Started);
