@@ -1,6 +1,7 @@
 #include "app/RunSummary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cxxabi.h>
 #include <cstdlib>
@@ -30,6 +31,10 @@
 
 namespace Skarn::App {
 namespace {
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 long long PiecesRecycled() {
     const auto* path = Platform::FindObjectOfType<Velk::Games::Skarn::PathGenerator>();
     return path != nullptr ? path->PiecesRecycled() : 0;
@@ -93,25 +98,82 @@ void RunSummary::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loo
         }
         _gemsBeforeReward = -1;
     }
-    if (stage != Platform::FrameStage::FreeDestroyed || loop.IsSuspended()) return;
+    if (stage == Platform::FrameStage::PollEvents) {
+        _frameStart = SteadySeconds();
+        return;
+    }
+    if (loop.IsSuspended()) return;
+    if (stage == Platform::FrameStage::Audio) {
+        // The first frame starts every script and builds the scene: a load, not a frame of play.
+        if (loop.GameFrames() == 0) return;
+        const double seconds = SteadySeconds() - _frameStart;
+        const auto bucket = static_cast<std::size_t>(std::max(0.0, seconds) * 10000.0);
+        ++_frameTimes[std::min(bucket, FrameTimeBuckets - 1)];
+        ++_framesTimed;
+        if (seconds > FrameBudgetSeconds) ++_framesOverBudget;
+        _longestFrame = std::max(_longestFrame, seconds);
+        return;
+    }
+    if (stage != Platform::FrameStage::FreeDestroyed) return;
     // GameFrames counts the frame once all its stages ran: this is frame GameFrames() + 1.
     const long long frame = loop.GameFrames() + 1;
     if (frame == 1) _piecesAtStart = PiecesRecycled();
-    if (frame == _warmup) {
-        _allocationsAtWarmup = Platform::AllocationStats::Count();
-        _warm = true;
+    const std::uint64_t allocations = Platform::AllocationStats::Count();
+    const std::uint64_t onlineWork = Platform::OnlineGameServices::Shared().WorkDone();
+    if (_warm) {
+        if (onlineWork != _onlineWorkAtFrameEnd) {
+            _networkAllocations += allocations - _allocationsAtFrameEnd;
+            ++_networkFrames;
+        } else {
+            _frameAllocations += allocations - _allocationsAtFrameEnd;
+        }
     }
+    _allocationsAtFrameEnd = allocations;
+    _onlineWorkAtFrameEnd = onlineWork;
+    if (frame == _warmup) _warm = true;
+}
+
+double RunSummary::FrameMsAt(double quantile) const {
+    if (_framesTimed == 0) return 0.0;
+    const auto rank = static_cast<long long>(quantile * static_cast<double>(_framesTimed - 1));
+    long long seen = 0;
+    for (std::size_t bucket = 0; bucket < FrameTimeBuckets; ++bucket) {
+        seen += _frameTimes[bucket];
+        // The bucket's upper edge: a figure never below the frames it stands for.
+        if (seen > rank) return static_cast<double>(bucket + 1) / 10.0;
+    }
+    return static_cast<double>(FrameTimeBuckets) / 10.0;
 }
 
 nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const AutoplayBot* bot, double wallSeconds) const {
-    // Read first: building the summary allocates.
-    const std::uint64_t allocations = _warm ? Platform::AllocationStats::Count() - _allocationsAtWarmup : 0;
+    // Read first: building the summary allocates. What came after the last frame (the quit's wait for
+    // answers) counts as a frame of its own.
+    std::uint64_t allocations = _frameAllocations;
+    std::uint64_t networkAllocations = _networkAllocations;
+    long long networkFrames = _networkFrames;
+    if (_warm) {
+        const std::uint64_t since = Platform::AllocationStats::Count() - _allocationsAtFrameEnd;
+        if (Platform::OnlineGameServices::Shared().WorkDone() != _onlineWorkAtFrameEnd) {
+            networkAllocations += since;
+            ++networkFrames;
+        } else {
+            allocations += since;
+        }
+    }
     nlohmann::ordered_json summary;
     summary["frames"] = loop.GameFrames();
     summary["simulatedSeconds"] = Platform::Time::GameTime();
     summary["wallSeconds"] = wallSeconds;
     summary["heapAllocationsAfterWarmup"] = allocations;
     summary["warmupFrames"] = _warmup;
+    // Frames after the warm-up on which the game-services client handled an answer or started work, and
+    // what they allocated (0 and 0 without a server).
+    summary["networkFrames"] = networkFrames;
+    summary["heapAllocationsOnNetworkFrames"] = networkAllocations;
+    // Each frame's work time but the first's, in milliseconds (to the tenth, the upper edge), and the
+    // frames that took longer than a 60 Hz display's frame.
+    summary["frameMs"] = {{"p50", FrameMsAt(0.5)}, {"p99", FrameMsAt(0.99)}, {"max", _longestFrame * 1000.0}};
+    summary["framesOverBudget"] = _framesOverBudget;
     summary["piecesRecycled"] = PiecesRecycled() - std::max(0LL, _piecesAtStart);
     if (bot != nullptr) {
         summary["runs"] = bot->Runs();

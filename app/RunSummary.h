@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,12 @@ class AutoplayBot;
 // The figures of one run for --summary: counts heap allocations on the frame path after a warm-up
 // (600 frames, or a tenth of shorter runs, at least one frame), then gathers what the game and the bot
 // report. Collect before the loop shuts down (the game's objects are gone after).
+//
+// Allocations are counted frame by frame: a frame on which the game-services client did work (an answer
+// handled, a request or a retry started, a best run taken for sending) counts apart, so the figure of the
+// frame path itself stays comparable with a server and without. Each game frame's work time (from its
+// events to its present, so not the wait for the display or the pace) goes into a histogram, for the
+// frame-time figures.
 class RunSummary final : public Platform::FrameObserver {
 public:
     explicit RunSummary(long long plannedFrames);
@@ -30,10 +37,26 @@ public:
     nlohmann::ordered_json Collect(Platform::FrameLoop& loop, const AutoplayBot* bot, double wallSeconds) const;
 
 private:
+    static constexpr double FrameBudgetSeconds = 1.0 / 60.0;
+    // Work times in tenths of a millisecond; the last bucket holds everything from 100 ms on.
+    static constexpr std::size_t FrameTimeBuckets = 1001;
+
+    double FrameMsAt(double quantile) const;
+
     long long _warmup;
     long long _piecesAtStart = -1;
-    std::uint64_t _allocationsAtWarmup = 0;
     bool _warm = false;
+    std::uint64_t _allocationsAtFrameEnd = 0;
+    std::uint64_t _onlineWorkAtFrameEnd = 0;
+    std::uint64_t _frameAllocations = 0;    // after the warm-up, on frames without network work
+    std::uint64_t _networkAllocations = 0;  // after the warm-up, on frames with it
+    long long _networkFrames = 0;
+    // Frame work times: the moment the frame's events were polled (steady seconds), and the histogram.
+    double _frameStart = 0.0;
+    std::array<std::uint32_t, FrameTimeBuckets> _frameTimes{};
+    long long _framesTimed = 0;
+    long long _framesOverBudget = 0;
+    double _longestFrame = 0.0;
     double _startupSeconds = -1.0;  // real time at which the outside services were ready; -1: not yet
     // Gems paid while a rewarded video's outcome was being handed out (the handlers pay at once).
     int _gemsBeforeReward = -1;

@@ -134,6 +134,7 @@ void OnlineGameServices::Close() {
     _stats = {};
     _due.clear();
     _pumpPosted = false;
+    ++_pumpSerial;
     _backoff = FirstRetrySeconds;
     _inFlight = 0;
     ++_revision;
@@ -148,9 +149,11 @@ std::vector<std::pair<std::string, std::string>> OnlineGameServices::AuthHeaders
 void OnlineGameServices::Request(HttpRequest request, std::function<void(HttpResponse)> onAnswer) {
     std::weak_ptr<int> generation = _generation;
     ++_inFlight;
+    ++_workDone;
     const std::string refused = HttpClient::Send(std::move(request), [this, generation, onAnswer = std::move(onAnswer)](HttpResponse response) {
         if (generation.expired()) return;
         --_inFlight;
+        ++_workDone;
         onAnswer(std::move(response));
     });
     if (!refused.empty()) {
@@ -172,9 +175,10 @@ void OnlineGameServices::After(double seconds, std::function<void()> work) {
 void OnlineGameServices::PostPump() {
     if (_pumpPosted || _due.empty()) return;
     _pumpPosted = true;
-    std::weak_ptr<int> generation = _generation;
-    MainThreadQueue::Post([this, generation] {
-        if (generation.expired()) return;
+    // Posted again on every frame while work waits (a retry can be 30 s away): the task holds two words,
+    // which std::function keeps inline, so waiting allocates nothing. A Close makes it a stale serial.
+    MainThreadQueue::Post([this, serial = _pumpSerial] {
+        if (serial != _pumpSerial) return;
         _pumpPosted = false;
         Tick();
     });
@@ -191,6 +195,7 @@ void OnlineGameServices::Tick() {
             ++it;
         }
     }
+    if (!ready.empty()) ++_workDone;
     for (auto& work : ready) work();
     PostPump();
 }
@@ -345,6 +350,7 @@ void OnlineGameServices::LostSignIn() {
 // ---- achievements ----
 
 void OnlineGameServices::UnlockAchievement(const std::string& achievementId) {
+    ++_workDone;
     if (!IsOpen() || achievementId.empty()) return;
     if (std::find(_achievements.begin(), _achievements.end(), achievementId) != _achievements.end()) return;
     if (std::find(_unsentUnlocks.begin(), _unsentUnlocks.end(), achievementId) == _unsentUnlocks.end()) {
@@ -434,6 +440,7 @@ void OnlineGameServices::RemovePending() {
 }
 
 void OnlineGameServices::SubmitBestRun(const std::string& board, std::string recording, const std::string& sessionPlayerId) {
+    ++_workDone;
     if (!IsOpen() || _dataDir.empty() || board.empty()) return;
     if (sessionPlayerId.empty()) {
         Log::Info("Online: this session began before its first sign-in, so its best run cannot be ranked; the "
@@ -657,6 +664,7 @@ void OnlineGameServices::LoadBoard(const std::string& boardId, std::function<voi
 }
 
 void OnlineGameServices::DownloadRun(std::int64_t runId, std::function<void(std::string bytes, std::string error)> onAnswer) {
+    ++_workDone;
     if (!IsOpen()) {
         if (onAnswer) onAnswer({}, "no game-services server is in use");
         return;
@@ -675,6 +683,7 @@ void OnlineGameServices::DownloadRun(std::int64_t runId, std::function<void(std:
 }
 
 void OnlineGameServices::Rename(const std::string& name, std::function<void(std::string error)> onAnswer) {
+    ++_workDone;
     if (!_signedIn) {
         if (onAnswer) onAnswer("not signed in to the game-services server");
         return;

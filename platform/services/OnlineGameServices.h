@@ -109,6 +109,10 @@ public:
     void SetMessageListener(std::function<void(const std::string&)> listener) { _message = std::move(listener); }
 
     const Stats& CurrentStats() const { return _stats; }
+    // Grows whenever this client does work on the main thread (a request started, an answer or a due retry
+    // handled, a best run or an unlock taken): a frame on which it did not grow did no network work, so
+    // the summary can tell the frame path's own heap allocations from those of answers.
+    std::uint64_t WorkDone() const { return _workDone; }
     bool HasPendingRun() const { return _pending != nullptr; }
     // Whether requests are on their way or a retry is due: the quit waits for them (Settle).
     bool IsBusy() const;
@@ -172,6 +176,8 @@ private:
     double _backoff = 1.0;
     int _inFlight = 0;
     bool _pumpPosted = false;
+    std::uint32_t _pumpSerial = 0;  // a pump posted before a Close finds it changed and does nothing
+    std::uint64_t _workDone = 0;
     // Answers of requests started before a Close hold this weakly and then do nothing.
     std::shared_ptr<int> _generation;
 };

@@ -93,6 +93,9 @@ TEST_F(OnlineGameTest, TwoPlayersEachRankTheirBestRunAndSeeBothOnTheBoard) {
         EXPECT_EQ(run->Summary.value("scoresSubmitted", -1), 1) << run->Log;
         EXPECT_EQ(run->Summary.value("scoresAccepted", -1), 1) << run->Log;
         EXPECT_NE(run->Log.find("New best: rank "), std::string::npos) << run->Log;
+        // The answers allocate on the frames they arrive on; the frames between them allocate nothing.
+        EXPECT_EQ(run->Summary["heapAllocationsAfterWarmup"], 0) << run->Summary;
+        EXPECT_GT(run->Summary["networkFrames"].get<int>(), 0) << run->Summary;
     }
     // The second was told its rank among both.
     EXPECT_NE(boRun.Log.find(" of 2"), std::string::npos) << boRun.Log;
@@ -125,6 +128,8 @@ TEST_F(OnlineGameTest, ABestRunMadeWhileTheServerIsDownIsSentWhenItIsBackOnce) {
     ASSERT_EQ(down.ExitCode, 0) << down.Log;
     EXPECT_FALSE(down.Summary.value("signedIn", true));
     EXPECT_EQ(down.Summary.value("scoresSubmitted", -1), 0);
+    // Waiting for the next attempt (seconds away) allocates nothing on the frames in between.
+    EXPECT_EQ(down.Summary["heapAllocationsAfterWarmup"], 0) << down.Summary;
     ASSERT_TRUE(fs::exists(DataOf("ada") / "pending-run.skr"));
     const auto meta = nlohmann::json::parse(ReadFile(DataOf("ada") / "pending-run.json"));
     EXPECT_EQ(meta["playerId"], Account("ada", url)["playerId"]);
