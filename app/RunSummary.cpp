@@ -98,20 +98,20 @@ void RunSummary::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loo
         }
         _gemsBeforeReward = -1;
     }
+    // The frame's work: from its events to its present, and after the present to the end of the
+    // observers before this one (the best run's keeping among them); not the present, which waits for the
+    // display and paces.
     if (stage == Platform::FrameStage::PollEvents) {
         _frameStart = SteadySeconds();
         return;
     }
     if (loop.IsSuspended()) return;
     if (stage == Platform::FrameStage::Audio) {
-        // The first frame starts every script and builds the scene: a load, not a frame of play.
-        if (loop.GameFrames() == 0) return;
-        const double seconds = SteadySeconds() - _frameStart;
-        const auto bucket = static_cast<std::size_t>(std::max(0.0, seconds) * 10000.0);
-        ++_frameTimes[std::min(bucket, FrameTimeBuckets - 1)];
-        ++_framesTimed;
-        if (seconds > FrameBudgetSeconds) ++_framesOverBudget;
-        _longestFrame = std::max(_longestFrame, seconds);
+        _frameWork = SteadySeconds() - _frameStart;
+        return;
+    }
+    if (stage == Platform::FrameStage::Present) {
+        _presentEnd = SteadySeconds();
         return;
     }
     if (stage != Platform::FrameStage::FreeDestroyed) return;
@@ -120,8 +120,21 @@ void RunSummary::AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loo
     if (frame == 1) _piecesAtStart = PiecesRecycled();
     const std::uint64_t allocations = Platform::AllocationStats::Count();
     const std::uint64_t onlineWork = Platform::OnlineGameServices::Shared().WorkDone();
+    const bool networkWork = onlineWork != _onlineWorkAtFrameEnd;
+    // The first frame starts every script and builds the scene: a load, not a frame of play.
+    if (frame > 1) {
+        const double seconds = _frameWork + (SteadySeconds() - _presentEnd);
+        const auto bucket = static_cast<std::size_t>(std::max(0.0, seconds) * 10000.0);
+        ++_frameTimes[std::min(bucket, FrameTimeBuckets - 1)];
+        ++_framesTimed;
+        if (seconds > FrameBudgetSeconds) {
+            ++_framesOverBudget;
+            if (networkWork) ++_networkFramesOverBudget;
+        }
+        _longestFrame = std::max(_longestFrame, seconds);
+    }
     if (_warm) {
-        if (onlineWork != _onlineWorkAtFrameEnd) {
+        if (networkWork) {
             _networkAllocations += allocations - _allocationsAtFrameEnd;
             ++_networkFrames;
         } else {
@@ -170,10 +183,12 @@ nlohmann::ordered_json RunSummary::Collect(Platform::FrameLoop& loop, const Auto
     // what they allocated (0 and 0 without a server).
     summary["networkFrames"] = networkFrames;
     summary["heapAllocationsOnNetworkFrames"] = networkAllocations;
-    // Each frame's work time but the first's, in milliseconds (to the tenth, the upper edge), and the
-    // frames that took longer than a 60 Hz display's frame.
+    // Each frame's work time but the first's, in milliseconds (to the tenth, the upper edge), the frames
+    // that took longer than a 60 Hz display's frame, and those of them on which the game-services client
+    // did work (from the first frame on, warm-up included: the sign-in is early).
     summary["frameMs"] = {{"p50", FrameMsAt(0.5)}, {"p99", FrameMsAt(0.99)}, {"max", _longestFrame * 1000.0}};
     summary["framesOverBudget"] = _framesOverBudget;
+    summary["networkFramesOverBudget"] = _networkFramesOverBudget;
     summary["piecesRecycled"] = PiecesRecycled() - std::max(0LL, _piecesAtStart);
     if (bot != nullptr) {
         summary["runs"] = bot->Runs();

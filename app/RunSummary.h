@@ -19,9 +19,10 @@ class AutoplayBot;
 //
 // Allocations are counted frame by frame: a frame on which the game-services client did work (an answer
 // handled, a request or a retry started, a best run taken for sending) counts apart, so the figure of the
-// frame path itself stays comparable with a server and without. Each game frame's work time (from its
-// events to its present, so not the wait for the display or the pace) goes into a histogram, for the
-// frame-time figures.
+// frame path itself stays comparable with a server and without. Each game frame's work time (all of it
+// but the present, which waits for the display and paces) goes into a histogram, for the frame-time
+// figures. Added after the session's keeper, so that its work at a frame's end (a best run kept and
+// handed to the game-services client) is in that frame's time.
 class RunSummary final : public Platform::FrameObserver {
 public:
     explicit RunSummary(long long plannedFrames);
@@ -53,9 +54,12 @@ private:
     long long _networkFrames = 0;
     // Frame work times: the moment the frame's events were polled (steady seconds), and the histogram.
     double _frameStart = 0.0;
+    double _frameWork = 0.0;  // seconds from the events to the present
+    double _presentEnd = 0.0;
     std::array<std::uint32_t, FrameTimeBuckets> _frameTimes{};
     long long _framesTimed = 0;
     long long _framesOverBudget = 0;
+    long long _networkFramesOverBudget = 0;
     double _longestFrame = 0.0;
     double _startupSeconds = -1.0;  // real time at which the outside services were ready; -1: not yet
     // Gems paid while a rewarded video's outcome was being handed out (the handlers pay at once).

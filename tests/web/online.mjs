@@ -1,5 +1,6 @@
 // The page served by skarn-server (--web-root), which it plays with as its game-services server: the
-// sign-in and the token kept over a reload.
+// sign-in and the token kept over a reload; and, through a proxy whose API never answers, frames that
+// cost no more than without a server.
 //
 //   node tests/web/online.mjs [--dist build-web/dist] [--server build/server/skarn-server]
 import assert from 'node:assert/strict';
@@ -10,7 +11,8 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { GamePage, launchBrowser } from './lib/harness.mjs';
+import { GamePage, gameTime, launchBrowser } from './lib/harness.mjs';
+import { startStallingProxy } from './lib/stalling-proxy.mjs';
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -77,5 +79,70 @@ test('the page signs in with its own server and keeps the token over a reload', 
     for (const line of game.errors) assert.fail(line);
   } finally {
     await game.close();
+  }
+});
+
+// Runs in the page before its scripts: when each animation-frame callback (the game's frame) started.
+// The gaps between them hold the frame and whatever else the page's one thread did before the next one
+// (a request's callbacks run between frames).
+function timeFrames() {
+  const starts = [];
+  window.__frameStarts = starts;
+  const original = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => original((time) => {
+    starts.push(performance.now());
+    callback(time);
+  });
+}
+
+// A frame missed: a gap of two 60 Hz frames or more between two frames.
+const LATE_MS = 2 * 1000 / 60;
+const PLAY = { x: 270, y: 600 };
+
+// The page's frames from its start to a few seconds of wall time after a run started from the main menu:
+// how many there were, how many came late, the longest gap.
+async function frameFigures(url, seconds) {
+  const game = await GamePage.open(browser);
+  try {
+    await game.page.evaluateOnNewDocument(timeFrames);
+    await game.goto(url);
+    const menu = await game.waitForLine(/screen=menu/);
+    await game.waitForGameTime(gameTime(menu) + 0.7);  // the panel's opening animation
+    await game.page.touchscreen.tap(PLAY.x, PLAY.y);
+    await sleep(seconds * 1000);
+    // From the end of the first frame, which builds the scene (in both pages alike).
+    const starts = (await game.page.evaluate(() => window.__frameStarts)).slice(1);
+    const gaps = starts.slice(1).map((start, i) => start - starts[i]);
+    return {
+      frames: gaps.length,
+      late: gaps.filter((ms) => ms >= LATE_MS).length,
+      longest: Math.max(...gaps),
+    };
+  } finally {
+    await game.close();
+  }
+}
+
+test('a dead server costs no frame: with every request hanging the frames are as long as without a server', async (t) => {
+  // Every API request is read and never answered; the connection is dropped after two seconds, so within
+  // the measured seconds the sign-in fails (the browser tries a dropped request once more itself).
+  const HANG_MS = 2000;
+  const proxy = await startStallingProxy({ target: origin, mode: 'hang', dropAfterMs: HANG_MS });
+  try {
+    // One origin for both: the same page and files, with the server turned off and with it hanging.
+    const alone = await frameFigures(`${proxy.url}/?progress&server=0`, 6);
+    const hanging = await frameFigures(`${proxy.url}/?progress`, 6);
+    assert.ok(proxy.stats.stalled >= 2, `the page asked the hanging server ${proxy.stats.stalled} times, not twice or more`);
+    const report = `without a server ${JSON.stringify(alone)}, hanging ${JSON.stringify(hanging)}`;
+    t.diagnostic(report);
+    // Compared with the page without a server, not with a time: a slow machine slows both alike. A frame
+    // that waited for an answer would last as long as the hang; work done on a request, an answer or a
+    // retry shows as a gap far longer than any without a server, or as more frames late.
+    assert.ok(hanging.frames >= alone.frames / 2, report);
+    assert.ok(hanging.longest < Math.max(4 * alone.longest, HANG_MS), report);
+    const share = hanging.frames / alone.frames;
+    assert.ok(hanging.late <= 1.5 * alone.late * share + 3, report);
+  } finally {
+    await proxy.close();
   }
 });
