@@ -93,6 +93,10 @@ void Finish(CURL* easy, CURLcode code) {
 }
 
 void Run(std::stop_token stop) {
+    // Here, not in Begin: libcurl's start (its TLS library's among it) takes milliseconds, which the frame
+    // of the first request must not pay. Only this thread calls libcurl, and Begin none of it before.
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     TransportState& state = Transport();
     CURLM* multi = curl_multi_init();
     {
@@ -169,8 +173,6 @@ void Run(std::stop_token stop) {
 namespace HttpTransport {
 
 void Begin(std::uint64_t id, const HttpRequest& request) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     TransportState& state = Transport();
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
