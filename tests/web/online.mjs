@@ -32,6 +32,8 @@ before(async () => {
   server = spawn(serverProgram, ['--listen', '127.0.0.1:0', '--data-dir', data, '--web-root', dist, '--accept-bot-runs',
     '--content-dir', join(repo, 'content')], { stdio: ['ignore', 'pipe', 'pipe'] });
   server.stderr.on('data', (chunk) => { serverLog += chunk; });
+  // A run that ends early (a failed before, an uncaught error) leaves no server behind.
+  process.on('exit', () => server.kill('SIGKILL'));
   origin = await new Promise((done, fail) => {
     const timer = setTimeout(() => fail(new Error('skarn-server did not start: ' + serverLog)), 20000);
     server.stdout.on('data', (chunk) => {
