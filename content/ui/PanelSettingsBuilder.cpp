@@ -77,7 +77,7 @@ Velk::Games::Skarn::PanelSettings* PanelSettingsBuilder::Build(GameObject& canva
                      {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 90.0f});
     panel->_codeText = UiParts::AddText(*account, "Code", "Move this player to another device", 44.0f, Palette::Gold,
                                         {0.5f, 0.0f}, {0.0f, 500.0f}, {760.0f, 60.0f});
-    panel->_codeField = addField("CodeField", 610.0f, "CODE FROM ANOTHER DEVICE", 16, 1);
+    panel->_codeField = addField("CodeField", 610.0f, "ENTER A CODE", 16, 1);
     panel->_accountStatus = UiParts::AddText(*account, "Status", "", 40.0f, Palette::Muted, {0.5f, 0.0f},
                                              {0.0f, 740.0f}, {780.0f, 110.0f});
     panel->_accountStatus->SetWrap(true);

@@ -11,7 +11,7 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { GamePage, launchBrowser } from './lib/harness.mjs';
+import { GamePage, launchBrowser, shotsDir } from './lib/harness.mjs';
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -21,6 +21,7 @@ const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const dist = resolve(option('--dist', join(repo, 'build-web/dist')));
 const serverProgram = resolve(option('--server', join(repo, 'build/server/skarn-server')));
 const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
+const shots = shotsDir(resolve(option('--shots', join(repo, 'build-web/test-shots'))));
 const BOARD = 'skarn-desktop-leaderboard';
 
 let browser;
@@ -127,6 +128,8 @@ test('a name typed in the settings is the player\'s, and the account moves to th
     for (let i = 0; i < 100 && codes.length === 0; ++i) await sleep(100);
     assert.equal(codes.length, 1, 'no code came');
     assert.match(codes[0], /^[2-9A-HJKMNP-TW-Z]{5}-[2-9A-HJKMNP-TW-Z]{5}$/);
+    await sleep(300);
+    await game.screenshot(join(shots, 'settings-account.png'));
 
     // A headless desktop run claims it at its start: the same player, its best run on the board as theirs.
     const run = spawnSync(desktop, ['--headless', '--autoplay', '--seed', '5', '--frames', '4000', '--summary',
