@@ -271,8 +271,12 @@ PlayerRecord PostgresStore::CreatePlayer(std::string_view name, std::string_view
 }
 
 std::optional<PlayerRecord> PostgresStore::FindPlayerByTokenHash(std::string_view tokenHash) {
+    return FindPlayerWithToken("player_by_token", tokenHash);
+}
+
+std::optional<PlayerRecord> PostgresStore::FindPlayerWithToken(const char* statement, std::string_view tokenHash) {
     auto connection = _pool->Borrow();
-    PgResult result = connection->Run("player_by_token", {PgParam::Bytes(tokenHash)});
+    PgResult result = connection->Run(statement, {PgParam::Bytes(tokenHash)});
     if (result.Rows() == 0) {
         return std::nullopt;
     }
@@ -547,16 +551,7 @@ std::optional<PlayerRecord> PostgresStore::ClaimTransferCode(std::string_view co
 }
 
 std::optional<PlayerRecord> PostgresStore::FindPlayerByDeviceTokenHash(std::string_view tokenHash) {
-    auto connection = _pool->Borrow();
-    PgResult result = connection->Run("player_by_device_token", {PgParam::Bytes(tokenHash)});
-    if (result.Rows() == 0) {
-        return std::nullopt;
-    }
-    PlayerRecord player = PlayerFrom(result, 0);
-    if (!EqualInConstantTime(player.TokenHash, tokenHash)) {
-        return std::nullopt;
-    }
-    return player;
+    return FindPlayerWithToken("player_by_device_token", tokenHash);
 }
 
 } // namespace Server

@@ -54,6 +54,9 @@ public:
     std::vector<AchievementRecord> Achievements(std::int64_t playerId) override;
 
 private:
+    // The player whose token hash (the prepared statement's one parameter) is tokenHash, compared in
+    // constant time.
+    std::optional<PlayerRecord> FindPlayerWithToken(const char* statement, std::string_view tokenHash);
     void Migrate(const std::string& url);
 
     std::unique_ptr<PgConnectionPool> _pool;

@@ -217,10 +217,14 @@ PlayerRecord SqliteStore::CreatePlayer(std::string_view name, std::string_view t
 }
 
 std::optional<PlayerRecord> SqliteStore::FindPlayerByTokenHash(std::string_view tokenHash) {
+    return FindPlayerWithToken("SELECT id, name, token_hash, created_at FROM players WHERE token_hash = ?",
+                               "finds a player by token", tokenHash);
+}
+
+std::optional<PlayerRecord> SqliteStore::FindPlayerWithToken(const char* sql, const char* purpose,
+                                                             std::string_view tokenHash) {
     auto connection = Borrow();
-    auto& find = connection->Prepared("SELECT id, name, token_hash, created_at FROM players WHERE token_hash = ?",
-                                      "finds a player by token")
-                     .BindBlob(1, tokenHash);
+    auto& find = connection->Prepared(sql, purpose).BindBlob(1, tokenHash);
     if (!find.Step()) return std::nullopt;
     PlayerRecord player = PlayerFrom(find);
     find.Begin();
@@ -674,17 +678,9 @@ std::optional<PlayerRecord> SqliteStore::ClaimTransferCode(std::string_view code
 }
 
 std::optional<PlayerRecord> SqliteStore::FindPlayerByDeviceTokenHash(std::string_view tokenHash) {
-    auto connection = Borrow();
-    auto& find = connection
-                     ->Prepared("SELECT p.id, p.name, t.token_hash, p.created_at FROM device_tokens t "
-                                "JOIN players p ON p.id = t.player_id WHERE t.token_hash = ?",
-                                "finds a player by a device's token")
-                     .BindBlob(1, tokenHash);
-    if (!find.Step()) return std::nullopt;
-    PlayerRecord player = PlayerFrom(find);
-    find.Begin();
-    if (!Platform::Sha256::Equal(player.TokenHash, tokenHash)) return std::nullopt;
-    return player;
+    return FindPlayerWithToken("SELECT p.id, p.name, t.token_hash, p.created_at FROM device_tokens t "
+                               "JOIN players p ON p.id = t.player_id WHERE t.token_hash = ?",
+                               "finds a player by a device's token", tokenHash);
 }
 
 } // namespace Server

@@ -51,6 +51,8 @@ public:
     std::vector<AchievementRecord> Achievements(std::int64_t playerId) override;
 
 private:
+    // The player whose token hash (the statement's one parameter) is tokenHash, compared in constant time.
+    std::optional<PlayerRecord> FindPlayerWithToken(const char* sql, const char* purpose, std::string_view tokenHash);
     // A pooled connection, handed back when the lease goes out of scope.
     class Lease;
     Lease Borrow();
