@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libasound2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev nlohmann-json3-dev libssl-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool jq
   clang libclang-rt-14-dev
   libboost1.81-dev libsqlite3-dev libcurl4-openssl-dev
   postgresql-15 redis-server libpq-dev libhiredis-dev

@@ -7,6 +7,8 @@
 #                                             frames in the window under Xvfb, WINDOW_RUNS=1 per
 #                                             setup, WINDOW=0 skips it)
 #
+# Needs node (the proxy) and jq (the figures), and xvfb-run for the window.
+#
 # Each session is the real game, the bot playing (best runs sent, the board loaded after each ranked
 # one), on a data directory signed in as one player, against:
 #   none    no --server (the device's own services);
@@ -18,8 +20,8 @@
 #   dead    a loopback port nobody listens on.
 # Headless sessions step fixed 1/60 s frames as fast as they go (minutes of play in seconds of wall
 # time); the window's are paced at 60 Hz, so there the network's answers come among the frames at the
-# pace a player sees. A frame's time is its work (from its events to its present) as the summary's
-# frameMs and framesOverBudget give it (16.7 ms budget). The ranking figure is the game's own log line
+# pace a player sees. A frame's time is its work (all of it but the present, which waits for the
+# display) as the summary's frameMs, framesOverBudget and networkFramesOverBudget give it (16.7 ms). The ranking figure is the game's own log line
 # "the best run was ranked N s after its game over" (its game over to the verdict, replay included).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
