@@ -13,6 +13,8 @@ set(SKARN_WEB_TEST_EXCLUDES
   "/platform/backend/HeadlessBackendTest\\.cpp$"
   # The desktop HTTP primitive against a loopback listener thread (the page's fetch has no such server).
   "/platform/services/HttpClientTest\\.cpp$"
+  # Its worker thread, and the online client's files written on disk (the page's go to localStorage at once).
+  "/platform/storage/FileWriteQueueTest\\.cpp$"
   "/platform/loop/FrameLoopTest\\.cpp$"
   "/platform/ui/UiScreenshotTest\\.cpp$"
   # Death tests need fork.

@@ -11,8 +11,8 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/HttpClient.h"
-#include "platform/storage/AtomicFile.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/FileWriteQueue.h"
 
 namespace Platform {
 namespace {
@@ -58,12 +58,11 @@ std::string IdText(const Json& value) {
     return {};
 }
 
-bool WriteWhole(FileSystem& files, const std::string& dir, const std::string& path, std::string_view text) {
-    const AtomicFile::Result result = AtomicFile::Write(files, dir, path, path + std::string(AtomicFile::TemporarySuffix), text);
-    if (!result.replaced) {
-        Log::Warning("Online: could not write " + path + " (" + result.step + ": " + FileSystem::Describe(result.error) + ")");
-    }
-    return result.replaced;
+// The client's files are written off the main thread, in order: the frames that change them (a game over
+// that keeps a best run and unlocks an achievement, an answer) never wait for the disk's flushes. A
+// failure is logged when it happens.
+void Keep(FileSystem& files, const std::string& dir, const std::string& path, std::string text) {
+    FileWriteQueue::Write(files, dir, path, std::move(text));
 }
 
 void SetAside(FileSystem& files, const std::string& path, const std::string& why) {
@@ -138,6 +137,8 @@ void OnlineGameServices::Close() {
     _backoff = FirstRetrySeconds;
     _inFlight = 0;
     ++_revision;
+    // What the session asked to be written is on disk before the next one (or anyone) reads it.
+    FileWriteQueue::Flush();
 }
 
 std::string OnlineGameServices::Url(const std::string& path) const { return _serverUrl + path; }
@@ -248,11 +249,12 @@ void OnlineGameServices::LoadAccount() {
     }
 }
 
-bool OnlineGameServices::SaveAccount() {
-    if (_dataDir.empty()) return false;
+void OnlineGameServices::SaveAccount() {
+    if (_dataDir.empty()) return;
     FileSystem& files = FileSystem::Default();
     const std::string path = _dataDir + "/" + std::string(AccountFileName);
-    // Other servers' accounts stay as they are.
+    // Other servers' accounts stay as they are (read from the file, which only this session writes while
+    // it plays: a write of it still waiting changes only this server's entry, which comes from memory).
     std::string text;
     Json json = Json::object();
     if (files.ReadFile(path, text) == 0) {
@@ -261,7 +263,7 @@ bool OnlineGameServices::SaveAccount() {
     }
     Json account{{"playerId", _playerId}, {"name", _playerName}, {"token", _token}, {"unsentUnlocks", _unsentUnlocks}};
     json["accounts"][_serverUrl] = std::move(account);
-    return WriteWhole(files, _dataDir, path, json.dump(2));
+    Keep(files, _dataDir, path, json.dump(2));
 }
 
 void OnlineGameServices::SignIn() {
@@ -288,9 +290,7 @@ void OnlineGameServices::CreatePlayer() {
                 _token = body["token"].get<std::string>();
                 _playerId = IdText(body["playerId"]);
                 _playerName = body.value("name", std::string());
-                if (!SaveAccount()) {
-                    Log::Warning("Online: the new account could not be kept; this device signs in anew next time");
-                }
+                SaveAccount();
                 Log::Info("Online: signed in as a new player (" + _playerId + ")");
                 OnSignedIn();
                 return;
@@ -427,15 +427,15 @@ void OnlineGameServices::LoadPending() {
     _pending = std::move(pending);
 }
 
-bool OnlineGameServices::SavePendingMeta() {
+void OnlineGameServices::SavePendingMeta() {
     Json meta{{"server", _pending->server}, {"playerId", _pending->playerId}, {"board", _pending->board}};
     if (_pending->submissionId != 0) meta["submissionId"] = _pending->submissionId;
-    return WriteWhole(FileSystem::Default(), _dataDir, _dataDir + "/" + std::string(PendingMetaFileName), meta.dump(2));
+    Keep(FileSystem::Default(), _dataDir, _dataDir + "/" + std::string(PendingMetaFileName), meta.dump(2));
 }
 
 void OnlineGameServices::RemovePending() {
-    FileSystem::Default().Remove(_dataDir + "/" + std::string(PendingMetaFileName));
-    FileSystem::BinaryDefault().Remove(_dataDir + "/" + std::string(PendingRunFileName));
+    FileWriteQueue::Remove(FileSystem::Default(), _dataDir + "/" + std::string(PendingMetaFileName));
+    FileWriteQueue::Remove(FileSystem::BinaryDefault(), _dataDir + "/" + std::string(PendingRunFileName));
     _pending.reset();
 }
 
@@ -458,9 +458,7 @@ void OnlineGameServices::SubmitBestRun(const std::string& board, std::string rec
     pending->board = board;
     pending->keptAt = WallSeconds();
     // The recording first, its description after: a description always names a whole recording.
-    if (!WriteWhole(FileSystem::BinaryDefault(), _dataDir, _dataDir + "/" + std::string(PendingRunFileName), pending->recording)) {
-        Log::Warning("Online: the best run cannot be kept until it is sent; it is sent now only");
-    }
+    Keep(FileSystem::BinaryDefault(), _dataDir, _dataDir + "/" + std::string(PendingRunFileName), pending->recording);
     const bool wasInFlight = _pending && _pending->inFlight;
     _pending = std::move(pending);
     SavePendingMeta();
@@ -771,7 +769,7 @@ void OnlineGameServices::ClaimTransferCode(const std::string& code, std::functio
         _unsentUnlocks.clear();
         _achievements.clear();
         _board = Board();
-        if (!SaveAccount()) Log::Warning("Online: the moved account could not be kept; it is used until the game ends");
+        SaveAccount();
         Log::Info("Online: this device now plays as player " + _playerId + (before.empty() ? "" : " (was " + before + ")"));
         _signingIn = false;
         OnSignedIn();

@@ -26,7 +26,8 @@ struct HttpResponse;
 // player it belongs to, the board, the submission's id once the server took it), and removed once the
 // server decided: so a run is never lost (offline, a server down, the game quit before the answer) and is
 // sent again only to the same server for the same player; a submission the server took is asked about
-// (GET /v1/submissions/ID), never sent twice. A rejected run is not sent again.
+// (GET /v1/submissions/ID), never sent twice. A rejected run is not sent again. These files are written
+// off the main thread, in order (FileWriteQueue); Close waits until they are.
 class OnlineGameServices {
 public:
     struct BoardRow {
@@ -142,7 +143,7 @@ private:
     void SendUnlocks();
     void LoadAchievements();
     void LoadPending();
-    bool SavePendingMeta();
+    void SavePendingMeta();
     void RemovePending();
     bool PendingIsOurs() const;
     void SendPending();
@@ -152,7 +153,7 @@ private:
     void LoadBoard(const std::string& boardId, std::function<void()> then);
     void Notify();
     void Tell(const std::string& text);
-    bool SaveAccount();
+    void SaveAccount();
     void LoadAccount();
     std::string Url(const std::string& path) const;
     std::vector<std::pair<std::string, std::string>> AuthHeaders() const;

@@ -148,8 +148,8 @@ TEST_F(OnlineGameServicesTest, ARunIsNeverSentForAnotherPlayerAndABadNameIsRefus
 
 TEST_F(OnlineGameServicesTest, UnlocksMadeOfflineAreSentAtTheNextSignIn) {
     SignIn("ada");
+    online.Close();  // the account is written by then
     const std::string token = nlohmann::json::parse(ReadFile(scratch.Path() / "ada" / "online-account.json"))["accounts"][url]["token"];
-    online.Close();
     // Before the sign-in answers (offline, or the server down): kept with the account, through a restart.
     ASSERT_EQ(online.Open(url, (scratch.Path() / "ada").string()), "");
     online.UnlockAchievement("score-200");
