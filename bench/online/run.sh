@@ -5,7 +5,8 @@
 #   bash bench/online/run.sh [BUILD_DIR]     (default build/; RUNS=3 headless sessions per setup of
 #                                             FRAMES=18000 frames, seeds 1, 2, ...; WINDOW_FRAMES=3600
 #                                             frames in the window under Xvfb, WINDOW_RUNS=1 per
-#                                             setup, WINDOW=0 skips it)
+#                                             setup, WINDOW=0 skips it; KEEP_WORK=1 keeps the
+#                                             sessions' folders and logs in /tmp)
 #
 # Needs node (the proxy) and jq (the figures), and xvfb-run for the window.
 #
@@ -41,7 +42,7 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 

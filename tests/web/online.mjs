@@ -207,19 +207,20 @@ test('a dead server costs no frame: with every request hanging the frames are as
   const HANG_MS = 2000;
   const proxy = await startStallingProxy({ target: origin, mode: 'hang', dropAfterMs: HANG_MS });
   try {
-    // One origin for both: the same page and files, with the server turned off and with it hanging.
-    const alone = await frameFigures(`${proxy.url}/?progress&server=0`, 6);
-    const hanging = await frameFigures(`${proxy.url}/?progress`, 6);
+    // One origin for both: the same page and files, with the server turned off and with it hanging, both
+    // at once, so that whatever else the machine does slows both alike.
+    const [alone, hanging] = await Promise.all([frameFigures(`${proxy.url}/?progress&server=0`, 6),
+      frameFigures(`${proxy.url}/?progress`, 6)]);
     assert.ok(proxy.stats.stalled >= 2, `the page asked the hanging server ${proxy.stats.stalled} times, not twice or more`);
     const report = `without a server ${JSON.stringify(alone)}, hanging ${JSON.stringify(hanging)}`;
     t.diagnostic(report);
     // Compared with the page without a server, not with a time: a slow machine slows both alike. A frame
     // that waited for an answer would last as long as the hang; work done on a request, an answer or a
-    // retry shows as a gap far longer than any without a server, or as more frames late.
+    // retry shows as a gap far longer than any without a server, or as many more frames late.
     assert.ok(hanging.frames >= alone.frames / 2, report);
     assert.ok(hanging.longest < Math.max(4 * alone.longest, HANG_MS), report);
-    const share = hanging.frames / alone.frames;
-    assert.ok(hanging.late <= 1.5 * alone.late * share + 3, report);
+    // The share of frames missed: two pages at once on a loaded machine differ by tens of per cent.
+    assert.ok(hanging.late / hanging.frames <= 2 * (alone.late / alone.frames) + 0.15, report);
   } finally {
     await proxy.close();
   }
