@@ -8,7 +8,8 @@
 
 namespace Server {
 
-SqliteCheckpointer::SqliteCheckpointer(std::string path) : _path(std::move(path)), _thread([this] { Run(); }) {}
+SqliteCheckpointer::SqliteCheckpointer(std::string path, std::mutex& writers)
+    : _path(std::move(path)), _writers(writers), _thread([this] { Run(); }) {}
 
 SqliteCheckpointer::~SqliteCheckpointer() {
     {
@@ -32,11 +33,8 @@ void SqliteCheckpointer::Nudge(int walPages) {
 void SqliteCheckpointer::Checkpoint(sqlite3* db) {
     int logPages = 0;
     int result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr);
-    // Under steady writes a passive checkpoint never catches up with the log's end, so the log is never
-    // started again and grows without end (and each page read looks through all of it). Past a few
-    // rounds' length the writers are held for the few frames left and the readers waited for, so the
-    // next commit starts the log from its beginning.
     if (result == SQLITE_OK && logPages >= RestartAfterPages) {
+        std::lock_guard writers(_writers);
         result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     }
     // One that could not run (another connection checkpointing, readers that did not finish in time) is

@@ -136,7 +136,7 @@ private:
     std::unique_ptr<SqliteConnection> _connection;
 };
 
-SqliteStore::SqliteStore(std::string path) : _path(std::move(path)), _checkpointer(_path) {
+SqliteStore::SqliteStore(std::string path) : _path(std::move(path)), _checkpointer(_path, _writerMutex) {
     auto connection = OpenConnection();
     Migrate(*connection);
     FollowBoards(*connection);

@@ -69,8 +69,8 @@ private:
     void FollowBoards(SqliteConnection& connection);
 
     std::string _path;
-    SqliteCheckpointer _checkpointer;
     std::mutex _writerMutex;
+    SqliteCheckpointer _checkpointer;  // after the mutex it holds at times
     std::mutex _submitMutex;  // guards the three below
     std::condition_variable _submitWritten;
     std::vector<QueuedSubmission*> _submitQueue;
