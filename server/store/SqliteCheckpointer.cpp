@@ -20,8 +20,12 @@ SqliteCheckpointer::~SqliteCheckpointer() {
     _thread.join();
 }
 
-void SqliteCheckpointer::Nudge(int walPages) {
+void SqliteCheckpointer::AfterCommit(sqlite3* db, int walPages) {
     if (walPages < PagesBeforeCheckpoint) return;
+    if (walPages >= HoldWritersAfterPages) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        return;
+    }
     {
         std::lock_guard lock(_mutex);
         if (_due) return;

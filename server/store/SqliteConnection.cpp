@@ -28,8 +28,8 @@ SqliteConnection::SqliteConnection(const std::string& path, WalObserver observer
             Execute("PRAGMA wal_autocheckpoint=0", "leaves checkpoints to the store");
             sqlite3_wal_hook(
                 _db,
-                [](void* self, sqlite3*, const char*, int pages) {
-                    static_cast<SqliteConnection*>(self)->_observer(pages);
+                [](void* self, sqlite3* db, const char*, int pages) {
+                    static_cast<SqliteConnection*>(self)->_observer(db, pages);
                     return SQLITE_OK;
                 },
                 this);

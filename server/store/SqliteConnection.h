@@ -16,8 +16,9 @@ namespace Server {
 // processes are waited for) and its prepared statements, each prepared once on first use.
 class SqliteConnection {
 public:
-    // Called after each commit of this connection with the write-ahead log's length in pages.
-    using WalObserver = std::function<void(int pages)>;
+    // Called after each commit of this connection with the write-ahead log's length in pages (it may
+    // checkpoint on db, as SQLite's own automatic checkpoint does there).
+    using WalObserver = std::function<void(sqlite3* db, int pages)>;
 
     // With an observer the connection never checkpoints the log itself (SQLite's default does so in the
     // commit that crosses 1000 pages, with two fsyncs, in that writer's request): the observer decides

@@ -144,7 +144,9 @@ SqliteStore::SqliteStore(std::string path) : _path(std::move(path)), _checkpoint
 }
 
 std::unique_ptr<SqliteConnection> SqliteStore::OpenConnection() {
-    return std::make_unique<SqliteConnection>(_path, [this](int pages) { _checkpointer.Nudge(pages); });
+    return std::make_unique<SqliteConnection>(_path, [this](sqlite3* db, int pages) {
+        _checkpointer.AfterCommit(db, pages);
+    });
 }
 
 SqliteStore::~SqliteStore() = default;
