@@ -8,6 +8,9 @@
 //   skarn_server_load --mode redis-around|redis-top --url redis://HOST:PORT --board B ...
 //   skarn_server_load --mode store-top|store-around --url STORE_URL --board B [--players N] ...
 //       the server's board reads called on the store in this process (no HTTP): the store's own cost
+//   skarn_server_load --mode sqlite-count --url sqlite:PATH --board B [--players N] ...
+//       a random player's place counted by SQLite over the board's index (what a rank costs without
+//       the store's in-memory order)
 //   skarn_server_load --mode seed --url STORE_URL --board B --players N
 //       makes or migrates the store, then adds N players with one accepted run each on board B, in one
 //       transaction of set-based INSERTs (scores repeat, so ties are ordered by who reached them first;
@@ -314,6 +317,50 @@ void RunStore(const Settings& settings) {
     });
 }
 
+// A player's entry, then the entries ahead of it counted over the board's index, on a connection per
+// thread.
+void RunSqliteCount(const Settings& settings) {
+    const std::string path = settings.Url.substr(std::string("sqlite:").size());
+    struct Connection {
+        sqlite3* Db = nullptr;
+        sqlite3_stmt* Entry = nullptr;
+        sqlite3_stmt* Ahead = nullptr;
+        ~Connection() {
+            sqlite3_finalize(Entry);
+            sqlite3_finalize(Ahead);
+            sqlite3_close(Db);
+        }
+    };
+    std::vector<std::unique_ptr<Connection>> connections;
+    Measure(settings, [&](int c) -> Request {
+        auto& db = *connections.emplace_back(std::make_unique<Connection>());
+        if (sqlite3_open_v2(path.c_str(), &db.Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db.Db, "SELECT score, reached_at, submission_id FROM board_entries WHERE board = ?1 AND "
+                                      "player_id = ?2", -1, &db.Entry, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db.Db, "SELECT (SELECT count(*) FROM board_entries WHERE board = ?1 AND score > ?2) + "
+                                      "(SELECT count(*) FROM board_entries WHERE board = ?1 AND score = ?2 AND "
+                                      "(reached_at < ?3 OR (reached_at = ?3 AND submission_id < ?4)))",
+                               -1, &db.Ahead, nullptr) != SQLITE_OK) {
+            throw std::runtime_error("cannot read " + path);
+        }
+        auto random = std::make_shared<std::mt19937_64>(static_cast<std::uint64_t>(c) * 104729 + 3);
+        return [&db, &settings, random] {
+            std::uniform_int_distribution<std::int64_t> pick(1, settings.Players);
+            sqlite3_reset(db.Entry);
+            sqlite3_bind_text(db.Entry, 1, settings.Board.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(db.Entry, 2, pick(*random));
+            if (sqlite3_step(db.Entry) != SQLITE_ROW) return false;
+            sqlite3_reset(db.Ahead);
+            sqlite3_bind_text(db.Ahead, 1, settings.Board.c_str(), -1, SQLITE_TRANSIENT);
+            for (int i = 0; i < 3; ++i) sqlite3_bind_int64(db.Ahead, i + 2, sqlite3_column_int64(db.Entry, i));
+            const bool counted = sqlite3_step(db.Ahead) == SQLITE_ROW;
+            sqlite3_reset(db.Entry);
+            sqlite3_reset(db.Ahead);
+            return counted;
+        };
+    });
+}
+
 // Board ids are the content's: letters, digits and dashes (the statements below quote them as literals).
 void CheckBoard(const std::string& board) {
     if (board.empty() || board.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
@@ -419,9 +466,11 @@ int main(int argc, char** argv) {
             RunRedis(settings);
         } else if (settings.Mode == "store-top" || settings.Mode == "store-around") {
             RunStore(settings);
+        } else if (settings.Mode == "sqlite-count") {
+            RunSqliteCount(settings);
         } else {
-            std::cerr << "--mode must be top, around, submit, pg-top, pg-around, redis-top, redis-around, store-top or "
-                         "store-around\n";
+            std::cerr << "--mode must be top, around, submit, pg-top, pg-around, redis-top, redis-around, store-top, "
+                         "store-around or sqlite-count\n";
             return 2;
         }
     } catch (const std::exception& error) {

@@ -149,6 +149,10 @@ for mode in store-top store-around; do
   emit sqlite "$("$LOAD" --mode $mode --url "sqlite:$work/sqlite/skarn-server.db" --board $BOARD --players 100000 \
     --seconds "$SECONDS_EACH" --rate "$READ_RATE")"
 done
+# A player's place counted by SQLite over the board's index: what "around" would cost without the
+# store's in-memory order.
+emit sqlite "$("$LOAD" --mode sqlite-count --url "sqlite:$work/sqlite/skarn-server.db" --board $BOARD --players 100000 \
+  --seconds 3)"
 stop_server
 fi
 
