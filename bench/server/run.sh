@@ -129,7 +129,8 @@ load() {
         --seconds "$SECONDS_EACH" $pace
     done
   done
-  for pace in "" "--rate $SUBMIT_RATE"; do
+  # Paced first: the fast run leaves a queue of submissions that the verifiers then decide for a while.
+  for pace in "--rate $SUBMIT_RATE" ""; do
     # shellcheck disable=SC2086
     measured "$setup" --mode submit --url "http://127.0.0.1:$PORT" --board $BOARD \
       --recording "$work/ten/session.skr" --seconds "$SECONDS_EACH" $pace
