@@ -73,6 +73,8 @@ const char* UsageText() {
            "  --server URL           play with the game-services server at URL (http://127.0.0.1:8787): sign-in,\n"
            "                         best runs ranked on its board, achievements\n"
            "  --server-wait SECONDS  how long a quit waits for the server's answers still on their way (default 3)\n"
+           "  --account-code CODE    with --server: first move to this device the account whose code another\n"
+           "                         device shows (its settings' \"Get a code\"); the session plays as that player\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -183,6 +185,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             if (text.empty() || end != text.c_str() + text.size() || !(o.serverWaitSeconds >= 0.0) || o.serverWaitSeconds > 600.0) {
                 result.error = "--server-wait needs a number of seconds from 0 to 600, not \"" + text + "\"";
             }
+        } else if (arg == "--account-code") {
+            if (!value(o.accountCode)) break;
+            if (o.accountCode.empty()) result.error = "--account-code needs the code another device shows";
         } else if (arg == "--export-sounds") {
             if (!value(o.exportSoundsDir)) break;
             if (o.exportSoundsDir.empty()) result.error = "--export-sounds needs a directory";
@@ -201,6 +206,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (result.error.empty() && !o.serverUrl.empty() && !o.playerId.empty()) {
         result.error = "--server signs the player in and sets the player id; leave out --player-id";
+    }
+    if (result.error.empty() && !o.accountCode.empty() && o.serverUrl.empty()) {
+        result.error = "--account-code moves an account of a game-services server; give its --server";
     }
     if (result.error.empty() && !o.serverUrl.empty() && o.scratchRecord) {
         // The account is part of the record: a thrown-away record would make a new player each time.

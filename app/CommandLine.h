@@ -44,6 +44,9 @@ struct AppOptions {
     // waits, at most, for its answers still on their way (seconds of wall time).
     std::string serverUrl;
     double serverWaitSeconds = 3.0;
+    // An account code made on another device (--account-code): claimed before the session starts, so the
+    // session already plays as that player.
+    std::string accountCode;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
     bool sizeGiven = false;  // --size was given (a headless replay opens at the recorded size otherwise)
