@@ -23,6 +23,9 @@ SqliteConnection::SqliteConnection(const std::string& path, WalObserver observer
     try {
         Execute("PRAGMA journal_mode=WAL", "turns on write-ahead logging");
         Execute("PRAGMA synchronous=NORMAL", "sets the sync level");
+        // Pages are read from the file's mapping, shared by every connection, rather than copied into each
+        // connection's own cache by a read call per page.
+        Execute("PRAGMA mmap_size=268435456", "maps the file for reading");
         Execute("PRAGMA foreign_keys=ON", "turns on foreign keys");
         if (_observer) {
             Execute("PRAGMA wal_autocheckpoint=0", "leaves checkpoints to the store");
