@@ -18,10 +18,11 @@ namespace Server {
 // makes a writer that finds the file locked sleep and poll, which under many writers costs each one far
 // more than the others' short transactions. Checkpoints run on a thread of their own.
 //
-// A player's place is counted by an in-memory index of the boards' order (BoardRankIndex), filled from the
-// file at the first board read and kept up to date by the runs committed since, by any process: run ids
-// grow in commit order (writers hold the file's lock while they take one), so "runs after the last one
-// seen" are exactly the changes to follow, and each read asks for them first.
+// Submissions are committed in groups (SubmitRun). A player's place is counted by an in-memory index of
+// the boards' order (BoardRankIndex), filled from the file when the store opens and kept up to date by
+// the runs committed since, by any process: run ids grow in commit order (writers hold the file's lock
+// while they take one), so "runs after the last one seen" are exactly the changes to follow, and each
+// read of a place asks for them first.
 class SqliteStore final : public Store {
 public:
     // Opens (creating) the file and migrates it to SchemaVersion; throws StoreError when it cannot, or when
