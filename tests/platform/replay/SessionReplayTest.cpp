@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -336,6 +337,21 @@ TEST_F(SessionReplayTest, SafeInsetsReplayAsRecordedWhateverTheMachinesOwn) {
         EXPECT_NE(frames[4].find(" down1@11.99"), std::string::npos) << frames[4];
         EXPECT_NE(frames[12].find(" down1@12.01"), std::string::npos) << frames[12];
     }
+}
+
+// Odd insets from a page (not a number, negative, beyond any screen) are kept as Input keeps them, which
+// a recording can hold: it still reads.
+TEST_F(SessionReplayTest, OddInsetsFromThePageStillMakeARecordingThatReads) {
+    ScriptedBackend odd;
+    odd.insets = {std::numeric_limits<float>::quiet_NaN(), -5.0f, 1e9f, 3.0f};
+    Platform::SessionRecorder recorder;
+    Play(odd, 3, &recorder, nullptr);
+    const Input::Insets kept = Input::SafeInsets();
+    EXPECT_EQ(kept.Left, 0.0f);
+    EXPECT_EQ(kept.Top, 0.0f);
+    EXPECT_EQ(kept.Right, static_cast<float>(Input::MaxScreenSide));
+    Platform::Recording read;
+    EXPECT_EQ(Platform::Recording::Parse(recorder.Snapshot().Serialize(), read), "");
 }
 
 TEST_F(SessionReplayTest, AReplayThatLeavesTheRecordingSaysWhere) {
