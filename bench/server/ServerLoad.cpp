@@ -6,6 +6,11 @@
 //                     [--recording FILE] [--connections 64] [--seconds 10]
 //   skarn_server_load --mode pg-top|pg-around --url postgresql://... --board B [--players N] ...
 //   skarn_server_load --mode redis-around|redis-top --url redis://HOST:PORT --board B ...
+//   skarn_server_load --mode store-top|store-around --url STORE_URL --board B [--players N] ...
+//       the server's board reads called on the store in this process (no HTTP): the store's own cost
+//   skarn_server_load --mode sqlite-count --url sqlite:PATH --board B [--players N] ...
+//       a random player's place counted by SQLite over the board's index (what a rank costs without
+//       the store's in-memory order)
 //   skarn_server_load --mode seed --url STORE_URL --board B --players N
 //       makes or migrates the store, then adds N players with one accepted run each on board B, in one
 //       transaction of set-based INSERTs (scores repeat, so ties are ordered by who reached them first;
@@ -13,6 +18,11 @@
 //
 // top/around/submit go through the server's HTTP API (keep-alive); pg-* run the store's own board
 // queries on PostgreSQL; redis-* run ZREVRANK + ZREVRANGE (around) or ZREVRANGE (top) on the board's set.
+//
+// --rate N paces the load: N requests a second in all, spread evenly over the connections, each
+// request's latency counted from the moment it was due (so a request held up behind a slow one counts
+// its wait). Without it every connection sends as fast as it is answered: the throughput is the most
+// the server gives, and the latency is then mostly the queue of 64 connections in front of it.
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -34,6 +44,7 @@
 #include <vector>
 
 #include "server/ranks/RedisConnection.h"
+#include "server/ranks/StoreRanks.h"
 #include "server/store/PgConnection.h"
 #include "server/store/StoreFactory.h"
 
@@ -53,6 +64,7 @@ struct Settings {
     std::string RecordingFile;
     int Connections = 64;
     double Seconds = 10;
+    double Rate = 0;  // requests a second in all; 0: as fast as answered
 };
 
 // One connection's work: sends a request and says whether its answer was the one expected.
@@ -75,16 +87,26 @@ void Measure(const Settings& settings, const std::function<Request(int connectio
     std::vector<Request> requests(totals.size());
     for (int c = 0; c < settings.Connections; ++c) requests[static_cast<std::size_t>(c)] = open(c);
     std::atomic<bool> go{false};
-    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(settings.Seconds + 0.05));
+    const auto begin = Clock::now() + std::chrono::milliseconds(50);
+    auto deadline = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings.Seconds));
+    // Paced: connection c sends its k-th request at begin + (k + c / connections) * interval.
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(settings.Rate > 0 ? settings.Connections / settings.Rate : 0));
     std::vector<std::thread> threads;
     for (std::size_t c = 0; c < totals.size(); ++c) {
         threads.emplace_back([&, c] {
             while (!go) std::this_thread::yield();
             Totals& mine = totals[c];
             mine.LatenciesMs.reserve(200000);
+            auto due = begin + interval * static_cast<long>(c) / settings.Connections;
             while (Clock::now() < deadline) {
                 auto start = Clock::now();
+                if (settings.Rate > 0) {
+                    if (due >= deadline) break;
+                    std::this_thread::sleep_until(due);
+                    start = due;
+                    due += interval;
+                }
                 bool ok = false;
                 try {
                     ok = requests[c]();
@@ -114,6 +136,7 @@ void Measure(const Settings& settings, const std::function<Request(int connectio
     nlohmann::ordered_json line;
     line["mode"] = settings.Mode;
     line["connections"] = settings.Connections;
+    if (settings.Rate > 0) line["rate"] = settings.Rate;
     line["seconds"] = std::round(seconds * 100) / 100;
     line["requests"] = all.size();
     line["errors"] = errors;
@@ -277,6 +300,67 @@ void RunRedis(const Settings& settings) {
     });
 }
 
+// The server's board reads on the store itself, in this process: what the store costs without HTTP.
+void RunStore(const Settings& settings) {
+    auto store = Server::OpenStore(settings.Url, ".");
+    Server::StoreRanks ranks(*store);
+    Measure(settings, [&](int c) -> Request {
+        if (settings.Mode == "store-top") {
+            return [&ranks, &settings] { return ranks.Top(settings.Board, 10).Rows.size() == 10; };
+        }
+        auto random = std::make_shared<std::mt19937_64>(static_cast<std::uint64_t>(c) * 7919 + 1);
+        return [&ranks, &settings, random] {
+            std::uniform_int_distribution<std::int64_t> pick(1, settings.Players);
+            auto page = ranks.Around(settings.Board, pick(*random), 10);
+            return page && !page->Rows.empty();
+        };
+    });
+}
+
+// A player's entry, then the entries ahead of it counted over the board's index, on a connection per
+// thread.
+void RunSqliteCount(const Settings& settings) {
+    const std::string path = settings.Url.substr(std::string("sqlite:").size());
+    struct Connection {
+        sqlite3* Db = nullptr;
+        sqlite3_stmt* Entry = nullptr;
+        sqlite3_stmt* Ahead = nullptr;
+        ~Connection() {
+            sqlite3_finalize(Entry);
+            sqlite3_finalize(Ahead);
+            sqlite3_close(Db);
+        }
+    };
+    std::vector<std::unique_ptr<Connection>> connections;
+    Measure(settings, [&](int c) -> Request {
+        auto& db = *connections.emplace_back(std::make_unique<Connection>());
+        if (sqlite3_open_v2(path.c_str(), &db.Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db.Db, "SELECT score, reached_at, submission_id FROM board_entries WHERE board = ?1 AND "
+                                      "player_id = ?2", -1, &db.Entry, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db.Db, "SELECT (SELECT count(*) FROM board_entries WHERE board = ?1 AND score > ?2) + "
+                                      "(SELECT count(*) FROM board_entries WHERE board = ?1 AND score = ?2 AND "
+                                      "(reached_at < ?3 OR (reached_at = ?3 AND submission_id < ?4)))",
+                               -1, &db.Ahead, nullptr) != SQLITE_OK) {
+            throw std::runtime_error("cannot read " + path);
+        }
+        auto random = std::make_shared<std::mt19937_64>(static_cast<std::uint64_t>(c) * 104729 + 3);
+        return [&db, &settings, random] {
+            std::uniform_int_distribution<std::int64_t> pick(1, settings.Players);
+            sqlite3_reset(db.Entry);
+            sqlite3_bind_text(db.Entry, 1, settings.Board.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(db.Entry, 2, pick(*random));
+            if (sqlite3_step(db.Entry) != SQLITE_ROW) return false;
+            sqlite3_reset(db.Ahead);
+            sqlite3_bind_text(db.Ahead, 1, settings.Board.c_str(), -1, SQLITE_TRANSIENT);
+            for (int i = 0; i < 3; ++i) sqlite3_bind_int64(db.Ahead, i + 2, sqlite3_column_int64(db.Entry, i));
+            const bool counted = sqlite3_step(db.Ahead) == SQLITE_ROW;
+            sqlite3_reset(db.Entry);
+            sqlite3_reset(db.Ahead);
+            return counted;
+        };
+    });
+}
+
 // Board ids are the content's: letters, digits and dashes (the statements below quote them as literals).
 void CheckBoard(const std::string& board) {
     if (board.empty() || board.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
@@ -323,6 +407,7 @@ void SeedSqlite(const Settings& settings) {
         "SELECT id, id, player_id, board, score, submitted_at FROM submissions;"
         "INSERT INTO board_entries (board, player_id, score, run_id, reached_at, submission_id) "
         "SELECT board, player_id, score, id, reached_at, submission_id FROM runs;"
+        "INSERT INTO board_sizes (board, size) VALUES (" + board + ", " + n + ");"
         "COMMIT; ANALYZE;";
     char* error = nullptr;
     int result = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error);
@@ -363,6 +448,8 @@ int main(int argc, char** argv) {
             settings.Connections = std::stoi(value);
         } else if (arg == "--seconds") {
             settings.Seconds = std::stod(value);
+        } else if (arg == "--rate") {
+            settings.Rate = std::stod(value);
         } else {
             std::cerr << "unknown option " << arg << "\n";
             return 2;
@@ -377,8 +464,13 @@ int main(int argc, char** argv) {
             RunPostgres(settings);
         } else if (settings.Mode.rfind("redis-", 0) == 0) {
             RunRedis(settings);
+        } else if (settings.Mode == "store-top" || settings.Mode == "store-around") {
+            RunStore(settings);
+        } else if (settings.Mode == "sqlite-count") {
+            RunSqliteCount(settings);
         } else {
-            std::cerr << "--mode must be top, around, submit, pg-top, pg-around, redis-top or redis-around\n";
+            std::cerr << "--mode must be top, around, submit, pg-top, pg-around, redis-top, redis-around, store-top, "
+                         "store-around or sqlite-count\n";
             return 2;
         }
     } catch (const std::exception& error) {

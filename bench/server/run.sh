@@ -9,8 +9,10 @@
 #   - verification: a 10-minute session (36 000 frames) replayed as the server's verifier replays it,
 #     process start included: CPU seconds, and that as a share of the session's real time;
 #   - reads (top 10, around a random player) and submissions over 64 connections on loopback, with
-#     100 000 players on SQLite and 1 000 000 on PostgreSQL with Redis; beside them, in the same run,
-#     PostgreSQL's own top-10 query and Redis's own ZREVRANK + ZREVRANGE on the same data;
+#     100 000 players on SQLite and 1 000 000 on PostgreSQL with Redis, each as fast as the server
+#     answers and paced at READ_RATE (2000) reads or SUBMIT_RATE (1000) submissions a second; beside
+#     them, in the same run and at the same pace, the store's own answers: SQLite's board reads called
+#     in-process, PostgreSQL's own top-10 query and Redis's own ZREVRANK + ZREVRANGE on the same data;
 #   - KILLS kill -9 of a server on PostgreSQL in a stream of submissions, then how many answered
 #     submissions were lost or decided twice.
 set -euo pipefail
@@ -25,6 +27,8 @@ build=$2
 : "${SKARN_TEST_POSTGRES_URL:?run through tests/server/services.sh}"
 SECONDS_EACH=${SECONDS_EACH:-10}
 KILLS=${KILLS:-20}
+READ_RATE=${READ_RATE:-2000}
+SUBMIT_RATE=${SUBMIT_RATE:-1000}
 export PGOPTIONS="-c client_min_messages=warning"
 SECTIONS=" ${SECTIONS:-verify sqlite postgresql kills} "
 want() { [[ "$SECTIONS" == *" $1 "* ]]; }
@@ -115,14 +119,22 @@ measured() {
   emit "$setup" "${line%\}},\"serverCpuMsPerRequest\":$(awk -v t=$((after - before)) -v n="$requests" \
     -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f", (n > 0 ? t * 1000 / hz / n : 0) }')}"
 }
+# As fast as answered, then paced (latency counted from when each request was due).
 load() {
-  local setup=$1 players=$2 mode
+  local setup=$1 players=$2 mode pace
   for mode in top around; do
-    measured "$setup" --mode $mode --url "http://127.0.0.1:$PORT" --board $BOARD --players "$players" \
-      --seconds "$SECONDS_EACH"
+    for pace in "" "--rate $READ_RATE"; do
+      # shellcheck disable=SC2086
+      measured "$setup" --mode $mode --url "http://127.0.0.1:$PORT" --board $BOARD --players "$players" \
+        --seconds "$SECONDS_EACH" $pace
+    done
   done
-  measured "$setup" --mode submit --url "http://127.0.0.1:$PORT" --board $BOARD \
-    --recording "$work/ten/session.skr" --seconds "$SECONDS_EACH"
+  # Paced first: the fast run leaves a queue of submissions that the verifiers then decide for a while.
+  for pace in "--rate $SUBMIT_RATE" ""; do
+    # shellcheck disable=SC2086
+    measured "$setup" --mode submit --url "http://127.0.0.1:$PORT" --board $BOARD \
+      --recording "$work/ten/session.skr" --seconds "$SECONDS_EACH" $pace
+  done
 }
 
 if want sqlite; then
@@ -132,6 +144,16 @@ mkdir -p "$work/sqlite"
 emit sqlite "{\"figure\":\"seed\",\"players\":100000,\"seconds\":$(cut -d' ' -f1 "$work/seed-sqlite")}"
 start_server sqlite --data-dir "$work/sqlite" --http-threads 32
 load sqlite 100000
+# The store's own answers to the same reads, at the same pace, in the same run (in this process: the
+# server's board reads called on the store, no HTTP).
+for mode in store-top store-around; do
+  emit sqlite "$("$LOAD" --mode $mode --url "sqlite:$work/sqlite/skarn-server.db" --board $BOARD --players 100000 \
+    --seconds "$SECONDS_EACH" --rate "$READ_RATE")"
+done
+# A player's place counted by SQLite over the board's index: what "around" would cost without the
+# store's in-memory order.
+emit sqlite "$("$LOAD" --mode sqlite-count --url "sqlite:$work/sqlite/skarn-server.db" --board $BOARD --players 100000 \
+  --seconds 3)"
 stop_server
 fi
 
@@ -152,8 +174,11 @@ emit postgresql+redis "{\"figure\":\"ranks rebuilt from the store\",\"entries\":
 load postgresql+redis 1000000
 # The stores' own answers to the same questions, on the same data, in the same run.
 for mode in pg-top redis-top redis-around; do
-  emit postgresql+redis "$("$LOAD" --mode $mode --url "$([ "${mode%%-*}" = pg ] && echo "$db_url" || echo "$SKARN_TEST_REDIS_URL")" \
-    --board $BOARD --players 1000000 --seconds "$SECONDS_EACH")"
+  for pace in "" "--rate $READ_RATE"; do
+    # shellcheck disable=SC2086
+    emit postgresql+redis "$("$LOAD" --mode $mode --url "$([ "${mode%%-*}" = pg ] && echo "$db_url" || echo "$SKARN_TEST_REDIS_URL")" \
+      --board $BOARD --players 1000000 --seconds "$SECONDS_EACH" $pace)"
+  done
 done
 # Without Redis a player's place is counted by the database: what the fallback costs.
 emit postgresql "$("$LOAD" --mode pg-around --url "$db_url" --board $BOARD --players 1000000 --seconds 3)"

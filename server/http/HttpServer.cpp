@@ -172,6 +172,10 @@ void HttpServer::Accept() {
     _acceptor->async_accept(asio::make_strand(_io), [this](beast::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted) return;
         if (!error) {
+            // An answer goes out as soon as it is written, not held back while an earlier one waits for
+            // its acknowledgement (Nagle's algorithm against the peer's delayed ACKs).
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             std::make_shared<Session>(std::move(socket), *this)->Start();
             Accept();
             return;

@@ -52,6 +52,8 @@ void SqliteStatement::Run() {
     }
 }
 
+bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
+
 std::int64_t SqliteStatement::Int(int column) const { return sqlite3_column_int64(_statement, column); }
 
 std::string SqliteStatement::Text(int column) const {

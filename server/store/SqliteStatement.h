@@ -28,6 +28,7 @@ public:
     // Steps to the end (a statement that returns no rows).
     void Run();
 
+    bool IsNull(int column) const;
     std::int64_t Int(int column) const;
     std::string Text(int column) const;
     std::string Blob(int column) const;

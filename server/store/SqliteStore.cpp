@@ -1,5 +1,6 @@
 #include "server/store/SqliteStore.h"
 
+#include <exception>
 #include <utility>
 
 #include "platform/serialization/Sha256.h"
@@ -149,10 +150,17 @@ private:
     std::unique_ptr<SqliteConnection> _connection;
 };
 
-SqliteStore::SqliteStore(std::string path) : _path(std::move(path)) {
-    auto connection = std::make_unique<SqliteConnection>(_path);
+SqliteStore::SqliteStore(std::string path) : _path(std::move(path)), _checkpointer(_path, _writerMutex) {
+    auto connection = OpenConnection();
     Migrate(*connection);
+    FollowBoards(*connection);
     _idle.push_back(std::move(connection));
+}
+
+std::unique_ptr<SqliteConnection> SqliteStore::OpenConnection() {
+    return std::make_unique<SqliteConnection>(_path, [this](sqlite3* db, int pages) {
+        _checkpointer.AfterCommit(db, pages);
+    });
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -166,7 +174,7 @@ SqliteStore::Lease SqliteStore::Borrow() {
             return Lease(*this, std::move(connection));
         }
     }
-    return Lease(*this, std::make_unique<SqliteConnection>(_path));
+    return Lease(*this, OpenConnection());
 }
 
 void SqliteStore::Migrate(SqliteConnection& connection) {
@@ -207,6 +215,7 @@ int SqliteStore::StoredSchemaVersion() {
 }
 
 PlayerRecord SqliteStore::CreatePlayer(std::string_view name, std::string_view tokenHash, std::int64_t nowMs) {
+    std::lock_guard writer(_writerMutex);
     auto connection = Borrow();
     connection->Prepared("INSERT INTO players (name, token_hash, created_at) VALUES (?, ?, ?)", "creates a player")
         .BindText(1, name)
@@ -244,6 +253,7 @@ std::optional<PlayerRecord> SqliteStore::FindPlayer(std::int64_t playerId) {
 }
 
 bool SqliteStore::RenamePlayer(std::int64_t playerId, std::string_view name) {
+    std::lock_guard writer(_writerMutex);
     auto connection = Borrow();
     auto& update = connection->Prepared("UPDATE players SET name = ? WHERE id = ? RETURNING id", "renames a player")
                        .BindText(1, name)
@@ -253,35 +263,91 @@ bool SqliteStore::RenamePlayer(std::int64_t playerId, std::string_view name) {
     return found;
 }
 
+struct SqliteStore::QueuedSubmission {
+    std::int64_t PlayerId;
+    std::string_view Board, RecordingHash, Recording;
+    std::int64_t NowMs;
+    SubmitOutcome Outcome;
+    std::exception_ptr Error;
+    bool Done = false;
+};
+
+// Submissions are committed in groups: a submitter that finds no group being written writes every one
+// queued so far in one transaction and answers them all; the others wait for it. A commit costs the
+// same for one row as for thirty, so under many submitters each waits for one commit, not for a queue
+// of them. Each is answered only once its group is committed.
 SubmitOutcome SqliteStore::SubmitRun(std::int64_t playerId, std::string_view board, std::string_view recordingHash,
                                      std::string_view recording, std::int64_t nowMs) {
-    auto connection = Borrow();
-    return connection->Transaction([&] {
-        auto& find = connection->Prepared(SUBMISSION_SELECT "WHERE recording_hash = ?", "finds a submission by hash")
-                         .BindBlob(1, recordingHash);
-        if (find.Step()) {
-            SubmitOutcome outcome{SubmissionFrom(find), false};
-            find.Begin();
-            return outcome;
+    QueuedSubmission mine{playerId, board, recordingHash, recording, nowMs, {}, nullptr, false};
+    std::unique_lock queue(_submitMutex);
+    _submitQueue.push_back(&mine);
+    while (!mine.Done) {
+        if (_submitWriting) {
+            _submitWritten.wait(queue);
+            continue;
         }
-        connection
-            ->Prepared("INSERT INTO submissions (player_id, board, recording_hash, recording, state, submitted_at) "
-                       "VALUES (?, ?, ?, ?, 0, ?)",
-                       "stores a submission")
-            .Bind(1, playerId)
-            .BindText(2, board)
-            .BindBlob(3, recordingHash)
-            .BindBlob(4, recording)
-            .Bind(5, nowMs)
-            .Run();
-        SubmissionRecord record;
-        record.Id = connection->LastInsertId();
-        record.PlayerId = playerId;
-        record.Board = std::string(board);
-        record.RecordingHash = std::string(recordingHash);
-        record.SubmittedAtMs = nowMs;
-        return SubmitOutcome{std::move(record), true};
+        _submitWriting = true;
+        std::vector<QueuedSubmission*> group;
+        group.swap(_submitQueue);
+        queue.unlock();
+        try {
+            WriteSubmissions(group);
+        } catch (...) {
+            for (QueuedSubmission* each : group) each->Error = std::current_exception();
+        }
+        queue.lock();
+        for (QueuedSubmission* each : group) each->Done = true;
+        _submitWriting = false;
+        _submitWritten.notify_all();
+    }
+    if (mine.Error) std::rethrow_exception(mine.Error);
+    return std::move(mine.Outcome);
+}
+
+void SqliteStore::WriteSubmissions(const std::vector<QueuedSubmission*>& group) {
+    std::lock_guard writer(_writerMutex);
+    auto connection = Borrow();
+    connection->Transaction([&] {
+        for (QueuedSubmission* each : group) {
+            // One submission that fails (it names a player who is gone) fails alone.
+            connection->Execute("SAVEPOINT submission", "starts a submission");
+            try {
+                each->Outcome = WriteSubmission(*connection, *each);
+                connection->Execute("RELEASE submission", "ends a submission");
+            } catch (const StoreError&) {
+                each->Error = std::current_exception();
+                connection->Execute("ROLLBACK TO submission", "takes back a submission");
+                connection->Execute("RELEASE submission", "ends a submission");
+            }
+        }
     });
+}
+
+SubmitOutcome SqliteStore::WriteSubmission(SqliteConnection& connection, const QueuedSubmission& submission) {
+    auto& find = connection.Prepared(SUBMISSION_SELECT "WHERE recording_hash = ?", "finds a submission by hash")
+                     .BindBlob(1, submission.RecordingHash);
+    if (find.Step()) {
+        SubmitOutcome outcome{SubmissionFrom(find), false};
+        find.Begin();
+        return outcome;
+    }
+    connection
+        .Prepared("INSERT INTO submissions (player_id, board, recording_hash, recording, state, submitted_at) "
+                  "VALUES (?, ?, ?, ?, 0, ?)",
+                  "stores a submission")
+        .Bind(1, submission.PlayerId)
+        .BindText(2, submission.Board)
+        .BindBlob(3, submission.RecordingHash)
+        .BindBlob(4, submission.Recording)
+        .Bind(5, submission.NowMs)
+        .Run();
+    SubmissionRecord record;
+    record.Id = connection.LastInsertId();
+    record.PlayerId = submission.PlayerId;
+    record.Board = std::string(submission.Board);
+    record.RecordingHash = std::string(submission.RecordingHash);
+    record.SubmittedAtMs = submission.NowMs;
+    return SubmitOutcome{std::move(record), true};
 }
 
 std::optional<SubmissionRecord> SqliteStore::FindSubmission(std::int64_t submissionId) {
@@ -295,14 +361,21 @@ std::optional<SubmissionRecord> SqliteStore::FindSubmission(std::int64_t submiss
 
 std::optional<ClaimedSubmission> SqliteStore::ClaimPending(std::string_view owner, std::int64_t nowMs,
                                                            std::int64_t leaseMs) {
+    std::lock_guard writer(_writerMutex);
     auto connection = Borrow();
     return connection->Transaction([&]() -> std::optional<ClaimedSubmission> {
         auto& find = connection
-                         ->Prepared("SELECT id FROM submissions WHERE state = 0 OR (state = 1 AND lease_until < ?) "
-                                    "ORDER BY id LIMIT 1",
+                         // Each kind read from the queue's index on its own: one OR of both would gather
+                         // every waiting submission and sort them, on each claim, under the write lock.
+                         ->Prepared("SELECT min(id) FROM (SELECT (SELECT id FROM submissions WHERE state = 0 "
+                                    "ORDER BY id LIMIT 1) AS id UNION ALL SELECT (SELECT id FROM submissions "
+                                    "WHERE state = 1 AND lease_until < ?1 ORDER BY id LIMIT 1))",
                                     "finds the oldest waiting submission")
                          .Bind(1, nowMs);
-        if (!find.Step()) return std::nullopt;
+        if (!find.Step() || find.IsNull(0)) {
+            find.Begin();
+            return std::nullopt;
+        }
         std::int64_t id = find.Int(0);
         find.Begin();
         auto& claim =
@@ -327,6 +400,7 @@ std::optional<ClaimedSubmission> SqliteStore::ClaimPending(std::string_view owne
 }
 
 bool SqliteStore::RenewLease(std::int64_t submissionId, std::string_view owner, std::int64_t leaseUntilMs) {
+    std::lock_guard writer(_writerMutex);
     auto connection = Borrow();
     auto& renew = connection
                       ->Prepared("UPDATE submissions SET lease_until = ? WHERE id = ? AND state = 1 AND lease_owner = ? "
@@ -342,6 +416,7 @@ bool SqliteStore::RenewLease(std::int64_t submissionId, std::string_view owner, 
 
 FinishOutcome SqliteStore::FinishSubmission(std::int64_t submissionId, std::string_view owner, const Verdict& verdict,
                                             std::int64_t nowMs) {
+    std::lock_guard writer(_writerMutex);
     auto connection = Borrow();
     return connection->Transaction([&] {
         FinishOutcome outcome;
@@ -507,25 +582,52 @@ std::vector<BoardEntry> SqliteStore::BoardRange(std::string_view board, std::int
 std::optional<std::pair<BoardEntry, std::int64_t>> SqliteStore::BoardPosition(std::string_view board,
                                                                               std::int64_t playerId) {
     auto connection = Borrow();
+    // The index first, then the entry: the index is then at least as new as the entry counted in it.
+    FollowBoards(*connection);
     auto& find = connection->Prepared(ENTRY_SELECT "WHERE e.board = ? AND e.player_id = ?", "reads a board entry")
                      .BindText(1, board)
                      .Bind(2, playerId);
     if (!find.Step()) return std::nullopt;
     BoardEntry entry = EntryFrom(find);
     find.Begin();
-    auto& ahead = connection
-                      // Two ranges of the board's index rather than one OR, which would scan the board.
-                      ->Prepared("SELECT (SELECT count(*) FROM board_entries WHERE board = ?1 AND score > ?2) + "
-                                 "(SELECT count(*) FROM board_entries WHERE board = ?1 AND score = ?2 AND "
-                                 "(reached_at < ?3 OR (reached_at = ?3 AND submission_id < ?4)))",
-                                 "counts the entries ahead of one")
-                      .BindText(1, board)
-                      .Bind(2, entry.Score)
-                      .Bind(3, entry.ReachedAtMs)
-                      .Bind(4, entry.SubmissionId);
-    std::int64_t position = ahead.Step() ? ahead.Int(0) : 0;
-    ahead.Begin();
+    const std::int64_t position = _boardIndex.CountAhead(
+        board, BoardRankIndex::Key{entry.Score, entry.ReachedAtMs, entry.SubmissionId, entry.PlayerId});
     return std::make_pair(std::move(entry), position);
+}
+
+void SqliteStore::FollowBoards(SqliteConnection& connection) {
+    const auto followed = _boardIndex.FollowedTo();
+    if (!followed) {
+        connection.Snapshot([&] {
+            auto& last = connection.Prepared("SELECT coalesce(max(id), 0) FROM runs", "reads the last run's id");
+            const std::int64_t lastRun = last.Step() ? last.Int(0) : 0;
+            last.Begin();
+            std::vector<BoardRankIndex::Change> entries;
+            auto& all = connection.Prepared("SELECT board, player_id, score, reached_at, submission_id FROM board_entries",
+                                            "reads the boards' order");
+            while (all.Step()) {
+                entries.push_back({all.Text(0), all.Int(1), BoardRankIndex::Key{all.Int(2), all.Int(3), all.Int(4), all.Int(1)}});
+            }
+            _boardIndex.Fill(entries, lastRun);
+        });
+        return;
+    }
+    // One statement, so the runs and the entries they changed are read from one state of the file.
+    auto& runs = connection
+                     .Prepared("SELECT r.id, r.board, r.player_id, e.player_id IS NOT NULL, e.score, e.reached_at, "
+                               "e.submission_id FROM runs r LEFT JOIN board_entries e ON e.board = r.board AND "
+                               "e.player_id = r.player_id WHERE r.id > ? ORDER BY r.id",
+                               "reads the runs since the boards were last read")
+                     .Bind(1, *followed);
+    std::vector<BoardRankIndex::Change> changes;
+    std::int64_t lastRun = *followed;
+    while (runs.Step()) {
+        lastRun = runs.Int(0);
+        BoardRankIndex::Change change{runs.Text(1), runs.Int(2), std::nullopt};
+        if (runs.Int(3) != 0) change.Entry = BoardRankIndex::Key{runs.Int(4), runs.Int(5), runs.Int(6), change.PlayerId};
+        changes.push_back(std::move(change));
+    }
+    if (lastRun != *followed) _boardIndex.Apply(changes, lastRun);
 }
 
 std::vector<BoardEntry> SqliteStore::BoardWindow(std::string_view board, const BoardEntry& entry, std::int64_t,
@@ -602,6 +704,7 @@ void SqliteStore::ForEachBoardEntry(const std::function<void(const std::vector<B
 }
 
 bool SqliteStore::UnlockAchievement(std::int64_t playerId, std::string_view achievementId, std::int64_t nowMs) {
+    std::lock_guard writer(_writerMutex);
     auto connection = Borrow();
     auto& unlock = connection
                        ->Prepared("INSERT INTO achievements (player_id, achievement_id, unlocked_at) VALUES (?, ?, ?) "
@@ -628,6 +731,7 @@ std::vector<AchievementRecord> SqliteStore::Achievements(std::int64_t playerId) 
 }
 
 void SqliteStore::SaveTransferCode(std::int64_t playerId, std::string_view codeHash, std::int64_t expiresAtMs) {
+    std::lock_guard writer(_writerMutex);
     auto connection = Borrow();
     connection->Transaction([&] {
         // A player has one live code: the newest. Codes past their time go on the way (expiresAtMs is
@@ -646,6 +750,7 @@ void SqliteStore::SaveTransferCode(std::int64_t playerId, std::string_view codeH
 
 std::optional<PlayerRecord> SqliteStore::ClaimTransferCode(std::string_view codeHash, std::string_view deviceTokenHash,
                                                            std::int64_t nowMs) {
+    std::lock_guard writer(_writerMutex);
     auto connection = Borrow();
     return connection->Transaction([&]() -> std::optional<PlayerRecord> {
         auto& take = connection

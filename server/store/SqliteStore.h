@@ -1,9 +1,12 @@
 #pragma once
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "server/store/BoardRankIndex.h"
+#include "server/store/SqliteCheckpointer.h"
 #include "server/store/SqliteConnection.h"
 #include "server/store/Store.h"
 
@@ -11,7 +14,15 @@ namespace Server {
 
 // The embedded store: one SQLite file in write-ahead-log mode. Each thread borrows a connection of its own
 // from a pool, so reads run side by side; every read-then-write is one BEGIN IMMEDIATE transaction, which
-// also keeps two processes on one file apart.
+// also keeps two processes on one file apart. Writers of this process take turns on a mutex first: SQLite
+// makes a writer that finds the file locked sleep and poll, which under many writers costs each one far
+// more than the others' short transactions. Checkpoints run on a thread of their own.
+//
+// Submissions are committed in groups (SubmitRun). A player's place is counted by an in-memory index of
+// the boards' order (BoardRankIndex), filled from the file when the store opens and kept up to date by
+// the runs committed since, by any process: run ids grow in commit order (writers hold the file's lock
+// while they take one), so "runs after the last one seen" are exactly the changes to follow, and each
+// read of a place asks for them first.
 class SqliteStore final : public Store {
 public:
     // Opens (creating) the file and migrates it to SchemaVersion; throws StoreError when it cannot, or when
@@ -56,11 +67,24 @@ private:
     // A pooled connection, handed back when the lease goes out of scope.
     class Lease;
     Lease Borrow();
+    std::unique_ptr<SqliteConnection> OpenConnection();
     void Migrate(SqliteConnection& connection);
+    struct QueuedSubmission;
+    void WriteSubmissions(const std::vector<QueuedSubmission*>& group);
+    static SubmitOutcome WriteSubmission(SqliteConnection& connection, const QueuedSubmission& submission);
+    // Brings the board index up to the file's committed runs (filling it the first time).
+    void FollowBoards(SqliteConnection& connection);
 
     std::string _path;
+    std::mutex _writerMutex;
+    SqliteCheckpointer _checkpointer;  // after the mutex it holds at times
+    std::mutex _submitMutex;  // guards the three below
+    std::condition_variable _submitWritten;
+    std::vector<QueuedSubmission*> _submitQueue;
+    bool _submitWriting = false;
     std::mutex _poolMutex;
     std::vector<std::unique_ptr<SqliteConnection>> _idle;
+    BoardRankIndex _boardIndex;
 };
 
 } // namespace Server

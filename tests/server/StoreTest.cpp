@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -166,6 +169,81 @@ TEST_F(StoreTest, AroundAPlayerAmongTiesIsTheBoardsOwnStretch) {
             }
         }
     }
+}
+
+// Two servers on one database: what one of them records shows in the other's board reads at once.
+TEST_F(StoreTest, ABoardReadSeesTheNewBestsAnotherStoreOnTheDatabaseRecorded) {
+    const std::int64_t first = Player("First"), second = Player("Second"), third = Player("Third");
+    Accept(first, 300, 1000);
+    Accept(second, 200, 2000);
+    auto other = OpenStore(url, scratch.Path().string());
+    StoreRanks theirs(*other);
+    ASSERT_EQ(*theirs.RankOf(Board, second), 2);
+    // A new entry, then a better run of the last player, both written through this store only.
+    Accept(third, 100, 3000);
+    EXPECT_EQ(*theirs.RankOf(Board, third), 3);
+    Accept(third, 400, 4000);
+    EXPECT_EQ(*theirs.RankOf(Board, third), 1);
+    EXPECT_EQ(*theirs.RankOf(Board, first), 2);
+    const auto around = theirs.Around(Board, second, 1);
+    ASSERT_TRUE(around);
+    ASSERT_EQ(around->Rows.size(), 1u);
+    EXPECT_EQ(around->Rows[0].Rank, 3);
+    EXPECT_EQ(around->Size, 3);
+}
+
+// Many submitters at once, some of them sending the same bytes: each recording is stored once, and every
+// sender of it is answered with that one submission.
+TEST_F(StoreTest, ConcurrentSubmissionsAreEachStoredOnceAndAnsweredWithTheirOwnRecord) {
+    const std::int64_t player = Player("Many");
+    constexpr int Threads = 8, Each = 30;
+    std::mutex mutex;
+    std::map<int, std::set<std::int64_t>> idsByRecording;
+    std::map<int, int> created;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < Each; ++i) {
+                // Even i: a recording of this thread's own; odd i: one every thread sends.
+                const int recording = i % 2 == 0 ? 1000 * (t + 1) + i : i;
+                auto outcome = store->SubmitRun(player, Board, Hash(recording), "bytes " + std::to_string(recording), 10 + i);
+                std::lock_guard lock(mutex);
+                idsByRecording[recording].insert(outcome.Submission.Id);
+                created[recording] += outcome.Created ? 1 : 0;
+                EXPECT_EQ(outcome.Submission.RecordingHash, Hash(recording));
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const auto& [recording, ids] : idsByRecording) {
+        EXPECT_EQ(ids.size(), 1u) << recording;
+        EXPECT_EQ(created[recording], 1) << recording;
+    }
+    const auto stored = static_cast<std::int64_t>(idsByRecording.size());
+    EXPECT_EQ(store->CountPending(100), stored);
+    std::map<std::int64_t, int> recordingById;
+    for (const auto& [recording, ids] : idsByRecording) recordingById[*ids.begin()] = recording;
+    std::int64_t claims = 0;
+    while (auto claim = store->ClaimPending("test", 100, 60000)) {
+        ++claims;
+        EXPECT_EQ(claim->Recording, "bytes " + std::to_string(recordingById.at(claim->Submission.Id)));
+    }
+    EXPECT_EQ(claims, stored);
+}
+
+// Steady writes with no pause: the write-ahead log is still started again from its beginning now and
+// then, rather than growing with every commit.
+TEST_F(StoreTest, TheSqliteLogStaysBoundedUnderSteadyWrites) {
+    if (url.rfind("sqlite:", 0) != 0) GTEST_SKIP() << "SQLite's write-ahead log";
+    const std::int64_t player = Player("Writer");
+    const std::string recording(16 * 1024, 'r');
+    constexpr int Count = 3000;  // about 110 MB of log written in all
+    for (int i = 0; i < Count; ++i) store->SubmitRun(player, Board, Hash(i), recording + std::to_string(i), i);
+    const auto wal = std::filesystem::path(url.substr(std::string("sqlite:").size()) + "-wal");
+    std::error_code error;
+    const auto size = std::filesystem::file_size(wal, error);
+    ASSERT_FALSE(error) << wal;
+    EXPECT_LT(size, 80u << 20) << "the log grew to " << (size >> 20) << " MB";
 }
 
 TEST_F(StoreTest, AStoreOfANewerSchemaIsRefusedAndLeftAsItIs) {
