@@ -156,7 +156,10 @@ void SessionPlayer::FollowScreenSize(const ReplayFrame& frame) {
     }
 }
 
-bool SessionPlayer::OnInput(Event& /*event*/) { return _injecting; }
+bool SessionPlayer::OnInput(Event& event) {
+    if (!_injecting && _liveInput) _liveInput(event);
+    return _injecting;
+}
 
 std::int64_t SessionPlayer::OnRead(std::int64_t /*ticks*/) {
     if (_readingsServed < _recording.ClockReadCount) {
