@@ -1,4 +1,5 @@
 #include "app/AutoplayBot.h"
+#include "app/RunWatcher.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,7 @@
 #include "game/ui/PanelMainMenu.h"
 #include "game/ui/PanelSettings.h"
 #include "game/ui/PanelShop.h"
+#include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
@@ -214,10 +216,20 @@ void AutoplayBot::ActOnMainMenu() {
 
 void AutoplayBot::ActToWatch(bool menuOpen) {
     _wait = MenuPause;
-    if (_watchPressed) return;
     Platform::GameObject* object = Platform::GameObject::Find(Platform::ServicesOverlay::ObjectName);
     auto* overlay = object != nullptr ? object->GetComponent<Platform::ServicesOverlay>() : nullptr;
     if (overlay == nullptr) return;
+    // Back on the board, or told there that the run cannot be watched: a second to look at it, then the
+    // game closes.
+    const bool refused = _watchPressed && overlay->WatchStatus().rfind(RunWatcher::CannotWatch(""), 0) == 0;
+    if (_watched || refused) {
+        if (!overlay->IsScreenShown()) return;
+        _wait = 1.0f;
+        if (_boardSeen) Platform::Application::Quit();
+        _boardSeen = true;
+        return;
+    }
+    if (_watchPressed) return;
     if (!overlay->IsScreenShown()) {
         if (menuOpen) Press(_canvas->PanelMainMenu()->_leaderboardButton);
         return;

@@ -46,6 +46,8 @@ namespace Skarn::App {
 //
 // Watching (SetWatchRank): at its first main menu the bot opens the leaderboard instead, waits for the
 // board and presses the watch button of the row of that rank, then does nothing more in the session.
+// Back from the watched run (watched), or told on the board that the run cannot be watched, it waits
+// there for a second and closes the game, as a player closing the window would.
 //
 // Misses: whenever a change is needed, the bot gives up with probability missRate (drawn from its own
 // generator, seeded, so the path's random sequence is the same with or without the bot) and steers no
@@ -58,7 +60,11 @@ public:
                 Platform::FrameLoop& loop);
 
     // 0: the bot plays; else it watches the run of this rank on the leaderboard (see above).
-    void SetWatchRank(int rank) { _watchRank = rank; }
+    void SetWatchRank(int rank, bool watched) {
+        _watchRank = rank;
+        _watchPressed = watched;
+        _watched = watched;
+    }
 
     // Runs started; the highest score of a run this session; stars taken this session.
     int Runs() const { return _runs; }
@@ -121,6 +127,8 @@ private:
     // Watching: the rank to watch (0: none); its watch button was pressed.
     int _watchRank = 0;
     bool _watchPressed = false;
+    bool _watched = false;
+    bool _boardSeen = false;
 
     struct PendingPress {
         Platform::Vector2 At{0.0f, 0.0f};

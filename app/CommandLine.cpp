@@ -74,7 +74,7 @@ const char* UsageText() {
            "                         best runs ranked on its board, achievements\n"
            "  --server-wait SECONDS  how long a quit waits for the server's answers still on their way (default 3)\n"
            "  --watch-rank N         with --autoplay: the bot opens the leaderboard and watches the run of\n"
-           "                         rank N there, then stays on the board\n"
+           "                         rank N there, and once back on the board closes the game\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }

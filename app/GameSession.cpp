@@ -318,12 +318,12 @@ std::optional<int> GameSession::Start() {
         }
     }
 
-    // Without the bot, play is through the panels. Back from the run it watched, the bot stays on the board.
-    if (options.autoplay && !watching && !_role.BackFromWatch) {
+    // Without the bot, play is through the panels.
+    if (options.autoplay && !watching) {
         const unsigned botSeed = (options.seed ? *options.seed : 0u) ^ 0x5eed0b07u;
         p.bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>(
             botSeed, options.botMissRate, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>(), loop);
-        p.bot->SetWatchRank(options.watchRank);
+        p.bot->SetWatchRank(options.watchRank, _role.BackFromWatch);
     }
     Platform::ServicesOverlay* overlay = nullptr;
     if (Platform::GameObject* object = Platform::GameObject::Find(Platform::ServicesOverlay::ObjectName)) {

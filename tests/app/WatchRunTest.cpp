@@ -106,7 +106,7 @@ protected:
 
 TEST_F(WatchRunTest, TheDevicesBestRunIsWatchedToItsEndAndTheBoardComesBackWithEveryFileAsItWas) {
     MakeBestRun();
-    const Watched first = Run(Options(400, 1));
+    const Watched first = Run(Options(20000, 1));
     EXPECT_TRUE(first.coverShown);
     EXPECT_TRUE(first.runShownAtPace);
     EXPECT_EQ(first.runsWatched, 1);
@@ -116,7 +116,7 @@ TEST_F(WatchRunTest, TheDevicesBestRunIsWatchedToItsEndAndTheBoardComesBackWithE
 
     // A second watch: the record, the account, the kept runs, byte for byte.
     const auto before = Files(dir);
-    const Watched second = Run(Options(400, 1));
+    const Watched second = Run(Options(20000, 1));
     EXPECT_TRUE(second.runShownAtPace);
     EXPECT_EQ(second.runsWatched, 1);
     EXPECT_TRUE(second.boardOpenAtEnd);
@@ -127,7 +127,7 @@ TEST_F(WatchRunTest, TheDevicesBestRunIsWatchedToItsEndAndTheBoardComesBackWithE
 
 TEST_F(WatchRunTest, ARecordingThatCannotPlayHereIsSaidOnTheBoardAndNothingIsWatchedOrChanged) {
     MakeBestRun();
-    ASSERT_EQ(Run(Options(400, 1)).runsWatched, 1);
+    ASSERT_EQ(Run(Options(20000, 1)).runsWatched, 1);
     const std::string good = ReadAll(dir / "device-run-1.skr");
     Platform::Recording foreign;
     ASSERT_EQ(Platform::Recording::Parse(good, foreign), "");
@@ -149,7 +149,7 @@ TEST_F(WatchRunTest, ARecordingThatCannotPlayHereIsSaidOnTheBoardAndNothingIsWat
             WriteAll(dir / "device-run-1.skr", c.bytes);
         }
         const auto before = Files(dir);
-        const Watched seen = Run(Options(300, 1));
+        const Watched seen = Run(Options(20000, 1));
         EXPECT_EQ(seen.lastStatus.rfind(c.said, 0), 0u) << seen.lastStatus;
         EXPECT_FALSE(seen.coverShown);
         EXPECT_EQ(seen.runsWatched, 0);

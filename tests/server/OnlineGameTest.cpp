@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 #include "ServerHarness.h"
 
 using namespace ServerTesting;
@@ -14,6 +16,7 @@ struct Session {
     int ExitCode = -1;
     nlohmann::json Summary;  // the --summary line
     std::string Log;         // stderr
+    std::string Out;         // stdout
 };
 
 class OnlineGameTest : public ::testing::Test {
@@ -44,6 +47,7 @@ protected:
         const int status = std::system(command.c_str());
         session.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::string text = ReadFile(out);
+        session.Out = text;
         while (!text.empty() && text.back() == '\n') text.pop_back();
         session.Summary = nlohmann::json::parse(text.substr(text.rfind('\n') + 1), nullptr, false);
         session.Log = ReadFile(err);
@@ -190,6 +194,79 @@ TEST_F(OnlineGameTest, ARejectedRunShowsTheServersReasonAndIsNotSentAgain) {
     const Session next = Play("ada", url, 6, 60);
     EXPECT_EQ(next.Summary.value("scoresSubmitted", -1), 0) << next.Log;
     EXPECT_EQ(Count(server->Log(), "POST /v1/boards/{board}/runs"), 1) << server->Log();
+}
+
+// Each player watches the other's run from the board (the bot presses its watch button): both rows in
+// order, the other's name, the run played to its end, then back on the board; the player's files are
+// as they were.
+TEST_F(OnlineGameTest, EachPlayerWatchesTheOthersRunToItsEndAndComesBackWithTheirFilesAsTheyWere) {
+    auto server = Serve();
+    const std::string url = UrlOf(server->Port());
+    const std::map<std::string, std::string> names{{"ada", "Ada"}, {"bo", "Bo"}};
+    for (const auto& [player, name] : names) {
+        ASSERT_TRUE(Play(player, url, 1, 60).Summary.value("signedIn", false));
+        ASSERT_EQ(server->Patch("/v1/players/me", R"({"name":")" + name + R"("})", Account(player, url)["token"]).Status, 200);
+    }
+    std::map<std::string, long long> best;
+    for (const auto& [player, seed] : std::map<std::string, unsigned>{{"ada", 5}, {"bo", 9}}) {
+        const Session run = Play(player, url, seed, 4000);
+        ASSERT_EQ(run.Summary.value("scoresAccepted", -1), 1) << run.Log;
+        best[player] = run.Summary["bestScore"].get<long long>();
+    }
+    ASSERT_NE(best["ada"], best["bo"]) << "the order would not show";
+    const std::string first = best["ada"] > best["bo"] ? "ada" : "bo";
+
+    for (const auto& [player, other] : std::map<std::string, std::string>{{"ada", "bo"}, {"bo", "ada"}}) {
+        SCOPED_TRACE(player + " watches " + other);
+        const int otherRank = other == first ? 1 : 2;
+        // Files of the data directory, by name (the first opening of the board keeps the best run as a
+        // device run: a watch before the one compared).
+        auto files = [&, who = player] {
+            std::map<std::string, std::string> all;
+            for (const auto& entry : fs::directory_iterator(DataOf(who))) {
+                if (entry.is_regular_file()) all[entry.path().filename().string()] = ReadFile(entry.path());
+            }
+            return all;
+        };
+        const std::string watch = "--progress --watch-rank " + std::to_string(otherRank);
+        // The bot closes the game once it is back on the board; the frames only bound a session gone wrong.
+        ASSERT_EQ(Play(player, url, 2, 60000, watch).ExitCode, 0);
+        const auto before = files();
+        const Session watched = Play(player, url, 3, 60000, watch);
+        ASSERT_EQ(watched.ExitCode, 0) << watched.Log;
+
+        // The board as the player saw it: both rows, best first, the other's name beside the own row.
+        const std::string own = "name=\"" + names.at(player) + "\" score=" + std::to_string(best[player]) + " you=1";
+        const std::string others = "name=\"" + names.at(other) + "\" score=" + std::to_string(best[other]) + " you=0";
+        const std::size_t ownRow = watched.Out.find("board rank=" + std::to_string(3 - otherRank) + " " + own);
+        const std::size_t otherRow = watched.Out.find("board rank=" + std::to_string(otherRank) + " " + others);
+        ASSERT_NE(ownRow, std::string::npos) << watched.Out;
+        ASSERT_NE(otherRow, std::string::npos) << watched.Out;
+        EXPECT_EQ(otherRow < ownRow, otherRank == 1);
+        // The other's run, loaded, played at pace to its end, then the board again.
+        const std::size_t loading = watched.Out.find("watch=loading");
+        const std::size_t run = watched.Out.find("watch=run");
+        ASSERT_NE(loading, std::string::npos) << watched.Out;
+        ASSERT_NE(run, std::string::npos) << watched.Out;
+        EXPECT_LT(loading, run);
+        EXPECT_NE(watched.Log.find(names.at(other) + "'s run: " + std::to_string(best[other])), std::string::npos) << watched.Log;
+        EXPECT_NE(watched.Log.find("Watching: the run ended at frame"), std::string::npos) << watched.Log;
+        EXPECT_EQ(watched.Log.find("did not play as it was recorded"), std::string::npos) << watched.Log;
+        EXPECT_NE(watched.Log.find("Watching: back on the leaderboard"), std::string::npos) << watched.Log;
+        EXPECT_NE(watched.Out.find("screen=leaderboard", run), std::string::npos) << watched.Out;
+        EXPECT_EQ(watched.Summary.value("runsWatched", -1), 1);
+        EXPECT_LT(watched.Summary.value("frames", 60000), 60000) << "the bot closed the game";
+        EXPECT_TRUE(watched.Summary.value("signedIn", false));
+        EXPECT_EQ(watched.Summary.value("scoresSubmitted", -1), 0);
+
+        const auto after = files();
+        ASSERT_EQ(before.size(), after.size());
+        for (const auto& [name, bytes] : before) EXPECT_TRUE(after.at(name) == bytes) << name << " changed";
+    }
+    // Nothing of a watch reached the server: two runs, two players.
+    const auto top = server->Get(std::string("/v1/boards/") + Board + "/top").Json();
+    EXPECT_EQ(top["size"], 2);
+    EXPECT_EQ(Count(server->Log(), "POST /v1/boards/{board}/runs"), 2) << server->Log();
 }
 
 } // namespace
