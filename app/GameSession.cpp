@@ -455,7 +455,8 @@ int GameSession::Finish() {
     // The line goes out before the shutdown: whatever goes wrong in it, the run's figures are told.
     if (figures) std::printf("%s\n", figures->dump().c_str());
     std::fflush(stdout);
-    _statsAtEnd = online.CurrentStats();
+    // A watched run plays without the services: the figures it hands on are those it was given.
+    _statsAtEnd = watching ? _role.CarriedStats : online.CurrentStats();
     if (online.IsOpen()) {
         Platform::HttpClient::CancelAll();
         online.Close();

@@ -10,6 +10,7 @@
 #include "platform/replay/SessionPlayer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/ServicesOverlay.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Skarn::App {
 namespace {
@@ -33,7 +34,10 @@ WatchedRunView::WatchedRunView(Platform::FrameLoop& loop, GameBoot& boot, Platfo
                     event.kind == Kind::PointerDown, event.x, event.y);
     });
     _loop.AddObserver(*this);
-    if (_progress) std::printf("t=%6.2fs watch=loading\n", Platform::Time::GameTime());
+    if (_progress) {
+        std::printf("t=%6.2fs watch=loading\n", Platform::Time::GameTime());
+        std::fflush(stdout);
+    }
     if (!Loading()) StartRun();
 }
 
@@ -61,7 +65,17 @@ void WatchedRunView::StartRun() {
     std::snprintf(figure, sizeof figure, "%.3f", seconds);
     Platform::Log::Info("Watching: the run starts at frame " + std::to_string(_runStartFrame) + ", " + figure +
                         " s after the tap");
-    if (_progress) std::printf("t=%6.2fs watch=run\n", Platform::Time::GameTime());
+    if (_progress) {
+        // Where the leave button is (pixels of the laid-out screen), for whoever drives the window.
+        const Platform::RectTransform* leave = _overlay != nullptr ? _overlay->LeaveButton() : nullptr;
+        if (leave != nullptr && leave->WasLaidOut()) {
+            std::printf("t=%6.2fs watch=run leave=%.0f,%.0f\n", Platform::Time::GameTime(), leave->ScreenCenter().x,
+                        leave->ScreenCenter().y);
+        } else {
+            std::printf("t=%6.2fs watch=run\n", Platform::Time::GameTime());
+        }
+        std::fflush(stdout);
+    }
 }
 
 bool WatchedRunView::Advance() {
