@@ -278,7 +278,7 @@ void ServicesOverlay::ShowRows(std::size_t count, bool valueBesideTitle) {
         const bool beside = detail && valueBesideTitle;
         const bool watch = row.WatchButton->IsActiveSelf();
         row.Title->GetGameObject().GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {148.0f, line},
-                                                                        {watch ? 330.0f : 440.0f, std::min(64.0f, pitch - gap)});
+                                                                        {watch ? 370.0f : 440.0f, std::min(64.0f, pitch - gap)});
         row.Value->GetGameObject().GetComponent<RectTransform>()->Place({1.0f, 0.5f},
                                                                         {watch ? -32.0f - WatchRoom : -32.0f, beside ? line : 0.0f},
                                                                         {watch ? 200.0f : 260.0f, 64.0f});
