@@ -75,6 +75,8 @@ const char* UsageText() {
            "  --server-wait SECONDS  how long a quit waits for the server's answers still on their way (default 3)\n"
            "  --watch-rank N         with --autoplay: the bot opens the leaderboard and watches the run of\n"
            "                         rank N there, and once back on the board closes the game\n"
+           "  --account-code CODE    with --server: first move to this device the account whose code another\n"
+           "                         device shows (its settings' \"Get a code\"); the session plays as that player\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -193,6 +195,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             } else {
                 o.watchRank = static_cast<int>(rank);
             }
+        } else if (arg == "--account-code") {
+            if (!value(o.accountCode)) break;
+            if (o.accountCode.empty()) result.error = "--account-code needs the code another device shows";
         } else if (arg == "--export-sounds") {
             if (!value(o.exportSoundsDir)) break;
             if (o.exportSoundsDir.empty()) result.error = "--export-sounds needs a directory";
@@ -214,6 +219,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (result.error.empty() && !o.serverUrl.empty() && !o.playerId.empty()) {
         result.error = "--server signs the player in and sets the player id; leave out --player-id";
+    }
+    if (result.error.empty() && !o.accountCode.empty() && o.serverUrl.empty()) {
+        result.error = "--account-code moves an account of a game-services server; give its --server";
     }
     if (result.error.empty() && !o.serverUrl.empty() && o.scratchRecord) {
         // The account is part of the record: a thrown-away record would make a new player each time.

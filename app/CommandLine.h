@@ -47,6 +47,9 @@ struct AppOptions {
     // With --autoplay: the bot opens the leaderboard at its first main menu and watches the run of this
     // rank (0: it watches nothing).
     int watchRank = 0;
+    // An account code made on another device (--account-code): claimed before the session starts, so the
+    // session already plays as that player.
+    std::string accountCode;
     int width = 540;  // window, or headless screenshot, size in pixels
     int height = 960;
     bool sizeGiven = false;  // --size was given (a headless replay opens at the recorded size otherwise)

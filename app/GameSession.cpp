@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/AutoplayBot.h"
 #include "app/BoardReopener.h"
@@ -32,6 +33,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/FrameObserver.h"
@@ -274,9 +276,29 @@ std::optional<int> GameSession::Start() {
             _parts.reset();
             return 2;
         }
+        online.SetOffline(options.offline);
+#if !defined(__EMSCRIPTEN__)
+        if (!options.accountCode.empty()) {
+            // Before the session's header: the session plays as the player the code moves here. A bounded
+            // wait, at the start only, never in a frame.
+            std::optional<std::string> claimError;
+            online.ClaimTransferCode(options.accountCode, [&claimError](std::string error) { claimError = std::move(error); });
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (!claimError && std::chrono::steady_clock::now() < until) {
+                Platform::MainThreadQueue::RunPending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            if (!claimError || !claimError->empty()) {
+                std::fprintf(stderr, "skarn: the account code was not taken: %s\n",
+                             claimError ? claimError->c_str() : "the server did not answer within 15 s");
+                online.Close();
+                _parts.reset();
+                return 1;
+            }
+        }
+#endif
         _options.playerId = online.PlayerId();
         live.playerId = _options.playerId;
-        online.SetOffline(options.offline);
         online.SetMessageListener([](const std::string& text) { Platform::LocalGameServices::Shared().ShowMessage(text); });
     }
     // The services' figures count from the sequence's first session (zero), whether or not a server is

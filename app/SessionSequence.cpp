@@ -35,6 +35,8 @@ bool SessionSequence::Next() {
         role.BoardMessage = _session->WatchOutcome();
     }
     _watching = !_watching;
+    // An account code is claimed once, by the first session: the account is then this device's.
+    _options.accountCode.clear();
     const Platform::OnlineGameServices::Stats stats = role.CarriedStats;
     const long long framesBefore = role.FramesBefore;
     _session = std::make_unique<GameSession>(_options, std::move(role));

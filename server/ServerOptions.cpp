@@ -33,6 +33,7 @@ const char* ServerUsageText() {
            "  --address-rate N        requests a minute one address may make (default 600; 0: no limit)\n"
            "  --player-rate N         submissions a minute one player may make (default 30; 0: no limit)\n"
            "  --signup-rate N        new players a minute one address may make (default 30; 0: no limit)\n"
+           "  --claim-rate N         account codes one address may try a minute (default 10; 0: no limit)\n"
            "  --lease-seconds N      how long a verifier's claim holds unless renewed (default 15)\n"
            "  --http-threads N        threads answering requests (default 4)\n"
            "  --verifier-arg ARG      for tests: an argument put before the verifier's own (repeatable),\n"
@@ -122,6 +123,8 @@ ServerOptionsParse ParseServerOptions(const std::vector<std::string>& arguments)
             if (number(0, 1000000, n)) o.playerSubmissionsPerMinute = static_cast<int>(n);
         } else if (arg == "--signup-rate") {
             if (number(0, 1000000, n)) o.signupsPerMinute = static_cast<int>(n);
+        } else if (arg == "--claim-rate") {
+            if (number(0, 1000000, n)) o.claimsPerMinute = static_cast<int>(n);
         } else if (arg == "--lease-seconds") {
             if (number(1, 3600, n)) o.leaseSeconds = static_cast<int>(n);
         } else if (arg == "--http-threads") {

@@ -25,6 +25,7 @@ struct ServerOptions {
     int addressRequestsPerMinute = 600;
     int playerSubmissionsPerMinute = 30;
     int signupsPerMinute = 30;  // new players a minute per address
+    int claimsPerMinute = 10;   // transfer codes tried a minute per address
     int leaseSeconds = 15;      // a verifier's claim, renewed while it replays
     int httpThreads = 4;
     // Test-only: an extra argument the verifier child gets before the others (see --help).

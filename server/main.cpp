@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     limits.AddressRequestsPerMinute = options.addressRequestsPerMinute;
     limits.PlayerSubmissionsPerMinute = options.playerSubmissionsPerMinute;
     limits.AddressSignupsPerMinute = options.signupsPerMinute;
+    limits.AddressClaimsPerMinute = options.claimsPerMinute;
     Api api(*store, *ranks, metrics, *content, webRoot.get(), limits, [&pool] { pool.Notify(); });
 
     HttpServer::Settings http;

@@ -94,7 +94,7 @@ web_tests() {
   install_missing "${WEB_TEST_PACKAGES[@]}"
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   node tests/web/run.mjs --dist build-web/dist --desktop build/app/skarn
-  node tests/web/online.mjs --dist build-web/dist --server build/server/skarn-server
+  node tests/web/online.mjs --dist build-web/dist --server build/server/skarn-server --desktop build/app/skarn
   # Tens of desktop recordings (headless and in the window) replayed in the page, and the page's on the desktop.
   node tests/web/replays.mjs --dist build-web/dist --desktop build/app/skarn
 }

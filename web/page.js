@@ -344,6 +344,7 @@
     if (ended) return;
     ended = true;
     root.dataset.exitCode = String(code);
+    if (putAway) return;  // shown again, the page loads afresh
     if (movedAway) {
       showMoved();
       return;
@@ -398,6 +399,31 @@
     }
     if (!ended) onGameExit(0);
   }
+
+  // The browser may keep a page it leaves, to show it again on "back" (the back-forward cache). Kept with
+  // the record's lock, it would hold the record where no one sees it (a new page of the game would say it is
+  // open in another tab), and shown again its game would go on from a record another page may have changed
+  // since. So a page put away gives the lock back and writes no more (its game saved as the page was
+  // hidden), and one shown again loads afresh from the record.
+  let putAway = false;
+  window.addEventListener('pagehide', (event) => {
+    if (!event.persisted || !releaseLock) return;
+    putAway = true;
+    // The page is hidden only after this event: the game saves and stops now, as on a quit.
+    if (running && !ended) {
+      try {
+        module._skarn_web_stop();
+      } catch (error) {
+        if (!error || error.name !== 'ExitStatus') console.error(error);
+      }
+    }
+    if (module) module.storageRefused = 'the page was put away';
+    releaseLock();
+    releaseLock = null;
+  });
+  window.addEventListener('pageshow', (event) => {
+    if (event.persisted && putAway) location.reload();
+  });
 
   // Asks for the record's lock. Gives a function that releases it, or null when it is not available
   // (ifAvailable) or the request was given up (signal). A held lock that another tab took (steal) stops

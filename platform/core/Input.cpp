@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/core/InputTap.h"
+#include "platform/core/TextInput.h"
 
 namespace Platform {
 namespace {
@@ -68,6 +69,7 @@ Input::Insets Input::SafeInsets() { return s_safeInsets; }
 
 void Input::BeginFrame() {
     s_keys.count = s_downs.count = s_ups.count = 0;
+    TextInput::BeginFrame();
     if (s_tap != nullptr) s_tap->OnBeginFrame();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/math/Trig.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -70,30 +71,30 @@ int Reduce(float x, double& r) {
     return quadrant;
 }
 
+// The polynomial c[0] + x * (c[1] + x * (c[2] + ...)), evaluated in that order (every build the same).
+template <std::size_t N>
+double Horner(const double (&c)[N], double x) {
+    double p = c[N - 1];
+    for (std::size_t i = N - 1; i-- > 0;) p = c[i] + x * p;
+    return p;
+}
+
 // sin(r) and cos(r) for |r| <= pi/4 + a little: their series to r^15 and r^16 (the next terms are below
 // 2^-54 of the result).
+constexpr double SinSeries[] = {-1.0 / 6.0,        1.0 / 120.0,         -1.0 / 5040.0,           1.0 / 362880.0,
+                                -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0};
+constexpr double CosSeries[] = {-1.0 / 2.0,         1.0 / 24.0,          -1.0 / 720.0,
+                                1.0 / 40320.0,      -1.0 / 3628800.0,    1.0 / 479001600.0,
+                                -1.0 / 87178291200.0, 1.0 / 20922789888000.0};
+
 double SinKernel(double r) {
     const double r2 = r * r;
-    const double p =
-        -1.0 / 6.0 +
-        r2 * (1.0 / 120.0 +
-              r2 * (-1.0 / 5040.0 +
-                    r2 * (1.0 / 362880.0 +
-                          r2 * (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0))))));
-    return r + r * r2 * p;
+    return r + r * r2 * Horner(SinSeries, r2);
 }
 
 double CosKernel(double r) {
     const double r2 = r * r;
-    const double p =
-        -1.0 / 2.0 +
-        r2 * (1.0 / 24.0 +
-              r2 * (-1.0 / 720.0 +
-                    r2 * (1.0 / 40320.0 +
-                          r2 * (-1.0 / 3628800.0 +
-                                r2 * (1.0 / 479001600.0 +
-                                      r2 * (-1.0 / 87178291200.0 + r2 * (1.0 / 20922789888000.0)))))));
-    return 1.0 + r2 * p;
+    return 1.0 + r2 * Horner(CosSeries, r2);
 }
 
 // atan(i / 8) for i = 0..8, correctly rounded.

@@ -704,6 +704,71 @@ void OnlineGameServices::Rename(const std::string& name, std::function<void(std:
     });
 }
 
+void OnlineGameServices::RequestTransferCode(std::function<void(std::string code, int validSeconds, std::string error)> onAnswer) {
+    if (!_signedIn) {
+        if (onAnswer) onAnswer({}, 0, "not signed in to the game-services server");
+        return;
+    }
+    HttpRequest request;
+    request.Method = "POST";
+    request.Url = Url("/v1/players/me/transfer-code");
+    request.Headers = AuthHeaders();
+    request.TimeoutSeconds = RequestTimeoutSeconds;
+    Request(std::move(request), [onAnswer](HttpResponse response) {
+        if (!onAnswer) return;
+        const Json body = Json::parse(response.Body, nullptr, false);
+        if (response.Status == 201 && body.is_object() && body.contains("code") && body["code"].is_string()) {
+            const int seconds = body.contains("expiresInSeconds") && body["expiresInSeconds"].is_number_integer()
+                                    ? body["expiresInSeconds"].get<int>()
+                                    : 0;
+            onAnswer(body["code"].get<std::string>(), seconds, {});
+            return;
+        }
+        onAnswer({}, 0, Reason(response));
+    });
+}
+
+void OnlineGameServices::ClaimTransferCode(const std::string& code, std::function<void(std::string error)> onAnswer) {
+    if (!IsOpen() || _offline) {
+        if (onAnswer) onAnswer("no game-services server is in use");
+        return;
+    }
+    HttpRequest request;
+    request.Method = "POST";
+    request.Url = Url("/v1/players/claim");
+    request.Headers = {{"Content-Type", "application/json"}};
+    request.Body = Json{{"code", code}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+    request.TimeoutSeconds = RequestTimeoutSeconds;
+    Request(std::move(request), [this, onAnswer](HttpResponse response) {
+        const Json body = Json::parse(response.Body, nullptr, false);
+        if (response.Status != 200 || !body.is_object() || !body.contains("token") || !body["token"].is_string() ||
+            !body.contains("playerId")) {
+            if (onAnswer) onAnswer(Reason(response));
+            return;
+        }
+        const std::string before = _playerId;
+        // The old player's requests still on their way (a sign-in, its retries, a board) must not land
+        // on the new account.
+        _generation = std::make_shared<int>(0);
+        _due.clear();
+        _pumpPosted = false;
+        _inFlight = 0;
+        if (_pending) _pending->inFlight = false;
+        _token = body["token"].get<std::string>();
+        _playerId = IdText(body["playerId"]);
+        _playerName = body.value("name", std::string());
+        // What waited to be sent for the player before was theirs, not the new player's.
+        _unsentUnlocks.clear();
+        _achievements.clear();
+        _board = Board();
+        if (!SaveAccount()) Log::Warning("Online: the moved account could not be kept; it is used until the game ends");
+        Log::Info("Online: this device now plays as player " + _playerId + (before.empty() ? "" : " (was " + before + ")"));
+        _signingIn = false;
+        OnSignedIn();
+        if (onAnswer) onAnswer({});
+    });
+}
+
 void OnlineGameServices::Notify() {
     ++_revision;
     if (_changed) _changed();

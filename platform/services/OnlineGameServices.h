@@ -99,6 +99,14 @@ public:
     void DownloadRun(std::int64_t runId, std::function<void(std::string bytes, std::string error)> onAnswer);
     // A new display name (error empty on success; the server's reason otherwise).
     void Rename(const std::string& name, std::function<void(std::string error)> onAnswer);
+    // Moving the account to another device. RequestTransferCode asks the server for a short-lived,
+    // single-use code of the signed-in player ("7KQ3M-XW9PD" and the seconds it is valid; error empty on
+    // success). ClaimTransferCode gives a code made on another device to the server: on success this
+    // device's account for the server becomes that player (kept as the account was; the player here
+    // before is forgotten on this device, and a best run of theirs waiting here is never sent for the new
+    // one). A session keeps the player it started as: its runs count for the new player from the next start.
+    void RequestTransferCode(std::function<void(std::string code, int validSeconds, std::string error)> onAnswer);
+    void ClaimTransferCode(const std::string& code, std::function<void(std::string error)> onAnswer);
     void CountRunWatched() { ++_stats.RunsWatched; }
 
     // Raised on the main thread whenever the sign-in, the name, the board or the achievements change.

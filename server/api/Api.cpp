@@ -10,6 +10,7 @@
 #include "server/api/RequestBodies.h"
 #include "platform/replay/Recording.h"
 #include "server/auth/Tokens.h"
+#include "server/auth/TransferCodes.h"
 
 namespace Server {
 
@@ -111,7 +112,8 @@ Api::Api(Store& store, Ranks& ranks, Metrics& metrics, const ServerContent& cont
       _onSubmitted(std::move(onSubmitted)),
       _addressLimit(limits.AddressRequestsPerMinute),
       _playerLimit(limits.PlayerSubmissionsPerMinute),
-      _signupLimit(limits.AddressSignupsPerMinute) {}
+      _signupLimit(limits.AddressSignupsPerMinute),
+      _claimLimit(limits.AddressClaimsPerMinute) {}
 
 void Api::Refused(const std::string&, int status, const std::string&) {
     _metrics.CountRequest("-", "(refused)", status, 0);
@@ -230,7 +232,12 @@ Api::Reply Api::Route(const HttpRequest& request, const std::string& remote, std
             return false;
         }
         const auto token = Tokens::FromAuthorization(header->value());
-        if (token) player = _store.FindPlayerByTokenHash(Tokens::Hash(*token));
+        if (token) {
+            const std::string hash = Tokens::Hash(*token);
+            player = _store.FindPlayerByTokenHash(hash);
+            // A device the account moved to signs in with a token of its own.
+            if (!player) player = _store.FindPlayerByDeviceTokenHash(hash);
+        }
         if (!player) {
             authError = "the token is not valid";
             return false;
@@ -279,6 +286,33 @@ Api::Reply Api::Route(const HttpRequest& request, const std::string& remote, std
         if (!_store.RenamePlayer(player->Id, *body.Name)) return Error(404, "there is no such player");
         _ranks.OnRename(player->Id);
         return JsonReply(200, Json{{"playerId", player->Id}, {"name", *body.Name}});
+    }
+    if (is({"v1", "players", "me", "transfer-code"})) {
+        route = "/v1/players/me/transfer-code";
+        if (method != http::verb::post) return methodNotAllowed("POST");
+        if (!authenticate()) return unauthorized();
+        const std::string code = TransferCodes::NewCode();
+        if (code.empty()) return Error(500, "the server could not make a code");
+        const std::int64_t expiresAt = NowMs() + _limits.TransferCodeLifetimeMs;
+        _store.SaveTransferCode(player->Id, Tokens::Hash(code), expiresAt);
+        return JsonReply(201, Json{{"code", TransferCodes::Display(code)},
+                                   {"expiresAt", expiresAt},
+                                   {"expiresInSeconds", _limits.TransferCodeLifetimeMs / 1000}});
+    }
+    if (is({"v1", "players", "claim"})) {
+        route = "/v1/players/claim";
+        if (method != http::verb::post) return methodNotAllowed("POST");
+        if (jsonBodyTooLarge()) return Error(413, "the body is larger than 16 KB");
+        if (auto limited = limitPlayer(_claimLimit, remote)) return *limited;
+        auto body = RequestBodies::ParseCode(request.body());
+        if (!body.Error.empty()) return Error(400, body.Error);
+        std::string token = Tokens::NewToken();
+        if (token.empty()) return Error(500, "the server could not make a token");
+        auto claimed = _store.ClaimTransferCode(Tokens::Hash(body.Code), Tokens::Hash(token), NowMs());
+        // One answer for a code never made, one used already and one expired: the answer tells a guesser
+        // nothing.
+        if (!claimed) return Error(404, "this code is not valid: it may be mistyped, used already, or older than ten minutes");
+        return JsonReply(200, Json{{"playerId", claimed->Id}, {"token", token}, {"name", claimed->Name}});
     }
     if (is({"v1", "players", "me", "achievements"})) {
         route = "/v1/players/me/achievements";

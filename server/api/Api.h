@@ -23,6 +23,9 @@ public:
         int AddressRequestsPerMinute = 600;
         int PlayerSubmissionsPerMinute = 30;
         int AddressSignupsPerMinute = 30;
+        // Claims of transfer codes a minute per address, right or wrong: what keeps guessing a code slow.
+        int AddressClaimsPerMinute = 10;
+        std::int64_t TransferCodeLifetimeMs = 10 * 60 * 1000;
     };
 
     // webRoot may be null (no page served). onSubmitted is called after a new submission was stored.
@@ -49,6 +52,7 @@ private:
     RateLimiter _addressLimit;
     RateLimiter _playerLimit;
     RateLimiter _signupLimit;
+    RateLimiter _claimLimit;
 };
 
 } // namespace Server

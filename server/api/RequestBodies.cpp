@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/auth/NameCheck.h"
+#include "server/auth/TransferCodes.h"
 
 namespace Server {
 
@@ -41,6 +42,31 @@ RequestBodies::NameBody RequestBodies::ParseName(std::string_view body, bool nam
         return result;
     }
     result.Name = std::move(text);
+    return result;
+}
+
+RequestBodies::CodeBody RequestBodies::ParseCode(std::string_view body) {
+    CodeBody result;
+    if (body.size() > MaxJsonBytes) {
+        result.Error = "the body is larger than " + std::to_string(MaxJsonBytes) + " bytes";
+        return result;
+    }
+    const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    if (!json.is_object()) {
+        result.Error = "the body must be a JSON object with a \"code\"";
+        return result;
+    }
+    const auto code = json.find("code");
+    if (code == json.end() || !code->is_string()) {
+        result.Error = "the body must have a \"code\" string";
+        return result;
+    }
+    const auto canonical = TransferCodes::Canonical(code->get<std::string>());
+    if (!canonical) {
+        result.Error = "a code is " + std::to_string(TransferCodes::Length) + " letters and digits, as the other device shows it";
+        return result;
+    }
+    result.Code = *canonical;
     return result;
 }
 

@@ -19,6 +19,13 @@ public:
     // {"name": "..."} or {} (or an empty body when nameRequired is false). A name present is checked by
     // NameCheck; other keys are ignored.
     static NameBody ParseName(std::string_view body, bool nameRequired);
+
+    struct CodeBody {
+        std::string Code;   // the transfer code in its canonical form (TransferCodes::Canonical)
+        std::string Error;  // empty when the body is acceptable
+    };
+    // {"code": "..."}: a transfer code as a person typed it (case, spaces and dashes do not matter).
+    static CodeBody ParseCode(std::string_view body);
 };
 
 } // namespace Server

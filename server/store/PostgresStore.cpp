@@ -62,6 +62,22 @@ CREATE TABLE achievements (
     PRIMARY KEY (player_id, achievement_id)
 );
 )sql",
+    // 2: moving an account to another device: the transfer codes (hashed, short-lived) and the further
+    // tokens their claims gave.
+    R"sql(
+CREATE TABLE transfer_codes (
+    code_hash bytea PRIMARY KEY,
+    player_id bigint NOT NULL REFERENCES players (id),
+    expires_at_ms bigint NOT NULL
+);
+CREATE INDEX transfer_codes_player ON transfer_codes (player_id);
+CREATE INDEX transfer_codes_expiry ON transfer_codes (expires_at_ms);
+CREATE TABLE device_tokens (
+    token_hash bytea PRIMARY KEY,
+    player_id bigint NOT NULL REFERENCES players (id),
+    created_at_ms bigint NOT NULL
+);
+)sql",
 };
 
 // Any number: servers of one database take this advisory lock while they migrate.
@@ -132,6 +148,13 @@ std::vector<PgConnection::Statement> Statements() {
         {"achievements", "SELECT achievement_id, unlocked_at_ms FROM achievements WHERE player_id = $1 "
                          "ORDER BY unlocked_at_ms, achievement_id"},
         {"schema_version", "SELECT version FROM skarn_schema"},
+        {"drop_player_codes", "DELETE FROM transfer_codes WHERE player_id = $1"},
+        {"save_code", "INSERT INTO transfer_codes (code_hash, player_id, expires_at_ms) VALUES ($1, $2, $3)"},
+        {"take_code", "DELETE FROM transfer_codes WHERE code_hash = $1 RETURNING player_id, expires_at_ms"},
+        {"drop_expired_codes", "DELETE FROM transfer_codes WHERE expires_at_ms < $1"},
+        {"add_device_token", "INSERT INTO device_tokens (token_hash, player_id, created_at_ms) VALUES ($1, $2, $3)"},
+        {"player_by_device_token", "SELECT p.id, p.name, t.token_hash, p.created_at_ms FROM device_tokens t "
+                                   "JOIN players p ON p.id = t.player_id WHERE t.token_hash = $1"},
     };
 }
 
@@ -248,8 +271,12 @@ PlayerRecord PostgresStore::CreatePlayer(std::string_view name, std::string_view
 }
 
 std::optional<PlayerRecord> PostgresStore::FindPlayerByTokenHash(std::string_view tokenHash) {
+    return FindPlayerWithToken("player_by_token", tokenHash);
+}
+
+std::optional<PlayerRecord> PostgresStore::FindPlayerWithToken(const char* statement, std::string_view tokenHash) {
     auto connection = _pool->Borrow();
-    PgResult result = connection->Run("player_by_token", {PgParam::Bytes(tokenHash)});
+    PgResult result = connection->Run(statement, {PgParam::Bytes(tokenHash)});
     if (result.Rows() == 0) {
         return std::nullopt;
     }
@@ -486,6 +513,45 @@ std::vector<AchievementRecord> PostgresStore::Achievements(std::int64_t playerId
         records.push_back({std::string(result.Text(row, 0)), result.Int(row, 1)});
     }
     return records;
+}
+
+void PostgresStore::SaveTransferCode(std::int64_t playerId, std::string_view codeHash, std::int64_t expiresAtMs) {
+    auto connection = _pool->Borrow();
+    Transaction transaction(*connection);
+    connection->Run("drop_player_codes", {PgParam::Int(playerId)});
+    connection->Run("save_code", {PgParam::Bytes(codeHash), PgParam::Int(playerId), PgParam::Int(expiresAtMs)});
+    transaction.Commit();
+}
+
+std::optional<PlayerRecord> PostgresStore::ClaimTransferCode(std::string_view codeHash,
+                                                             std::string_view deviceTokenHash, std::int64_t nowMs) {
+    auto connection = _pool->Borrow();
+    Transaction transaction(*connection);
+    // The row's delete is the claim: of two claims at once, one deletes it and the other finds nothing.
+    PgResult taken = connection->Run("take_code", {PgParam::Bytes(codeHash)});
+    if (taken.Rows() == 0) {
+        return std::nullopt;
+    }
+    const std::int64_t playerId = taken.Int(0, 0);
+    const std::int64_t expiresAt = taken.Int(0, 1);
+    connection->Run("drop_expired_codes", {PgParam::Int(nowMs)});
+    if (expiresAt <= nowMs) {
+        transaction.Commit();
+        return std::nullopt;
+    }
+    connection->Run("add_device_token", {PgParam::Bytes(deviceTokenHash), PgParam::Int(playerId), PgParam::Int(nowMs)});
+    PgResult player = connection->Run("player_by_id", {PgParam::Int(playerId)});
+    if (player.Rows() == 0) {
+        return std::nullopt;
+    }
+    PlayerRecord record = PlayerFrom(player, 0);
+    record.TokenHash = std::string(deviceTokenHash);
+    transaction.Commit();
+    return record;
+}
+
+std::optional<PlayerRecord> PostgresStore::FindPlayerByDeviceTokenHash(std::string_view tokenHash) {
+    return FindPlayerWithToken("player_by_device_token", tokenHash);
 }
 
 } // namespace Server

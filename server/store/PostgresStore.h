@@ -46,10 +46,17 @@ public:
     std::vector<BoardEntry> BoardEntries(std::string_view board, const std::vector<std::int64_t>& playerIds) override;
     void ForEachBoardEntry(const std::function<void(const std::vector<BoardEntry>&)>& batch) override;
 
+    void SaveTransferCode(std::int64_t playerId, std::string_view codeHash, std::int64_t expiresAtMs) override;
+    std::optional<PlayerRecord> ClaimTransferCode(std::string_view codeHash, std::string_view deviceTokenHash,
+                                                  std::int64_t nowMs) override;
+    std::optional<PlayerRecord> FindPlayerByDeviceTokenHash(std::string_view tokenHash) override;
     bool UnlockAchievement(std::int64_t playerId, std::string_view achievementId, std::int64_t nowMs) override;
     std::vector<AchievementRecord> Achievements(std::int64_t playerId) override;
 
 private:
+    // The player whose token hash (the prepared statement's one parameter) is tokenHash, compared in
+    // constant time.
+    std::optional<PlayerRecord> FindPlayerWithToken(const char* statement, std::string_view tokenHash);
     void Migrate(const std::string& url);
 
     std::unique_ptr<PgConnectionPool> _pool;

@@ -60,6 +60,20 @@ CREATE TABLE achievements (
   unlocked_at INTEGER NOT NULL,
   PRIMARY KEY (player_id, achievement_id));
 )sql",
+    // 2: moving an account to another device: the transfer codes (hashed, short-lived) and the further
+    // tokens their claims gave.
+    R"sql(
+CREATE TABLE transfer_codes (
+  code_hash BLOB PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  expires_at INTEGER NOT NULL);
+CREATE INDEX transfer_codes_player ON transfer_codes(player_id);
+CREATE INDEX transfer_codes_expiry ON transfer_codes(expires_at);
+CREATE TABLE device_tokens (
+  token_hash BLOB PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  created_at INTEGER NOT NULL);
+)sql",
 };
 constexpr int MigrationCount = static_cast<int>(sizeof(Migrations) / sizeof(Migrations[0]));
 static_assert(MigrationCount == Store::SchemaVersion, "one migration per schema version");
@@ -203,10 +217,14 @@ PlayerRecord SqliteStore::CreatePlayer(std::string_view name, std::string_view t
 }
 
 std::optional<PlayerRecord> SqliteStore::FindPlayerByTokenHash(std::string_view tokenHash) {
+    return FindPlayerWithToken("SELECT id, name, token_hash, created_at FROM players WHERE token_hash = ?",
+                               "finds a player by token", tokenHash);
+}
+
+std::optional<PlayerRecord> SqliteStore::FindPlayerWithToken(const char* sql, const char* purpose,
+                                                             std::string_view tokenHash) {
     auto connection = Borrow();
-    auto& find = connection->Prepared("SELECT id, name, token_hash, created_at FROM players WHERE token_hash = ?",
-                                      "finds a player by token")
-                     .BindBlob(1, tokenHash);
+    auto& find = connection->Prepared(sql, purpose).BindBlob(1, tokenHash);
     if (!find.Step()) return std::nullopt;
     PlayerRecord player = PlayerFrom(find);
     find.Begin();
@@ -607,6 +625,62 @@ std::vector<AchievementRecord> SqliteStore::Achievements(std::int64_t playerId) 
                      .Bind(1, playerId);
     while (list.Step()) records.push_back(AchievementRecord{list.Text(0), list.Int(1)});
     return records;
+}
+
+void SqliteStore::SaveTransferCode(std::int64_t playerId, std::string_view codeHash, std::int64_t expiresAtMs) {
+    auto connection = Borrow();
+    connection->Transaction([&] {
+        // A player has one live code: the newest. Codes past their time go on the way (expiresAtMs is
+        // now plus the lifetime, so anything expiring before now is long dead).
+        connection->Prepared("DELETE FROM transfer_codes WHERE player_id = ?", "drops a player's earlier code")
+            .Bind(1, playerId)
+            .Run();
+        connection->Prepared("INSERT INTO transfer_codes (code_hash, player_id, expires_at) VALUES (?, ?, ?)",
+                             "keeps a transfer code")
+            .BindBlob(1, codeHash)
+            .Bind(2, playerId)
+            .Bind(3, expiresAtMs)
+            .Run();
+    });
+}
+
+std::optional<PlayerRecord> SqliteStore::ClaimTransferCode(std::string_view codeHash, std::string_view deviceTokenHash,
+                                                           std::int64_t nowMs) {
+    auto connection = Borrow();
+    return connection->Transaction([&]() -> std::optional<PlayerRecord> {
+        auto& take = connection
+                         ->Prepared("DELETE FROM transfer_codes WHERE code_hash = ? RETURNING player_id, expires_at",
+                                    "takes a transfer code")
+                         .BindBlob(1, codeHash);
+        if (!take.Step()) return std::nullopt;
+        const std::int64_t playerId = take.Int(0);
+        const std::int64_t expiresAt = take.Int(1);
+        take.Run();
+        connection->Prepared("DELETE FROM transfer_codes WHERE expires_at < ?", "drops expired transfer codes")
+            .Bind(1, nowMs)
+            .Run();
+        if (expiresAt <= nowMs) return std::nullopt;
+        connection->Prepared("INSERT INTO device_tokens (token_hash, player_id, created_at) VALUES (?, ?, ?)",
+                             "adds a device's token")
+            .BindBlob(1, deviceTokenHash)
+            .Bind(2, playerId)
+            .Bind(3, nowMs)
+            .Run();
+        auto& find = connection->Prepared("SELECT id, name, token_hash, created_at FROM players WHERE id = ?",
+                                          "finds a player")
+                         .Bind(1, playerId);
+        if (!find.Step()) return std::nullopt;
+        PlayerRecord player = PlayerFrom(find);
+        find.Begin();
+        player.TokenHash = std::string(deviceTokenHash);
+        return player;
+    });
+}
+
+std::optional<PlayerRecord> SqliteStore::FindPlayerByDeviceTokenHash(std::string_view tokenHash) {
+    return FindPlayerWithToken("SELECT p.id, p.name, t.token_hash, p.created_at FROM device_tokens t "
+                               "JOIN players p ON p.id = t.player_id WHERE t.token_hash = ?",
+                               "finds a player by a device's token", tokenHash);
 }
 
 } // namespace Server

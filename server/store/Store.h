@@ -99,7 +99,7 @@ class Store {
 public:
     // The schema this build reads and writes. Open migrates an older store up to it at start and refuses
     // a newer one with a StoreError saying both versions.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     virtual ~Store() = default;
 
@@ -161,6 +161,18 @@ public:
     virtual std::vector<BoardEntry> BoardEntries(std::string_view board, const std::vector<std::int64_t>& playerIds) = 0;
     // Every entry of every board in batches, for rebuilding a ranks cache; the callback may throw to stop.
     virtual void ForEachBoardEntry(const std::function<void(const std::vector<BoardEntry>&)>& batch) = 0;
+
+    // Moving an account to another device. A transfer code is kept as its hash until expiresAtMs; a new
+    // code of a player replaces their earlier one (and codes that expired are dropped on the way).
+    virtual void SaveTransferCode(std::int64_t playerId, std::string_view codeHash, std::int64_t expiresAtMs) = 0;
+    // Atomically takes the code: when codeHash names a code that has not expired at nowMs, the code is
+    // removed (it works once), deviceTokenHash becomes another token of its player, and the player is
+    // returned; otherwise empty (an expired code found is removed too).
+    virtual std::optional<PlayerRecord> ClaimTransferCode(std::string_view codeHash, std::string_view deviceTokenHash,
+                                                          std::int64_t nowMs) = 0;
+    // The player a token given by a claim belongs to (TokenHash is that token's hash), compared in
+    // constant time as FindPlayerByTokenHash does; a player's first token is FindPlayerByTokenHash's.
+    virtual std::optional<PlayerRecord> FindPlayerByDeviceTokenHash(std::string_view tokenHash) = 0;
 
     // Achievements: unlocking one twice keeps the first time (returns false the second time).
     virtual bool UnlockAchievement(std::int64_t playerId, std::string_view achievementId, std::int64_t nowMs) = 0;

@@ -394,6 +394,47 @@ TEST_F(ApiTest, AddressesAreRateLimited) {
     EXPECT_EQ(server->Get("/healthz").Status, 200);
 }
 
+TEST_F(ApiTest, AnAccountCodeMovesThePlayerToAnotherDeviceOnceAndGuessingIsLimited) {
+    auto server = Serve(true, {"--claim-rate", "4"});
+    const Player ada = NewPlayer(*server, "Ada");
+    EXPECT_EQ(server->Post("/v1/players/me/transfer-code", "").Status, 401);
+    const HttpAnswer made = server->Post("/v1/players/me/transfer-code", "", ada.Token);
+    ASSERT_EQ(made.Status, 201) << made.Body;
+    const std::string code = made.Json()["code"];
+    ASSERT_EQ(code.size(), 11u) << code;
+    EXPECT_EQ(code[5], '-');
+    EXPECT_EQ(code.find_first_of("01OIL"), std::string::npos) << code;
+    EXPECT_EQ(made.Json()["expiresInSeconds"], 600);
+    EXPECT_EQ(server->Log().find(code), std::string::npos) << "the server logged the code";
+
+    // Typed on the other device in lower case, without the dash: a token of that device's own.
+    std::string typed;
+    for (char c : code) {
+        if (c != '-') typed.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    const HttpAnswer claimed = server->Post("/v1/players/claim", nlohmann::json{{"code", typed}}.dump());
+    ASSERT_EQ(claimed.Status, 200) << claimed.Body;
+    EXPECT_EQ(claimed.Json()["playerId"], ada.Id);
+    EXPECT_EQ(claimed.Json()["name"], "Ada");
+    const std::string moved = claimed.Json()["token"];
+    EXPECT_NE(moved, ada.Token);
+    EXPECT_EQ(server->Get("/v1/players/me", moved).Json()["playerId"], ada.Id);
+    // Both devices act for the one player: a name given on one is the other's.
+    EXPECT_EQ(server->Patch("/v1/players/me", R"({"name":"Ada moved"})", moved).Status, 200);
+    EXPECT_EQ(server->Get("/v1/players/me", ada.Token).Json()["name"], "Ada moved");
+
+    // Once only; a wrong code the same answer; a malformed one its reason; then the address waits.
+    const HttpAnswer again = server->Post("/v1/players/claim", nlohmann::json{{"code", code}}.dump());
+    EXPECT_EQ(again.Status, 404);
+    const HttpAnswer wrong = server->Post("/v1/players/claim", R"({"code":"22222-22222"})");
+    EXPECT_EQ(wrong.Status, 404);
+    EXPECT_EQ(wrong.Json()["error"], again.Json()["error"]);
+    EXPECT_EQ(server->Post("/v1/players/claim", R"({"code":"0000"})").Status, 400);
+    const HttpAnswer limited = server->Post("/v1/players/claim", R"({"code":"22222-22223"})");
+    EXPECT_EQ(limited.Status, 429);
+    EXPECT_FALSE(limited.Header("Retry-After").empty());
+}
+
 TEST_F(ApiTest, AchievementsAreUnlockedOnceAndListed) {
     auto server = Serve();
     const Player player = NewPlayer(*server, "Achiever");

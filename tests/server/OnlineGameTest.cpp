@@ -132,6 +132,36 @@ TEST_F(OnlineGameTest, TwoPlayersEachRankTheirBestRunAndSeeBothOnTheBoard) {
     EXPECT_FALSE(fs::exists(DataOf("ada") / "pending-run.skr"));
 }
 
+// The account moved with its code: another device gets a code, this desktop claims it at its start and is
+// then that player (same id, same name), its best run on the board under that player. A code works once.
+TEST_F(OnlineGameTest, AnAccountMovedWithItsCodeIsTheSamePlayerWithItsBestRunOnTheBoard) {
+    auto server = Serve();
+    const std::string url = UrlOf(server->Port());
+    ASSERT_TRUE(Play("phone", url, 1, 60).Summary.value("signedIn", false));
+    const nlohmann::json phone = Account("phone", url);
+    const HttpAnswer made = server->Post("/v1/players/me/transfer-code", "", phone["token"]);
+    ASSERT_EQ(made.Status, 201) << made.Body;
+    const std::string code = made.Json()["code"];
+
+    const Session moved = Play("desk", url, 5, 4000, "--account-code " + code);
+    ASSERT_EQ(moved.ExitCode, 0) << moved.Log;
+    EXPECT_TRUE(moved.Summary.value("signedIn", false));
+    EXPECT_EQ(moved.Summary.value("scoresAccepted", 0), 1) << moved.Log;
+    const nlohmann::json desk = Account("desk", url);
+    EXPECT_EQ(desk["playerId"], phone["playerId"]);
+    EXPECT_EQ(desk["name"], phone["name"]);
+    EXPECT_NE(desk["token"], phone["token"]);
+    EXPECT_EQ(Count(moved.Log, desk["token"].get<std::string>()), 0) << "a token in the log";
+    const auto top = server->Get(std::string("/v1/boards/") + Board + "/top").Json();
+    ASSERT_EQ(top["rows"].size(), 1u);
+    EXPECT_EQ(std::to_string(top["rows"][0]["playerId"].get<long long>()), phone["playerId"].get<std::string>());
+    EXPECT_EQ(top["rows"][0]["name"], phone["name"]);
+
+    const Session again = Play("third", url, 1, 60, "--account-code " + code);
+    EXPECT_EQ(again.ExitCode, 1);
+    EXPECT_NE(again.Log.find("the account code was not taken: this code is not valid"), std::string::npos) << again.Log;
+}
+
 TEST_F(OnlineGameTest, ABestRunMadeWhileTheServerIsDownIsSentWhenItIsBackOnce) {
     auto server = Serve();
     const std::uint16_t port = server->Port();

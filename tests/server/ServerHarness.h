@@ -8,6 +8,7 @@
 //   SKARN_TEST_RANKS  a --ranks URL (default: the store's own)
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,8 +157,12 @@ public:
         if (pipe(out) != 0) throw std::runtime_error("pipe failed");
         fs::create_directories(_settings.DataDir);
         const std::string log = (_settings.DataDir / "server.log").string();
+        const pid_t parent = getpid();
         _pid = fork();
         if (_pid == 0) {
+            // A test program that dies (a crash, a kill) takes its server with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
             dup2(out[1], 1);
             const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             if (err >= 0) dup2(err, 2);

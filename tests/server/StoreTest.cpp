@@ -3,6 +3,7 @@
 // versions.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -181,7 +182,8 @@ TEST_F(StoreTest, AStoreOfANewerSchemaIsRefusedAndLeftAsItIs) {
         OpenStore(url, scratch.Path().string());
         FAIL() << "a newer store was opened";
     } catch (const StoreError& error) {
-        EXPECT_NE(std::string(error.what()).find("schema version 99, newer than this server's 1"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("schema version 99, newer than this server's " + std::to_string(Store::SchemaVersion)),
+                  std::string::npos)
             << error.what();
     }
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -207,6 +209,61 @@ TEST_F(StoreTest, PlayersAreFoundByTheirTokensHashOnly) {
     const auto achievements = store->Achievements(created.Id);
     ASSERT_EQ(achievements.size(), 1u);
     EXPECT_EQ(achievements[0].UnlockedAtMs, 20);
+}
+
+TEST_F(StoreTest, ATransferCodeGivesItsPlayerAnotherTokenOnceAndOnlyBeforeItExpires) {
+    const auto ada = store->CreatePlayer("Ada", Hash(501), 10);
+    store->SaveTransferCode(ada.Id, Hash(601), 1000);
+    EXPECT_FALSE(store->ClaimTransferCode(Hash(602), Hash(701), 500)) << "a code never made";
+    const auto claimed = store->ClaimTransferCode(Hash(601), Hash(702), 500);
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(claimed->Id, ada.Id);
+    EXPECT_EQ(claimed->Name, "Ada");
+    EXPECT_FALSE(store->ClaimTransferCode(Hash(601), Hash(703), 600)) << "a code works once";
+    EXPECT_EQ(store->FindPlayerByDeviceTokenHash(Hash(702))->Id, ada.Id);
+    EXPECT_FALSE(store->FindPlayerByDeviceTokenHash(Hash(703)));
+    EXPECT_FALSE(store->FindPlayerByDeviceTokenHash(Hash(501))) << "the first token is not a device's";
+    EXPECT_EQ(store->FindPlayerByTokenHash(Hash(501))->Id, ada.Id) << "the first device keeps its token";
+
+    // At its expiry a code is dead, and stays dead for an earlier clock (another server's).
+    store->SaveTransferCode(ada.Id, Hash(604), 2000);
+    EXPECT_FALSE(store->ClaimTransferCode(Hash(604), Hash(704), 2000));
+    EXPECT_FALSE(store->ClaimTransferCode(Hash(604), Hash(705), 1500));
+    // A player's newer code replaces the earlier one.
+    store->SaveTransferCode(ada.Id, Hash(605), 5000);
+    store->SaveTransferCode(ada.Id, Hash(606), 5000);
+    EXPECT_FALSE(store->ClaimTransferCode(Hash(605), Hash(706), 3000));
+    EXPECT_TRUE(store->ClaimTransferCode(Hash(606), Hash(707), 3000));
+
+    // Claims at once (on one store or on several servers): one wins.
+    store->SaveTransferCode(ada.Id, Hash(608), 9000);
+    std::atomic<int> wins{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            if (store->ClaimTransferCode(Hash(608), Hash(800 + t), 4000)) ++wins;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wins.load(), 1);
+}
+
+TEST_F(StoreTest, AStoreOfTheFirstSchemaIsMigratedWithItsPlayers) {
+    if (url.rfind("sqlite:", 0) != 0) GTEST_SKIP() << "edits the SQLite file directly";
+    const auto kept = store->CreatePlayer("Kept", Hash(901), 10);
+    store.reset();
+    const std::string path = url.substr(7);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE transfer_codes; DROP TABLE device_tokens; UPDATE schema_info SET version = 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    store = OpenStore(url, scratch.Path().string());
+    EXPECT_EQ(store->StoredSchemaVersion(), Store::SchemaVersion);
+    EXPECT_EQ(store->FindPlayerByTokenHash(Hash(901))->Id, kept.Id);
+    store->SaveTransferCode(kept.Id, Hash(902), 100);
+    EXPECT_EQ(store->ClaimTransferCode(Hash(902), Hash(903), 50)->Id, kept.Id);
 }
 
 } // namespace

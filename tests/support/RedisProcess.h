@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
@@ -26,8 +27,12 @@ public:
     void Start() {
         if (_pid > 0) return;
         std::string port = std::to_string(_port);
+        const pid_t parent = ::getpid();
         _pid = ::fork();
         if (_pid == 0) {
+            // A test program that dies (a crash, a kill) takes its Redis with it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(127);
             // Its start-up notes would drown the test's output.
             int quiet = ::open("/dev/null", O_WRONLY);
             ::dup2(quiet, STDOUT_FILENO);

@@ -1,10 +1,11 @@
 // The page served by skarn-server (--web-root), which it plays with as its game-services server: the
-// sign-in and the token kept over a reload.
+// sign-in and the token kept over a reload; the name typed into the settings' field, and the account
+// moved from the page to the desktop with its code.
 //
-//   node tests/web/online.mjs [--dist build-web/dist] [--server build/server/skarn-server]
+//   node tests/web/online.mjs [--dist build-web/dist] [--server build/server/skarn-server] [--desktop build/app/skarn]
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -19,6 +20,7 @@ function option(name, fallback) {
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const dist = resolve(option('--dist', join(repo, 'build-web/dist')));
 const serverProgram = resolve(option('--server', join(repo, 'build/server/skarn-server')));
+const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
 const shots = shotsDir(resolve(option('--shots', join(repo, 'build-web/test-shots'))));
 const BOARD = 'skarn-desktop-leaderboard';
 
@@ -33,6 +35,8 @@ before(async () => {
   server = spawn(serverProgram, ['--listen', '127.0.0.1:0', '--data-dir', data, '--web-root', dist, '--accept-bot-runs',
     '--content-dir', join(repo, 'content')], { stdio: ['ignore', 'pipe', 'pipe'] });
   server.stderr.on('data', (chunk) => { serverLog += chunk; });
+  // A run that ends early (a failed before, an uncaught error) leaves no server behind.
+  process.on('exit', () => server.kill('SIGKILL'));
   origin = await new Promise((done, fail) => {
     const timer = setTimeout(() => fail(new Error('skarn-server did not start: ' + serverLog)), 20000);
     server.stdout.on('data', (chunk) => {
@@ -138,5 +142,78 @@ test('two players each make a best run in the page, see the other\'s row and wat
     assert.equal(count(serverLog, 'GET /v1/runs/{runId}/recording 200'), 2, serverLog);
   } finally {
     for (const game of players) await game.close();
+  }
+});
+
+// The settings' account part, on a portrait page of 540 x 960 CSS pixels (half a canvas unit each): the
+// main menu's settings button, then the name field and "GET A CODE" of the card (1800 units high, in the
+// middle of the 1920 of the column).
+const SETTINGS_BUTTON = { x: 90, y: 800 };
+const NAME_FIELD = { x: 270, y: (60 + 700 + 130 + 65) / 2 };
+const GET_CODE = { x: 270, y: (60 + 700 + 370 + 65) / 2 };
+
+test('a name typed in the settings is the player\'s, and the account moves to the desktop with its code', async () => {
+  const game = await GamePage.open(browser);
+  const desktopData = mkdtempSync(join(tmpdir(), 'skarn-web-moved-'));
+  try {
+    const codes = [];
+    game.page.on('response', async (response) => {
+      if (response.url().endsWith('/v1/players/me/transfer-code') && response.status() === 201) codes.push((await response.json()).code);
+    });
+    await game.goto(`${origin}/?progress&summary`);
+    const menu = await game.waitForLine(/screen=menu/);
+    const account = await game.page.waitForFunction(() => {
+      const key = Object.keys(localStorage).find((k) => /online-account/.test(k));
+      if (!key) return false;
+      const accounts = Object.values(JSON.parse(localStorage.getItem(key)).accounts || {});
+      return accounts.length > 0 ? accounts[0] : false;
+    }, { timeout: 30000, polling: 100 }).then((handle) => handle.jsonValue());
+    await sleep(500);
+    await game.page.mouse.click(SETTINGS_BUTTON.x, SETTINGS_BUTTON.y);
+    await game.waitForLine(/screen=settings/, { timeout: 10000, after: menu.at });
+    await sleep(500);  // the card's pop-in
+
+    // The keyboard goes to the field (the page's text entry), not to the game: Escape and Enter are the
+    // field's, and the settings stay open.
+    await game.page.mouse.click(NAME_FIELD.x, NAME_FIELD.y);
+    await game.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'text-entry', { timeout: 5000 });
+    for (let i = 0; i < 40; ++i) await game.page.keyboard.press('Backspace');
+    await game.page.keyboard.type('Página Ω');
+    await game.page.keyboard.press('Enter');
+    const named = 'Página Ω';
+    for (let i = 0; i < 100 && count(serverLog, 'PATCH /v1/players/me 200') < 1; ++i) await sleep(100);
+    assert.equal(count(serverLog, 'PATCH /v1/players/me 200'), 1, serverLog);
+    const me = await (await fetch(`${origin}/v1/players/me`, { headers: { Authorization: `Bearer ${account.token}` } })).json();
+    assert.equal(me.name, named);
+
+    await game.page.mouse.click(GET_CODE.x, GET_CODE.y);
+    for (let i = 0; i < 100 && codes.length === 0; ++i) await sleep(100);
+    assert.equal(codes.length, 1, 'no code came');
+    assert.match(codes[0], /^[2-9A-HJKMNP-TW-Z]{5}-[2-9A-HJKMNP-TW-Z]{5}$/);
+    await sleep(300);
+    await game.screenshot(join(shots, 'settings-account.png'));
+
+    // A headless desktop run claims it at its start: the same player, its best run on the board as theirs.
+    const run = spawnSync(desktop, ['--headless', '--autoplay', '--seed', '5', '--frames', '4000', '--summary',
+      '--server', origin, '--account-code', codes[0], '--data-dir', desktopData, '--content-dir', join(repo, 'content')],
+    { encoding: 'utf8', timeout: 120000 });
+    assert.equal(run.status, 0, run.stderr);
+    const moved = JSON.parse(readFileSync(join(desktopData, 'online-account.json'), 'utf8')).accounts[origin];
+    assert.equal(String(moved.playerId), String(account.playerId));
+    assert.equal(moved.name, named);
+    let top = null;
+    let row = null;
+    for (let i = 0; i < 200 && !row; ++i) {
+      if (i > 0) await sleep(100);
+      top = await (await fetch(`${origin}/v1/boards/${BOARD}/top`)).json();
+      row = top.rows.find((r) => String(r.playerId) === String(account.playerId));
+    }
+    assert.ok(row, `the moved player's run is not on the board: ${JSON.stringify(top)}`);
+    assert.equal(row.name, named);
+    assert.ok(!serverLog.includes(codes[0]), 'the server logged the code');
+    for (const line of game.errors) assert.fail(line);
+  } finally {
+    await game.close();
+    rmSync(desktopData, { recursive: true, force: true });
   }
 });

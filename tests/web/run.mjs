@@ -299,6 +299,33 @@ test("an address's options play on a scratch record and leave the player's recor
   }
 });
 
+// Leaving the game for another address lets the browser keep the page to show again on "back" (the
+// back-forward cache). Kept with the record's lock, it made the next page of the game say "open in another
+// tab" now and then; shown again, it would go on from a record a later page changed. The browser decides
+// when it keeps a page, so the test gives the page the events the browser gives a page it keeps.
+test('a page the browser puts away gives the record\'s lock back, and loads afresh when shown again', async () => {
+  const game = await GamePage.open(browser);
+  try {
+    await openMenu(game);
+    assert.equal(await claimDaily(game), 20, 'the daily gems were not paid');
+    const held = await game.page.evaluate(async () => {
+      window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true }));
+      await new Promise((done) => setTimeout(done, 200));
+      return (await navigator.locks.query()).held.length;
+    });
+    assert.equal(held, 0, 'the page put away kept the record\'s lock');
+    await Promise.all([game.page.waitForNavigation({ waitUntil: 'domcontentloaded' }),
+      game.page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pageshow', { persisted: true })))]);
+    const menu = await game.waitForLine(/screen=menu/);
+    await sleep(700);
+    assert.equal(await gemsAfter(game, menu.at), 20, 'the record saved as the page was put away was not read');
+    assert.equal(await claimDaily(game), 20, 'the daily was paid again');
+    assertCleanConsole(game);
+  } finally {
+    await game.close();
+  }
+});
+
 // Two tabs of one browser on one record: the second one waits, and "Play here" moves the game, with the
 // first tab's progress, to it. Without the lock the second tab paid the daily gems a second time.
 test('a second tab says the game is open in another one, and "Play here" moves it there', async () => {

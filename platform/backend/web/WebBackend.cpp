@@ -9,6 +9,7 @@
 #include "platform/backend/ScreenshotWriter.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextInput.h"
 #include "platform/render/GlApi.h"
 
 extern "C" {
@@ -69,6 +70,7 @@ WebBackend::WebBackend(WindowOptions options)
     : _options(std::move(options)), _frameClock(_options.FixedFrameDelta) {}
 
 WebBackend::~WebBackend() {
+    if (TextInput::Device() == &_textInput) TextInput::SetDevice(nullptr);
     if (_callbacksSet) {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
         emscripten_set_mousedown_callback(CanvasSelector, nullptr, true, nullptr);
@@ -126,6 +128,7 @@ std::string WebBackend::Init() {
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocusChange);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocusChange);
     _callbacksSet = true;
+    TextInput::SetDevice(&_textInput);
 
     UpdateSize();
     // A page opened in a background tab starts paused.
@@ -157,6 +160,8 @@ void WebBackend::Queue(const QueuedEvent& event) {
 
 EM_BOOL WebBackend::OnKeyDown(int /*eventType*/, const EmscriptenKeyboardEvent* event, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
+    // Typing into the page's text entry: the keys are the field's (WebTextInput), not the game's.
+    if (WebTextInput::HasFocus()) return false;
     const bool enter = std::strcmp(event->key, "Enter") == 0;
     if (std::strcmp(event->key, "F11") == 0 || (event->altKey && enter)) {
         if (!event->repeat) backend->ToggleFullscreen();
@@ -292,6 +297,7 @@ void WebBackend::UpdateSize() {
     // pixels, as drawn pixels.
     const double scaleX = _drawableWidth / _cssWidth;
     const double scaleY = _drawableHeight / _cssHeight;
+    _textInput.SetScale(scaleX, scaleY);
     const auto inset = [](int side) { return skarn_web_safe_inset(side); };
     const Input::Insets insets{static_cast<float>(inset(0) * scaleX), static_cast<float>(inset(1) * scaleY),
                                static_cast<float>(inset(2) * scaleX), static_cast<float>(inset(3) * scaleY)};
@@ -367,6 +373,7 @@ void WebBackend::PollEvents() {
         }
     }
     _queued = 0;
+    _textInput.Flush();
     PollGamepads();
     Input::SetScreenSize(static_cast<float>(_drawableWidth), static_cast<float>(_drawableHeight));
 }

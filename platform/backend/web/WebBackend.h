@@ -8,6 +8,7 @@
 #include "platform/loop/Backend.h"
 #include "platform/loop/FrameClock.h"
 #include "platform/backend/web/WebAudioDevice.h"
+#include "platform/backend/web/WebTextInput.h"
 #include "platform/core/Input.h"
 #include "platform/core/StickKeys.h"
 #include "platform/core/TouchSlots.h"
@@ -103,6 +104,7 @@ private:
     double _lastTouchMilliseconds = -1.0e9;
     bool _drawNext = false;
     WebAudioDevice _audio;
+    WebTextInput _textInput;
 };
 
 } // namespace Platform

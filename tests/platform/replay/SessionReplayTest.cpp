@@ -111,6 +111,12 @@ public:
     }
 };
 
+// How the game of a replay parts from the recorded one (the witness's extraDrawAt and driftFrom).
+struct Parting {
+    int extraDrawAt = -1;
+    int driftFrom = -1;
+};
+
 class SessionReplayTest : public Testing::TestWorld {
 protected:
     void TearDown() override {
@@ -121,7 +127,7 @@ protected:
 
     // Runs frames game frames of the scripted machine, recorded or replayed, and returns what the game saw.
     std::string Play(ScriptedBackend& backend, int frames, Platform::SessionRecorder* recorder,
-                     Platform::SessionPlayer* player) {
+                     Platform::SessionPlayer* player, Parting parting = {}) {
         Platform::Engine::Get().Reset();
         Platform::Random::InitState(99);
         WitnessState = 0;
@@ -136,7 +142,10 @@ protected:
             Platform::FrameLoop loop(backend);
             if (recorder != nullptr) recorder->Attach(loop);
             if (player != nullptr) player->Attach(loop);
-            Make("witness")->AddComponent<Witness>()->out = &seen;
+            auto* witness = Make("witness")->AddComponent<Witness>();
+            witness->out = &seen;
+            witness->extraDrawAt = parting.extraDrawAt;
+            witness->driftFrom = parting.driftFrom;
             loop.SetSystemWindow(&question);
             loop.Run(frames);
             loop.SetSystemWindow(nullptr);
@@ -270,25 +279,8 @@ TEST_F(SessionReplayTest, AReplayThatLeavesTheRecordingSaysWhere) {
     // A game that draws one random number more at frame 30 parts ways at the check after frame 60.
     ScriptedBackend machine;
     Platform::SessionPlayer player(recording);
-    Platform::Engine::Get().Reset();
-    Platform::Random::InitState(99);
-    std::ostringstream ignored;
-    QuestionWindow question;
-    question.out = &ignored;
-    Platform::UtcClock::SetSource([] { return 0LL; });
-    player.AttachClock();
-    {
-        Platform::FrameLoop loop(machine);
-        player.Attach(loop);
-        loop.SetSystemWindow(&question);
-        auto* witness = Make("witness")->AddComponent<Witness>();
-        witness->out = &ignored;
-        witness->extraDrawAt = 30;
-        loop.Run(130);
-        player.Finish();
-        player.Detach();
-        loop.SetSystemWindow(nullptr);
-    }
+    Play(machine, 130, nullptr, &player, {.extraDrawAt = 30});
+    player.Finish();
     EXPECT_NE(player.Divergence().find("by frame 60 the game drew 9 random numbers since frame 0, the recorded session 8"),
               std::string::npos)
         << "[" << player.Divergence() << "]";
@@ -315,27 +307,8 @@ TEST_F(SessionReplayTest, AStateThatPartsIsCaughtAtTheNextCheck) {
         ScriptedBackend machine;
         Platform::SessionPlayer player(recording);
         player.SetStateProbe(&ProbeWitness);
-        Platform::Engine::Get().Reset();
-        Platform::Random::InitState(99);
-        WitnessState = 0;
-        std::ostringstream ignored;
-        QuestionWindow question;
-        question.out = &ignored;
-        Platform::UtcClock::SetSource([] { return 0LL; });
-        player.AttachClock();
-        {
-            Platform::FrameLoop loop(machine);
-            player.Attach(loop);
-            loop.SetSystemWindow(&question);
-            auto* witness = Make("witness")->AddComponent<Witness>();
-            witness->out = &ignored;
-            witness->driftFrom = 70;
-            loop.Run(200);
-            player.Finish();
-            player.Detach();
-            loop.SetSystemWindow(nullptr);
-        }
-        Platform::UtcClock::Reset();
+        Play(machine, 200, nullptr, &player, {.driftFrom = 70});
+        player.Finish();
         if (c.says == nullptr) {
             EXPECT_EQ(player.Divergence(), "") << c.name;
         } else {

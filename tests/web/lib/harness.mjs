@@ -111,11 +111,33 @@ export class GamePage {
 
   // Waits for a console line matching the pattern and gives it ({ text, at }).
   async waitForLine(pattern, { timeout = 60000, after = -1 } = {}) {
-    const handle = await this.page.waitForFunction((source, flags, since) => {
-      const re = new RegExp(source, flags);
-      return (window.__skarnLines || []).find((line) => line.at > since && re.test(line.text)) || false;
-    }, { timeout, polling: 50 }, pattern.source, pattern.flags, after);
-    return handle.jsonValue();
+    try {
+      const handle = await this.page.waitForFunction((source, flags, since) => {
+        const re = new RegExp(source, flags);
+        return (window.__skarnLines || []).find((line) => line.at > since && re.test(line.text)) || false;
+      }, { timeout, polling: 50 }, pattern.source, pattern.flags, after);
+      return handle.jsonValue();
+    } catch (error) {
+      if (error?.name !== 'TimeoutError') throw error;
+      throw new Error(`no line matching ${pattern} in ${timeout} ms: ${await this.describe()}`, { cause: error });
+    }
+  }
+
+  // Where the page stands, for a failure's message: its address, state, message and last lines.
+  async describe() {
+    try {
+      const seen = await this.page.evaluate(async () => ({
+        url: location.href,
+        locks: navigator.locks ? JSON.stringify(await navigator.locks.query()) : 'none',
+        state: document.documentElement.dataset.state,
+        message: document.getElementById('message')?.hidden ? '' : document.getElementById('message-text')?.textContent,
+        lines: (window.__skarnLines || []).slice(-8).map((line) => `${Math.round(line.at)} ms ${line.kind}: ${line.text}`),
+      }));
+      return `${seen.url} is "${seen.state}"${seen.message ? `, saying "${seen.message}"` : ''}; ` +
+        `locks: ${seen.locks}; its last lines:\n${seen.lines.join('\n')}\nerrors: ${this.errors.join('; ') || 'none'}`;
+    } catch (error) {
+      return `the page could not be read (${error.message})`;
+    }
   }
 
   // Waits until the game's own time (the t= of its progress lines, under ?progress) reaches seconds, and

@@ -10,6 +10,7 @@
 #include "platform/backend/ScreenshotWriter.h"
 #include "platform/core/Application.h"
 #include "platform/core/Input.h"
+#include "platform/core/TextInput.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 
@@ -56,6 +57,7 @@ SdlBackend::SdlBackend(WindowOptions options)
     : _options(std::move(options)), _frameClock(_options.FixedFrameDelta) {}
 
 SdlBackend::~SdlBackend() {
+    if (TextInput::Device() == &_textInput) TextInput::SetDevice(nullptr);
     if (_context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window != nullptr) SDL_DestroyWindow(AsWindow(_window));
     // Only what this backend started: audio may be run by someone else on the same SDL.
@@ -114,6 +116,8 @@ std::string SdlBackend::Init() {
         SDL_GL_SetSwapInterval(0);
     }
     UpdateSize();
+    _textInput.Init();
+    TextInput::SetDevice(&_textInput);
     // Sound never stops the game: without a device the audio logs one warning and stays silent.
     _audio.Open();
     return {};
@@ -141,6 +145,10 @@ void SdlBackend::SetWindowIcon(const Texture& icon) {
 void SdlBackend::UpdateSize() {
     SDL_GetWindowSize(AsWindow(_window), &_windowWidth, &_windowHeight);
     SDL_GL_GetDrawableSize(AsWindow(_window), &_drawableWidth, &_drawableHeight);
+    if (_windowWidth > 0 && _windowHeight > 0) {
+        _textInput.SetScale(static_cast<float>(_drawableWidth) / static_cast<float>(_windowWidth),
+                            static_cast<float>(_drawableHeight) / static_cast<float>(_windowHeight));
+    }
 }
 
 void SdlBackend::SetPaused(bool paused) {
@@ -192,8 +200,16 @@ void SdlBackend::PollEvents() {
                 }
                 break;
             case SDL_KEYDOWN: {
-                if (event.key.repeat != 0) break;
                 const SDL_Keycode key = event.key.keysym.sym;
+                if (TextInput::IsActive() && key != SDLK_F11) {
+                    // The field's keys; a held Backspace repeats, as it does in any text field.
+                    if (key == SDLK_BACKSPACE) TextInput::PushErase();
+                    if (event.key.repeat != 0) break;
+                    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) TextInput::PushCommit();
+                    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) TextInput::PushCancel();
+                    break;
+                }
+                if (event.key.repeat != 0) break;
                 const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
                 if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                     ToggleFullscreen();
@@ -202,6 +218,7 @@ void SdlBackend::PollEvents() {
                 }
                 break;
             }
+            case SDL_TEXTINPUT: TextInput::PushText(event.text.text); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
                     Input::PushPointerDown(static_cast<float>(event.button.x) * scaleX(),

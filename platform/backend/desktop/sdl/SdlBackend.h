@@ -6,6 +6,7 @@
 #include "platform/loop/Backend.h"
 #include "platform/loop/FrameClock.h"
 #include "platform/backend/desktop/sdl/SdlAudioDevice.h"
+#include "platform/backend/desktop/sdl/SdlTextInput.h"
 #include "platform/core/Input.h"
 #include "platform/core/StickKeys.h"
 #include "platform/core/TouchSlots.h"
@@ -19,7 +20,8 @@ namespace Platform {
 // Gamepads (hot-plugged, SDL's game-controller API) press keys: the d-pad and the left stick steer, A and
 // Start are Enter, B and Back are Escape. Focus changes raise Application::OnFocus; minimising or hiding
 // the window (or the app going to the background) raises Application::OnPause(true), restoring or
-// showing it raises OnPause(false); closing the window asks the app to quit.
+// showing it raises OnPause(false); closing the window asks the app to quit. While a text field has the
+// focus (TextInput), typed text, Backspace, Enter and Escape are its edits and no key reaches Input.
 class SdlBackend final : public Backend {
 public:
     explicit SdlBackend(WindowOptions options);
@@ -66,6 +68,7 @@ private:
     StickKeys _stick;
     Clock::time_point _lastPace{};
     SdlAudioDevice _audio;
+    SdlTextInput _textInput;
 };
 
 } // namespace Platform

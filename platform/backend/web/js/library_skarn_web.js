@@ -90,6 +90,98 @@ mergeInto(LibraryManager.library, {
     return isFinite(pixels) ? pixels : 0;
   },
 
+  // The text entry: the page's offscreen <input id="text-entry">, focused while a field of the game has
+  // the focus, so that a phone brings up its own keyboard (and a desktop browser its input methods). Its
+  // text goes to the game as a whole (corrections and pastes included); Enter commits, Escape cancels,
+  // and the focus leaving it commits. A phone shows its keyboard only for a focus given while the
+  // browser handles the player's touch, so a touch that ends on a field's area (the game tells them)
+  // focuses the input at once; the game starts the field itself at its next frame.
+  $SkarnText: {
+    el: null,
+    active: false,
+    areas: [],
+    events: [],
+    input: function () {
+      if (SkarnText.el || typeof document === 'undefined') return SkarnText.el;
+      var el = document.getElementById('text-entry');
+      if (!el) return null;
+      SkarnText.el = el;
+      var push = function (kind, text) { if (SkarnText.active && SkarnText.events.length < 64) SkarnText.events.push([kind, text]); };
+      el.addEventListener('input', function () { push(1, el.value); });
+      el.addEventListener('keydown', function (event) {
+        if (event.key === 'Enter') {
+          event.preventDefault();
+          push(2, '');
+        } else if (event.key === 'Escape') {
+          event.preventDefault();
+          push(3, '');
+        }
+      });
+      el.addEventListener('blur', function () { push(2, ''); });
+      var canvas = document.getElementById('canvas');
+      if (canvas) {
+        canvas.addEventListener('touchend', function (event) {
+          var box = canvas.getBoundingClientRect();
+          for (var i = 0; i < event.changedTouches.length; ++i) {
+            var x = event.changedTouches[i].clientX - box.left, y = event.changedTouches[i].clientY - box.top;
+            for (var a = 0; a < SkarnText.areas.length; ++a) {
+              var area = SkarnText.areas[a];
+              if (area && x >= area[0] && y >= area[1] && x <= area[0] + area[2] && y <= area[1] + area[3]) {
+                el.focus({ preventScroll: true });
+                return;
+              }
+            }
+          }
+        });
+      }
+      return el;
+    },
+  },
+  skarn_web_text_begin__deps: ['$SkarnText'],
+  skarn_web_text_begin: function (text) {
+    var el = SkarnText.input();
+    if (!el) return;
+    SkarnText.events = [];
+    el.value = UTF8ToString(text);
+    SkarnText.active = true;
+    if (document.activeElement !== el) el.focus({ preventScroll: true });
+    try {
+      el.setSelectionRange(el.value.length, el.value.length);
+    } catch (e) {
+      // Not every input type has a selection.
+    }
+  },
+  skarn_web_text_end__deps: ['$SkarnText'],
+  skarn_web_text_end: function () {
+    SkarnText.active = false;
+    SkarnText.events = [];
+    var el = SkarnText.input();
+    if (el && document.activeElement === el) {
+      el.blur();
+      var canvas = document.getElementById('canvas');
+      if (canvas) canvas.focus({ preventScroll: true });
+    }
+  },
+  // A field's area in CSS pixels of the canvas (width 0: the slot is empty).
+  skarn_web_text_area__deps: ['$SkarnText'],
+  skarn_web_text_area: function (slot, x, y, width, height) {
+    SkarnText.input();
+    SkarnText.areas[slot] = width > 0 && height > 0 ? [x, y, width, height] : null;
+  },
+  skarn_web_text_focused__deps: ['$SkarnText'],
+  skarn_web_text_focused: function () {
+    return SkarnText.el && typeof document !== 'undefined' && document.activeElement === SkarnText.el ? 1 : 0;
+  },
+  // The oldest edit not yet taken: 0 none, 1 the whole text (UTF-8 into text, capacity bytes), 2 commit,
+  // 3 cancel.
+  skarn_web_text_take__deps: ['$SkarnText'],
+  skarn_web_text_take: function (text, capacity) {
+    var event = SkarnText.events.shift();
+    if (!event) return 0;
+    stringToUTF8(event[1], text, capacity);
+    return event[0];
+  },
+
   // Opens an http(s) address in a new tab, with no way back to this page. 1 when a tab was asked for.
   skarn_web_open_url: function (url) {
     if (typeof window === 'undefined' || !window.open) return 0;
