@@ -10,8 +10,9 @@
 # board, headless and in a window on a virtual display (Xvfb), RUNS times each. The figure is the
 # game's own: from the tap on the watch button to the watched run's first frame at its pace ("Watching:
 # the run starts at frame N, S s after the tap"): the download, the boot of the replay and the session
-# before the run played through. Prints one line per watch, then the medians. The page's figure is
-# bench/watch/page.mjs's, on the server this script leaves running when KEEP_SERVER=1.
+# before the run played through. Prints one line per watch, then the medians. With WEB_ROOT (the page's
+# folder, build-web/dist) the server serves the page too and bench/watch/page.mjs measures the page's
+# watches on it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -26,9 +27,11 @@ cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
-[ "${KEEP_SERVER:-0}" = 1 ] || trap cleanup EXIT
+trap cleanup EXIT
+web=()
+[ -n "${WEB_ROOT:-}" ] && web=(--web-root "$(realpath "$WEB_ROOT")")
 
-"$SERVER" --listen 127.0.0.1:0 --data-dir "$work/server" --accept-bot-runs --content-dir content \
+"$SERVER" --listen 127.0.0.1:0 --data-dir "$work/server" --accept-bot-runs --content-dir content "${web[@]}" \
   > "$work/server.out" 2> "$work/server.err" &
 server_pid=$!
 for _ in $(seq 1 100); do grep -q "listening on" "$work/server.out" && break; sleep 0.1; done
@@ -90,4 +93,5 @@ if command -v Xvfb > /dev/null; then
   done
 fi
 
+[ -n "${WEB_ROOT:-}" ] && node bench/watch/page.mjs --origin "$url" --runs "$RUNS"
 echo "{\"medianHeadless\":$(printf '%s\n' "${headless[@]:-}" | grep . | median),\"medianWindow\":$(printf '%s\n' "${window[@]:-}" | grep . | median || echo null),\"server\":\"$url\"}"

@@ -49,7 +49,7 @@ constexpr float TitleSize = 80.0f;
 // A row's watch button, at its right end; the score moves left of it.
 constexpr float WatchButtonSize = 104.0f;
 constexpr float WatchRoom = WatchButtonSize + 24.0f;
-// The watching layer's bar along the top of the screen.
+// The watching layer's bar along the bottom of the screen.
 constexpr float WatchBarHeight = 150.0f;
 constexpr float TitleWidth = 860.0f;
 
@@ -142,7 +142,8 @@ void ServicesOverlay::Build() {
     loading->GetGameObject().GetComponent<RectTransform>()->Stretch();
     loading->SetText("Loading the run");
     GameObject* bar = Box(_watchLayer, "WatchBar");
-    bar->GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.0f, 40.0f}, {1000.0f, WatchBarHeight});
+    // At the bottom: the run's score stays in sight at the top.
+    bar->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.0f, -60.0f}, {1000.0f, WatchBarHeight});
     Fill(bar, ToastBack, 48.0f)->RaycastTarget = false;
     _watchCaption = Label(bar, "WatchCaption", 44.0f, White);
     _watchCaption->SetAlignment(Text::Horizontal::Left, Text::Vertical::Middle);
@@ -318,7 +319,7 @@ void ServicesOverlay::FillRow(std::size_t index, int rank, const std::string& na
 
 void ServicesOverlay::SetRowRun(std::size_t index, bool fromServer, std::int64_t runId, std::int64_t score) {
     Row& row = _rows[index];
-    if (runId == 0) return;
+    if (runId == 0 || !_watchListener) return;
     row.Watch.FromServer = fromServer;
     row.Watch.RunId = runId;
     row.Watch.Name = row.Title->GetText();

@@ -29,7 +29,7 @@ class Text;
 // game with a backdrop that takes the pointer, so taps do not reach the game behind it.
 //
 // Each leaderboard row with a kept recording (a server's run, or a run this device keeps) has a watch
-// button; a tap on it is handed to the watch listener, and the screen then says what the listener reports
+// button while a watch listener is set; a tap on it is handed to the watch listener, and the screen then says what the listener reports
 // (SetWatchStatus: "Loading the run", or why the run cannot be watched). While a watched run plays, the
 // watching layer shows above the game (ShowWatching): a cover with "Loading the run" while the session
 // before the run is played through, then a bar with what is watched and a leave button. Nothing of that
@@ -68,8 +68,11 @@ public:
         std::int64_t Score = 0;
         bool Own = false;  // the player's own run
     };
-    // Null: the watch buttons do nothing.
-    void SetWatchListener(std::function<void(const WatchRequest&)> listener) { _watchListener = std::move(listener); }
+    // Null: no row shows a watch button (a session that cannot watch: a replay, a scratch record).
+    void SetWatchListener(std::function<void(const WatchRequest&)> listener) {
+        _watchListener = std::move(listener);
+        Refresh();
+    }
     // Shown on the leaderboard screen in place of its figure until the screen closes (empty: the figure).
     void SetWatchStatus(std::string text);
     const std::string& WatchStatus() const { return _watchStatus; }
