@@ -174,7 +174,8 @@ std::string ReplayVerdict(const Platform::Recording& recording, const Platform::
 
 struct GameSession::Parts {
     // First, so that it goes last: the record is written by the boot's shutdown, under the lock.
-    Platform::DataDirectoryLock lock;
+    // Shared with the sessions that follow in the sequence: the record stays held while a watched run plays.
+    std::shared_ptr<Platform::DataDirectoryLock> lock = std::make_shared<Platform::DataDirectoryLock>();
     // A replay plays a recording back in place of the live input, clock and time steps; every other
     // session is recorded in memory (for the best run, a fault, and --record).
     bool replaying = false;
@@ -249,9 +250,10 @@ std::optional<int> GameSession::Start() {
     }
     // One writer per record: taken before anything of the record is read. A replay and a session on a
     // scratch record play in a workspace of their own and never touch the record, so they are not held back.
-    if (!p.replaying && !p.scratch) {
+    if (_role.Lock) p.lock = std::move(_role.Lock);
+    if (!p.replaying && !p.scratch && !p.lock->IsHeld()) {
         if (const std::string dataDir = SessionFiles::DataDirectory(options); !dataDir.empty()) {
-            switch (p.lock.Acquire(dataDir)) {
+            switch (p.lock->Acquire(dataDir)) {
                 case Platform::DataDirectoryLock::Outcome::Held:
                     break;
                 case Platform::DataDirectoryLock::Outcome::HeldElsewhere:
@@ -261,7 +263,7 @@ std::optional<int> GameSession::Start() {
                     return 1;
                 case Platform::DataDirectoryLock::Outcome::Unavailable:
                     Platform::Log::Warning("Skarn: the data directory is not locked against a second instance (" +
-                                           p.lock.Problem() + ")");
+                                           p.lock->Problem() + ")");
                     break;
             }
         }
@@ -485,8 +487,9 @@ int GameSession::Finish() {
     }
     // Before the engine goes: the watch buttons' listener is the overlay's.
     p.watcher.reset();
-    // A session that another follows keeps the window for it; a quit closes it.
+    // A session that another follows keeps the window and the record's lock for it; a quit closes them.
     if ((watching || handing) && !Platform::Application::IsQuitRequested()) {
+        _lock = p.lock;
         _window = p.boot.ShutdownKeepingBackend();
     } else {
         p.boot.Shutdown();

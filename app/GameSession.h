@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "platform/loop/Backend.h"
 #include "platform/services/OnlineGameServices.h"
+#include "platform/storage/DataDirectoryLock.h"
 
 namespace Skarn::App {
 
@@ -24,6 +25,8 @@ struct SessionRole {
     Platform::OnlineGameServices::Stats CarriedStats;
     // The window of the session before (one session follows another in it); null: a new one.
     std::unique_ptr<Platform::Backend> Window;
+    // The record's lock the player's session held (kept through the watch); null: the session takes it.
+    std::shared_ptr<Platform::DataDirectoryLock> Lock;
     // The game frames the player's sessions before played (--frames counts them all).
     long long FramesBefore = 0;
 };
@@ -53,6 +56,7 @@ public:
     std::shared_ptr<const WatchPlan> TakeWatchPlan();
     // After Finish: the window kept for the next session (null when the session ended for good).
     std::unique_ptr<Platform::Backend> TakeWindow() { return std::move(_window); }
+    std::shared_ptr<Platform::DataDirectoryLock> TakeLock() { return std::move(_lock); }
     // After Finish of a watched run: whether its run was shown, and what the board is to say of it.
     bool RunShown() const { return _runShown; }
     const std::string& WatchOutcome() const { return _watchOutcome; }
@@ -67,6 +71,7 @@ private:
     std::shared_ptr<const WatchPlan> _handOver;
     bool _handsOver = false;  // stays once the plan was taken
     std::unique_ptr<Platform::Backend> _window;
+    std::shared_ptr<Platform::DataDirectoryLock> _lock;
     bool _runShown = false;
     std::string _watchOutcome;
     Platform::OnlineGameServices::Stats _statsAtEnd;

@@ -28,6 +28,7 @@ bool SessionSequence::Next() {
     }
     _session->Finish();
     role.Window = _session->TakeWindow();
+    role.Lock = _session->TakeLock();
     role.CarriedStats = _session->StatsAtEnd();
     role.FramesBefore = _session->FramesPlayed();
     if (_watching) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/OnlineGameServices.h"
 #include "platform/services/ServicesOverlay.h"
+#include "platform/storage/DataDirectoryLock.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -49,6 +51,8 @@ struct Watched {
     std::string figureAtEnd;      // the board's figure at the last frame
     bool boardOpenAtEnd = false;
     int runsWatched = -1;
+    // Whether another writer was kept off the record while the watched run played (one try).
+    std::optional<bool> recordHeldWhileWatching;
 };
 
 class WatchRunTest : public ::testing::Test {
@@ -82,6 +86,10 @@ protected:
             if (overlay == nullptr) continue;
             seen.coverShown = seen.coverShown || overlay->IsWatchCoverShown();
             if (overlay->IsWatchingShown() && !overlay->IsWatchCoverShown()) seen.runShownAtPace = true;
+            if (overlay->IsWatchingShown() && !seen.recordHeldWhileWatching) {
+                Platform::DataDirectoryLock other;
+                seen.recordHeldWhileWatching = other.Acquire(dir.string()) == Platform::DataDirectoryLock::Outcome::HeldElsewhere;
+            }
             if (!overlay->WatchStatus().empty()) seen.lastStatus = overlay->WatchStatus();
             seen.boardOpenAtEnd = overlay->IsScreenShown() && !overlay->IsWatchingShown();
             seen.figureAtEnd = overlay->ScreenProgress();
@@ -108,6 +116,7 @@ TEST_F(WatchRunTest, TheDevicesBestRunIsWatchedToItsEndAndTheBoardComesBackWithE
     MakeBestRun();
     const Watched first = Run(Options(20000, 1));
     EXPECT_TRUE(first.coverShown);
+    EXPECT_EQ(first.recordHeldWhileWatching, true) << "a second game could take the record meanwhile";
     EXPECT_TRUE(first.runShownAtPace);
     EXPECT_EQ(first.runsWatched, 1);
     EXPECT_TRUE(first.boardOpenAtEnd) << "back on the leaderboard";
