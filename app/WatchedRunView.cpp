@@ -16,7 +16,7 @@ namespace Skarn::App {
 namespace {
 // How long frames are played through between two frames drawn while loading: long enough that drawing
 // costs little of the time, short enough that the window stays alive (and a leave is seen at once).
-constexpr auto LoadingBatch = std::chrono::milliseconds(100);
+constexpr auto LoadingBatch = std::chrono::milliseconds(250);
 } // namespace
 
 WatchedRunView::WatchedRunView(Platform::FrameLoop& loop, GameBoot& boot, Platform::SessionPlayer& player,

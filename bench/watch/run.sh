@@ -85,8 +85,16 @@ if command -v Xvfb > /dev/null; then
   for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   for i in $(seq 1 "$RUNS"); do
     rm -rf "$work/w"; cp -r "$work/watcher" "$work/w"
-    DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy timeout 300 "$SKARN" --autoplay --seed 2 --frames 60000 \
-      --watch-rank 1 --server "$url" --data-dir "$work/w" --content-dir content > /dev/null 2> "$work/watch.err" || true
+    # The run at its pace would take minutes: the window is closed once its first frame was shown.
+    DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy "$SKARN" --autoplay --seed 2 --frames 60000 \
+      --watch-rank 1 --server "$url" --data-dir "$work/w" --content-dir content > /dev/null 2> "$work/watch.err" &
+    game=$!
+    for _ in $(seq 1 1200); do
+      { grep -q "Watching: the run starts" "$work/watch.err" || ! kill -0 "$game" 2>/dev/null; } && break
+      sleep 0.1
+    done
+    kill "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
     s=$(seconds "$work/watch.err")
     echo "{\"watch\":\"window\",\"secondsFromTapToRun\":${s:-null}}"
     [ -n "$s" ] && window+=("$s")
