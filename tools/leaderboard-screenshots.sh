@@ -2,7 +2,7 @@
 # Takes the leaderboard screen's screenshots of the README: the bot makes best runs headless in a fresh
 # data directory, then the game opens in a window on a virtual X display (Xvfb), xdotool clicks the
 # leaderboard button and ImageMagick's import takes the window's picture; Escape closes the screen again.
-# Needs Xvfb, xdotool, ImageMagick.
+# Needs Xvfb, xdotool, ImageMagick and python3.
 #
 #   tools/leaderboard-screenshots.sh BUILD_DIR OUT_DIR
 #
@@ -107,10 +107,15 @@ for who in ada:Ada:5 bo:Bo:9; do
     IFS=: read -r player name seed <<< "$who"
     mkdir -p "$work/$player"
     "$build/app/skarn" --headless --autoplay --seed 1 --frames 60 --server "$url" --data-dir "$work/$player" >/dev/null 2>&1
-    token=$(python3 -c 'import json,sys; print(list(json.load(open(sys.argv[1]))["accounts"].values())[0]["token"])' \
-        "$work/$player/online-account.json")
-    curl -s -X PATCH -H "Authorization: Bearer $token" -H 'Content-Type: application/json' \
-        -d "{\"name\":\"$name\"}" "$url/v1/players/me" >/dev/null
+    # The player's name, set with the account's token (read from its file, never printed).
+    python3 - "$work/$player/online-account.json" "$url" "$name" <<'PY'
+import json, sys, urllib.request
+token = list(json.load(open(sys.argv[1]))["accounts"].values())[0]["token"]
+request = urllib.request.Request(sys.argv[2] + "/v1/players/me", data=json.dumps({"name": sys.argv[3]}).encode(),
+                                 method="PATCH", headers={"Authorization": "Bearer " + token,
+                                                          "Content-Type": "application/json"})
+urllib.request.urlopen(request).read()
+PY
     "$build/app/skarn" --headless --autoplay --seed "$seed" --frames 4000 --server "$url" --data-dir "$work/$player" >/dev/null 2>&1
 done
 for size in 540x960 1280x720; do
