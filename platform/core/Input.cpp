@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/core/InputTap.h"
 #include "platform/core/TextInput.h"
@@ -106,8 +107,12 @@ void Input::SetScreenSize(float width, float height) {
 }
 
 void Input::SetSafeInsets(const Insets& insets) {
-    s_safeInsets = {std::max(insets.Left, 0.0f), std::max(insets.Top, 0.0f), std::max(insets.Right, 0.0f),
-                    std::max(insets.Bottom, 0.0f)};
+    const auto usable = [](float side) {
+        return std::isfinite(side) && side > 0.0f ? std::min(side, static_cast<float>(MaxScreenSide)) : 0.0f;
+    };
+    const Insets kept{usable(insets.Left), usable(insets.Top), usable(insets.Right), usable(insets.Bottom)};
+    if (s_tap != nullptr && !s_tap->OnSafeInsets(kept)) return;
+    s_safeInsets = kept;
 }
 
 void Input::ReleaseAllPointers() {

@@ -60,7 +60,8 @@ public:
     static void PushPointerUp(float x, float y, int id = MouseId);
     static void PushPointerMove(float x, float y, int id = MouseId);
     static void SetScreenSize(float width, float height);
-    // Kept until set again; negative values count as 0.
+    // Kept until set again; a negative or unknown (NaN) side counts as 0, one beyond MaxScreenSide as
+    // MaxScreenSide. Through the tap, which may keep the ones there.
     static void SetSafeInsets(const Insets& insets);
     // Forgets every held pointer (focus lost: the ups will not arrive).
     static void ReleaseAllPointers();

@@ -20,6 +20,9 @@ public:
 
     // Before the event changes the input. false: the event is dropped.
     virtual bool OnInput(Event& event) = 0;
+    // Before the safe-area insets change (Input::SetSafeInsets, negatives already counted as 0). false:
+    // they stay as they are (a replay holds the recorded session's).
+    virtual bool OnSafeInsets(const Input::Insets& /*insets*/) { return true; }
     // Input::BeginFrame ran: a poll begins and the previous poll's keys, downs and ups are gone.
     virtual void OnBeginFrame() {}
 

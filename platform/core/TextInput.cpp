@@ -21,7 +21,8 @@ TextInputDevice* s_device = nullptr;
 
 void Push(TextInput::EditKind kind, std::string_view text) {
     if (!s_active || s_editCount == s_edits.size() || text.size() > s_bytes.size() - s_byteCount) return;
-    std::memcpy(s_bytes.data() + s_byteCount, text.data(), text.size());
+    // An empty view may have no data at all (memcpy's source must not be null even for no bytes).
+    if (!text.empty()) std::memcpy(s_bytes.data() + s_byteCount, text.data(), text.size());
     s_edits[s_editCount++] = {kind, static_cast<std::uint16_t>(s_byteCount), static_cast<std::uint16_t>(text.size())};
     s_byteCount += text.size();
 }

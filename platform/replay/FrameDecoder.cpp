@@ -1,5 +1,8 @@
 #include "platform/replay/FrameDecoder.h"
 
+#include <bit>
+#include <cmath>
+
 #include "platform/core/Input.h"
 #include "platform/replay/FrameEncoder.h"
 #include "platform/replay/ReplayBuffer.h"
@@ -8,9 +11,10 @@ namespace Platform {
 
 using namespace ReplayFormat;
 
-void FrameDecoder::Reset(std::string_view stream, float firstDelta, bool checksCarryState) {
+void FrameDecoder::Reset(std::string_view stream, float firstDelta, bool checksCarryState, bool insetsKnown) {
     _reader = ByteReader(stream);
     _checksCarryState = checksCarryState;
+    _insetsKnown = insetsKnown;
     _error = nullptr;
     _previous = firstDelta;
     _x = _y = 0;
@@ -52,6 +56,22 @@ bool FrameDecoder::Next(ReplayFrame& frame) {
     return ReadSections(sections, frame);
 }
 
+bool FrameDecoder::ReadInsets(ReplayInput& input) {
+    float sides[4] = {};
+    for (float& side : sides) {
+        std::uint32_t bits = 0;
+        if (!_reader.Fixed32(bits)) return Fail("a frame's input is cut short");
+        side = std::bit_cast<float>(bits);
+        // As Input::SetSafeInsets keeps them (no negative zero either: its bits would differ).
+        if (!(side >= 0.0f && side <= static_cast<float>(Input::MaxScreenSide)) || std::signbit(side)) {
+            return Fail("a safe-area inset is out of range");
+        }
+    }
+    input.SafeInsets = true;
+    input.Insets = {sides[0], sides[1], sides[2], sides[3]};
+    return true;
+}
+
 bool FrameDecoder::ReadSections(std::uint8_t sections, ReplayFrame& frame) {
     if ((sections & DeltaChange) != 0) {
         std::int64_t change = 0;
@@ -79,6 +99,11 @@ bool FrameDecoder::ReadSections(std::uint8_t sections, ReplayFrame& frame) {
                 input.ScreenSize = true;
                 input.X = static_cast<std::int32_t>(width);
                 input.Y = static_cast<std::int32_t>(height);
+                continue;
+            }
+            if (kind == SafeInsetsKind && _insetsKnown) {
+                if (small != 0) return Fail("an input event of an unknown kind");
+                if (!ReadInsets(input)) return false;
                 continue;
             }
             if (kind > static_cast<unsigned>(InputTap::Kind::ReleaseAll)) return Fail("an input event of an unknown kind");

@@ -11,8 +11,9 @@ namespace Platform {
 // bounds: a damaged stream stops with an error, never with a read outside it. Allocates nothing.
 class FrameDecoder {
 public:
-    // checksCarryState: the recording's checks hold the state probe's value (its header says so).
-    void Reset(std::string_view stream, float firstDelta, bool checksCarryState);
+    // checksCarryState: the recording's checks hold the state probe's value (its header says so);
+    // insetsKnown: its format has the safe-area insets' event (version 3 on).
+    void Reset(std::string_view stream, float firstDelta, bool checksCarryState, bool insetsKnown = true);
     // The next frame into frame; false at the end of the stream, or when it is damaged (Error() says how).
     bool Next(ReplayFrame& frame);
     // The frames still due from the current run of like frames, taken at once (a check of a whole stream
@@ -32,6 +33,7 @@ private:
         return false;
     }
     bool ReadSections(std::uint8_t sections, ReplayFrame& frame);
+    bool ReadInsets(ReplayInput& input);
     bool SetDelta(std::int64_t change, ReplayFrame& frame);
 
     ByteReader _reader;
@@ -41,6 +43,7 @@ private:
     std::int32_t _y = 0;
     std::uint64_t _likeFramesLeft = 0;
     bool _checksCarryState = false;
+    bool _insetsKnown = true;
 };
 
 } // namespace Platform

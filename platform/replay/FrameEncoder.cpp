@@ -83,6 +83,13 @@ void FrameEncoder::PutSections(const ReplayFrame& frame, std::uint8_t sections, 
                 out.PutVarint(static_cast<std::uint32_t>(input.Y));
                 continue;
             }
+            if (input.SafeInsets) {
+                out.Put(static_cast<std::uint8_t>(SafeInsetsKind));
+                for (const float side : {input.Insets.Left, input.Insets.Top, input.Insets.Right, input.Insets.Bottom}) {
+                    out.PutFixed32(std::bit_cast<std::uint32_t>(side));
+                }
+                continue;
+            }
             const auto kind = static_cast<unsigned>(input.Kind);
             if (input.Kind == InputTap::Kind::KeyDown) {
                 out.Put(static_cast<std::uint8_t>(kind | (static_cast<unsigned>(input.KeyCode) << 3)));

@@ -135,7 +135,7 @@ std::string Recording::Parse(std::string_view bytes, Recording& out) {
 
     // The streams, whole: the player trusts them afterwards.
     FrameDecoder decoder;
-    decoder.Reset(frames, firstDelta, stateChecks);
+    decoder.Reset(frames, firstDelta, stateChecks, version >= FirstVersionWithInsets);
     ReplayFrame frame;
     std::uint64_t decoded = 0, reads = 0;
     while (decoded <= frameCount && decoder.Next(frame)) {

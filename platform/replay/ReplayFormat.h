@@ -3,11 +3,12 @@
 #include <cstdint>
 
 // The replay file's constants, shared by the writer and the reader (the layout is described in the
-// README, "Replays"). Version 2; version 1 differs only in that its checks never carry the state.
+// README, "Replays"). Version 3; version 2 differs only in that its frame stream holds no safe-area insets
+// (SafeInsetsKind), and version 1 in that too and in that its checks never carry the state.
 namespace Platform::ReplayFormat {
 
 inline constexpr char Magic[4] = {'S', 'K', 'R', 'P'};
-inline constexpr std::uint8_t Version = 2;
+inline constexpr std::uint8_t Version = 3;
 inline constexpr std::uint8_t OldestVersion = 1;  // still read, as it was written
 
 // Time steps that differ from the previous one are rounded to a tenth of a millisecond, in the live run
@@ -46,6 +47,12 @@ inline constexpr unsigned SmallIdEscape = 31;
 // The event kind (the byte's low three bits) of a change of the screen's size: small is 0, then varints
 // width and height in pixels (1 to Input::MaxScreenSide).
 inline constexpr unsigned ScreenSizeKind = 5;
+// The event kind of a change of the screen's safe-area insets (from version 3): small is 0, then 4 bytes
+// each, IEEE floats, left, top, right and bottom in pixels (0 to Input::MaxScreenSide). The insets are 0
+// until the first such event: the positions after it were taken with them, and the game is laid out
+// inside them from its frame on.
+inline constexpr unsigned SafeInsetsKind = 6;
+inline constexpr std::uint8_t FirstVersionWithInsets = 3;
 
 // Bounds a reader holds a file to before it believes a count.
 inline constexpr std::uint64_t MaxFrames = 1ull << 28;      // about 52 days of frames at 60 a second

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/core/Input.h"
 #include "platform/core/InputTap.h"
 #include "platform/replay/ReplayFormat.h"
 
@@ -10,7 +11,8 @@ namespace Platform {
 
 // One input event as a recording keeps it: the position on the reference canvas, in position quanta. Or,
 // with ScreenSize, the screen's new size in pixels (X x Y): the positions after it were taken on it, and
-// the game is laid out for it from its frame on.
+// the game is laid out for it from its frame on. Or, with SafeInsets, the screen's new safe-area insets
+// (Insets), which the positions after it were taken with.
 struct ReplayInput {
     InputTap::Kind Kind = InputTap::Kind::KeyDown;
     std::uint8_t KeyCode = 0;  // KeyDown: the Key's value
@@ -18,6 +20,10 @@ struct ReplayInput {
     std::int32_t X = 0;
     std::int32_t Y = 0;
     bool ScreenSize = false;  // a change of the screen's size (Kind is then not read)
+    bool SafeInsets = false;  // a change of the safe-area insets (Kind is then not read)
+    Input::Insets Insets{};
+    // A change of the screen (its size or its insets) rather than an input event.
+    bool ChangesScreen() const { return ScreenSize || SafeInsets; }
 };
 
 // What one game frame of a recording holds. Fixed-size, so filling one allocates nothing.

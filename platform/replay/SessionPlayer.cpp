@@ -29,9 +29,25 @@ SessionPlayer::~SessionPlayer() { Detach(); }
 
 void SessionPlayer::AttachClock() { _hooks.AttachClock(); }
 
-void SessionPlayer::Attach(FrameLoop& loop) { _hooks.Attach(loop); }
+void SessionPlayer::Attach(FrameLoop& loop) {
+    _deviceInsets = Input::SafeInsets();
+    _hooks.Attach(loop);
+    // The recorded session started without insets; its stream says when it had some.
+    SetRecordedInsets({});
+}
 
-void SessionPlayer::Detach() { _hooks.Detach(); }
+void SessionPlayer::Detach() {
+    const bool attached = _hooks.Loop() != nullptr;
+    _hooks.Detach();
+    if (attached) Input::SetSafeInsets(_deviceInsets);
+}
+
+void SessionPlayer::SetRecordedInsets(const Input::Insets& insets) {
+    const bool injecting = _injecting;
+    _injecting = true;
+    Input::SetSafeInsets(insets);
+    _injecting = injecting;
+}
 
 bool SessionPlayer::Finished() const { return _played >= _recording.FrameCount; }
 
@@ -76,6 +92,10 @@ void SessionPlayer::Inject(const ReplayFrame& frame) {
         if (input.ScreenSize) {
             _screenWidth = static_cast<std::uint32_t>(input.X);
             _screenHeight = static_cast<std::uint32_t>(input.Y);
+            continue;
+        }
+        if (input.SafeInsets) {
+            Input::SetSafeInsets(input.Insets);
             continue;
         }
         // The game is laid out for the recorded screen, whatever this one's size (GameBoot's layout
@@ -150,6 +170,7 @@ void SessionPlayer::BeginSystemFrame(FrameLoop& /*loop*/) {
 
 void SessionPlayer::FollowScreenSize(const ReplayFrame& frame) {
     for (std::size_t i = 0; i < frame.InputCount; ++i) {
+        if (frame.Inputs[i].SafeInsets) SetRecordedInsets(frame.Inputs[i].Insets);
         if (!frame.Inputs[i].ScreenSize) continue;
         _screenWidth = static_cast<std::uint32_t>(frame.Inputs[i].X);
         _screenHeight = static_cast<std::uint32_t>(frame.Inputs[i].Y);
@@ -158,6 +179,11 @@ void SessionPlayer::FollowScreenSize(const ReplayFrame& frame) {
 
 bool SessionPlayer::OnInput(Event& event) {
     if (!_injecting && _liveInput) _liveInput(event);
+    return _injecting;
+}
+
+bool SessionPlayer::OnSafeInsets(const Input::Insets& insets) {
+    if (!_injecting) _deviceInsets = insets;
     return _injecting;
 }
 

@@ -21,7 +21,8 @@ class Recording;
 // input events (pointer positions mapped from the reference canvas to the recorded screen, which the
 // game is to be laid out for: GameBoot's layout size), pause and focus
 // changes (told to the scripts; the machine's own only suspend the loop, so a window replay pauses as
-// usual) and clock readings; the machine's input is dropped. Along the way it compares the recorded
+// usual) and clock readings; the machine's input is dropped. The safe-area insets are the recorded
+// session's while attached (the machine's own are set again at Detach). Along the way it compares the recorded
 // checks with the run's course (the random draws, and the app's state where the recording kept it) and
 // keeps the first place where the replay left the recording.
 // After the last recorded frame, frames get the measured time step and no input. Main thread.
@@ -65,13 +66,15 @@ public:
     void BeginSystemFrame(FrameLoop& loop) override;
     bool ForwardsAppEvents() const override { return false; }
     bool OnInput(Event& event) override;
+    bool OnSafeInsets(const Input::Insets& insets) override;
     std::int64_t OnRead(std::int64_t ticks) override;
 
 private:
     void CheckPlayedFrame();
     void Diverged(std::string what);
     void Inject(const ReplayFrame& frame);
-    // Takes the changes of the screen's size of an entry that is not played.
+    void SetRecordedInsets(const Input::Insets& insets);
+    // Takes the changes of the screen's size and insets of an entry that is not played.
     void FollowScreenSize(const ReplayFrame& frame);
     // The next recorded entry into _frame (a game frame or a system window's); false at the end.
     bool NextEntry();
@@ -93,6 +96,7 @@ private:
     StateProbe _probe = nullptr;
     std::uint32_t _screenWidth = 0;
     std::uint32_t _screenHeight = 0;
+    Input::Insets _deviceInsets{};  // the machine's, kept from the game while it replays
     std::string _divergence;
     std::function<void(const InputTap::Event&)> _liveInput;
     SessionHooks _hooks{*this, *this, *this};

@@ -74,6 +74,20 @@ void SessionRecorder::NoteScreenSize() {
     _screenHeight = height;
 }
 
+void SessionRecorder::NoteSafeInsets() {
+    const Input::Insets now = Input::SafeInsets();
+    if (now.Left == _insets.Left && now.Top == _insets.Top && now.Right == _insets.Right && now.Bottom == _insets.Bottom) return;
+    if (_pending.InputCount == _pending.Inputs.size()) {
+        ++_dropped;
+        return;
+    }
+    ReplayInput& input = _pending.Inputs[_pending.InputCount++];
+    input = ReplayInput{};
+    input.SafeInsets = true;
+    input.Insets = now;
+    _insets = now;
+}
+
 void SessionRecorder::ScreenSizeNow(std::uint32_t& width, std::uint32_t& height) {
     constexpr auto maxSide = static_cast<float>(Input::MaxScreenSide);
     width = static_cast<std::uint32_t>(std::clamp(Input::ScreenWidth(), 1.0f, maxSide));
@@ -84,11 +98,14 @@ bool SessionRecorder::OnInput(Event& event) {
     // A move of a pointer not held (the mouse passing over the window) changes nothing: not kept.
     if (event.kind == Kind::PointerMove && !Input::IsPointerHeld(event.id)) return true;
     // A position is kept on the screen it was taken on: a change of size goes first.
-    if (event.kind != Kind::KeyDown && event.kind != Kind::ReleaseAll) NoteScreenSize();
+    if (event.kind != Kind::KeyDown && event.kind != Kind::ReleaseAll) {
+        NoteScreenSize();
+        NoteSafeInsets();
+    }
     if (_pending.InputCount > 0 && event.kind == Kind::PointerMove) {
         // A move right after a move of the same pointer replaces it: only the latest position lasts.
         ReplayInput& last = _pending.Inputs[_pending.InputCount - 1];
-        if (!last.ScreenSize && last.Kind == Kind::PointerMove && last.Id == event.id) --_pending.InputCount;
+        if (!last.ChangesScreen() && last.Kind == Kind::PointerMove && last.Id == event.id) --_pending.InputCount;
     }
     if (_pending.InputCount == _pending.Inputs.size()) {
         ++_dropped;
@@ -115,7 +132,7 @@ void SessionRecorder::OnBeginFrame() {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _pending.InputCount; ++i) {
             const ReplayInput& input = _pending.Inputs[i];
-            if (input.ScreenSize || input.Kind == Kind::ReleaseAll || input.Kind == Kind::PointerMove) {
+            if (input.ChangesScreen() || input.Kind == Kind::ReleaseAll || input.Kind == Kind::PointerMove) {
                 _pending.Inputs[kept++] = input;
             }
         }
@@ -159,6 +176,8 @@ float SessionRecorder::BeginGameFrame(float measured, FrameLoop& /*loop*/) {
         // The game lays this frame out for the screen as the poll left it.
         NoteScreenSize();
     }
+    // The stream starts with none: insets the session started with are an event of its first frame.
+    NoteSafeInsets();
     const float delta = _encoder.Round(measured);
     TakePending();
     _current.Delta = delta;
@@ -168,6 +187,7 @@ float SessionRecorder::BeginGameFrame(float measured, FrameLoop& /*loop*/) {
 
 void SessionRecorder::BeginSystemFrame(FrameLoop& /*loop*/) {
     NoteScreenSize();
+    NoteSafeInsets();
     FinishCurrentFrame();
     TakePending();
     _current.System = true;

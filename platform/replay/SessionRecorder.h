@@ -20,7 +20,8 @@ namespace Platform {
 class FrameLoop;
 
 // Records a session as it is played: each game frame's time step, the input events of the frame (keys,
-// pointer ids and positions on the reference canvas, and changes of the screen's size), the pause and
+// pointer ids and positions on the reference canvas, and changes of the screen's size and safe-area
+// insets, kept before the positions taken with them and before the frame laid out with them), the pause and
 // focus changes, the readings of the UTC clock, and a check of the run's course (the random draws, and
 // the state the app's probe reports) every ReplayFormat::CheckInterval frames.
 // The frames of a shown system window (the exit question) are recorded too, with their input, between
@@ -86,6 +87,8 @@ private:
     // Puts a change of the screen's size since the last one kept among the pending events.
     void NoteScreenSize();
     static void ScreenSizeNow(std::uint32_t& width, std::uint32_t& height);
+    // Puts a change of the safe-area insets since the last one kept (from none) among the pending events.
+    void NoteSafeInsets();
 
     Connection _pauseConnection;  // held while attached
     Connection _focusConnection;
@@ -107,6 +110,7 @@ private:
     StateProbe _probe = nullptr;
     std::uint32_t _screenWidth = 0;  // the screen's size as the stream last says it
     std::uint32_t _screenHeight = 0;
+    Input::Insets _insets{};  // the insets as the stream last says them
     SessionHooks _hooks{*this, *this, *this};
 };
 

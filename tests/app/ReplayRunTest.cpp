@@ -236,12 +236,20 @@ private:
 class ChosenTaps final : public Platform::FrameObserver {
 public:
     std::vector<long long> frames;  // a down at each, its up at the next frame
+    // Where the taps after the first press, by turns.
+    Platform::Vector2 firstSide{100.0f, 500.0f};
+    Platform::Vector2 otherSide{450.0f, 520.0f};
+    // The screen's safe-area insets from a frame on, given in that frame's poll as a phone's page does.
+    std::vector<std::pair<long long, Platform::Input::Insets>> insets;
     void AfterStage(Platform::FrameStage stage, Platform::FrameLoop& loop) override {
         if (stage != Platform::FrameStage::PollEvents || loop.IsSuspended()) return;
         const long long frame = loop.GameFrames() + 1;
+        for (const auto& [from, sides] : insets) {
+            if (frame == from) Platform::Input::SetSafeInsets(sides);
+        }
         for (std::size_t i = 0; i < frames.size(); ++i) {
             if (frame == frames[i]) {
-                Platform::Vector2 at = i % 2 == 0 ? Platform::Vector2{100.0f, 500.0f} : Platform::Vector2{450.0f, 520.0f};
+                Platform::Vector2 at = i % 2 == 0 ? firstSide : otherSide;
                 if (i == 0) at = StartButton();
                 Platform::Input::PushPointerDown(at.x, at.y, 1);
                 _up = at;
@@ -263,7 +271,7 @@ private:
 
 // A session played in this process with taps at the chosen frames and varying frame times; returns its
 // recording with the state it reached.
-Platform::Recording RecordTaps(const std::string& dataDir, const std::vector<long long>& taps, long long frames) {
+Platform::Recording RecordTaps(const std::string& dataDir, ChosenTaps tapper, long long frames) {
     Skarn::App::AppOptions app;
     app.dataDir = dataDir;
     Platform::SessionRecorder recorder;
@@ -278,8 +286,6 @@ Platform::Recording RecordTaps(const std::string& dataDir, const std::vector<lon
     recorder.Attach(loop);
     VaryingSteps steps(recorder);
     loop.SetSource(&steps);
-    ChosenTaps tapper;
-    tapper.frames = taps;
     loop.AddObserver(tapper);
     loop.Run(frames);
     Platform::Recording recording = recorder.Snapshot();
@@ -289,7 +295,14 @@ Platform::Recording RecordTaps(const std::string& dataDir, const std::vector<lon
     loop.SetSource(nullptr);
     recorder.Detach();
     boot.Shutdown();
+    Platform::Input::SetSafeInsets({});
     return recording;
+}
+
+Platform::Recording RecordTaps(const std::string& dataDir, const std::vector<long long>& taps, long long frames) {
+    ChosenTaps tapper;
+    tapper.frames = taps;
+    return RecordTaps(dataDir, tapper, frames);
 }
 
 TEST_F(ReplayRunTest, TapsAtChosenFramesAndVaryingFrameTimesReplayToTheirStateAndOneTapLessDoesNot) {
@@ -309,6 +322,32 @@ TEST_F(ReplayRunTest, TapsAtChosenFramesAndVaryingFrameTimesReplayToTheirStateAn
     EXPECT_EQ(replay.exitCode, 1) << replay.output;
     EXPECT_NE(replay.output.find("the replay ended in another state than the recorded session"), std::string::npos)
         << replay.output;
+}
+
+// A phone with its left edge covered (a notch, turned) from the start, and its bottom too from frame 445,
+// between the start and a lane tap. The game's tap areas cover the safe area, taller there than the phone
+// column the positions are kept on, so the lane tap near the top edge lies above the column: in the
+// recorded session it steers, and a replay laid out without the insets would find nothing under it.
+// Replayed headless (no insets of its own, at the recorded size and at another) the session reaches its
+// state. A session without insets kept as a file of version 2 replays to its state too.
+TEST_F(ReplayRunTest, ASessionPlayedWithSafeInsetsReplaysHeadlessToItsState) {
+    ChosenTaps phone;
+    phone.frames = {420};
+    phone.otherSide = {450.0f, 40.0f};
+    phone.insets = {{1, {140.0f, 0.0f, 0.0f, 0.0f}}, {445, {140.0f, 0.0f, 0.0f, 90.0f}}};
+    const Platform::Recording started = RecordTaps(dir + "/started", phone, 900);
+    phone.frames = {420, 470};
+    const Platform::Recording recording = RecordTaps(dir + "/insets", phone, 900);
+    ASSERT_NE(recording.StateHash, started.StateHash) << "the tap by the top edge steers";
+    const std::string file = dir + "/insets.skr";
+    ASSERT_EQ(Skarn::App::SessionFiles::Write(recording, file), "");
+    ExpectReplaysToItsState(file, Skarn::App::StateHash::Text(recording.StateHash));
+    ExpectReplaysToItsState(file, Skarn::App::StateHash::Text(recording.StateHash), "--size 1280x720");
+
+    Platform::Recording old = RecordTaps(dir + "/plain", {420, 470}, 900);
+    old.FormatVersion = 2;
+    ASSERT_EQ(Skarn::App::SessionFiles::Write(old, dir + "/plain.skr"), "");
+    ExpectReplaysToItsState(dir + "/plain.skr", Skarn::App::StateHash::Text(old.StateHash));
 }
 
 TEST_F(ReplayRunTest, ARecordingPlayedAgainstOtherContentOrDamagedSaysSoAndExitsWithOne) {

@@ -1,7 +1,8 @@
 // libFuzzer target: bytes as the JSON body of a request to the game-services server (a new player's or a
-// rename's), and as an Authorization header. What must hold: nothing crashes or reads out of bounds; a
-// body is either refused with a reason or gives a name that passes the name check and writes back as
-// JSON text; an accepted token is the form the server issues.
+// rename's, an account code's claim), and as an Authorization header. What must hold: nothing crashes or
+// reads out of bounds; a body is either refused with a reason or gives a name that passes the name check
+// and writes back as JSON text, or a code in its canonical form; an accepted token is the form the server
+// issues.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "server/api/RequestBodies.h"
 #include "server/auth/NameCheck.h"
 #include "server/auth/Tokens.h"
+#include "server/auth/TransferCodes.h"
 
 namespace {
 void Require(bool condition) {
@@ -31,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string written = nlohmann::json{{"name", *body.Name}}.dump();
             Require(nlohmann::json::parse(written)["name"] == *body.Name);
         }
+    }
+    const Server::RequestBodies::CodeBody claim = Server::RequestBodies::ParseCode(bytes);
+    Require(claim.Error.empty() != claim.Code.empty());
+    if (claim.Error.empty()) {
+        // The canonical form is its own canonical form: what is hashed and looked up is one spelling.
+        Require(claim.Code.size() == Server::TransferCodes::Length);
+        Require(Server::TransferCodes::Canonical(claim.Code) == claim.Code);
+        Require(Server::TransferCodes::Canonical(Server::TransferCodes::Display(claim.Code)) == claim.Code);
     }
     if (const auto token = Server::Tokens::FromAuthorization(bytes)) {
         Require(token->size() == 68 && token->rfind("skt_", 0) == 0);

@@ -188,3 +188,39 @@ test('best runs played in the page replay on the desktop to their recorded state
   }
   assert.deepEqual(failures, [], failures.join('\n'));
 });
+
+// A phone whose top is covered (390 x 844, the top 300 pixels): PLAY where the safe area puts it, then a
+// lane tap by the left edge, beside the phone column that positions are kept on (the tap areas fill the
+// safe area, wider there). The best run keeps the insets: the desktop, which has none, replays it to the
+// recorded state, and so does the page on a phone whose own insets are others (its left side covered).
+test('a best run played on a phone with a covered top replays on the desktop and under other insets', async () => {
+  const game = await GamePage.open(browser, { width: 390, height: 844 });
+  try {
+    const client = await game.page.createCDPSession();
+    await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 300 } });
+    await game.goto(`${origin}?progress`);
+    const menu = await game.waitForLine(/screen=menu/);
+    await sleep(700);
+    const unit = (844 - 300) / 1920;
+    await game.page.touchscreen.tap(195, 300 + (1920 - 610 - 105) * unit);
+    const run = await game.waitForLine(/screen=game/, { timeout: 10000, after: menu.at });
+    await sleep(1500);
+    await game.page.touchscreen.tap(8, 600);
+    const over = await game.waitForLine(/screen=gameover/, { timeout: 240000, after: run.at });
+    await game.waitForLine(/^t=\s*\d+s runs=\d+ best=[1-9]/, { after: over.at });
+    await game.goto(`${origin}build.json`);  // the session ends, its storage written
+    const kept = await game.page.evaluate(() => localStorage.getItem('/skarn/best-run.skr'));
+    assert.ok(kept, 'the page kept no best run');
+    const file = join(work, 'covered-top.skr');
+    writeFileSync(file, Buffer.from(kept, 'base64'));
+    const onDesktop = spawnSync(desktop, ['--headless', '--replay', file, '--summary'], { encoding: 'utf8', timeout: 120000 });
+    assert.equal(onDesktop.status, 0, onDesktop.stderr);
+    await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 60 } });
+    await game.goto(`${origin}?replay=best&fixed&summary`);
+    assert.equal(await game.waitForEnd(120000), 'exited', await game.message());
+    assert.equal(parseSummary(await game.summary(), 'the page replay').stateHash,
+      parseSummary(onDesktop.stdout, 'the desktop replay').stateHash);
+  } finally {
+    await game.close();
+  }
+});

@@ -361,6 +361,51 @@ test('a second tab says the game is open in another one, and "Play here" moves i
   }
 });
 
+// A tab that does not answer (its page hangs) loses the record to the tab that
+// asked to play once the wait for its answer is over; running again, it writes nothing and says where the
+// game went.
+test('a tab that does not answer loses the game to the one that asked, and writes nothing after', async () => {
+  const first = await GamePage.open(browser);
+  const second = await GamePage.open(browser, { context: first.context });
+  try {
+    await first.page.bringToFront();
+    await openMenu(first);
+    assert.equal(await claimDaily(first), 20);
+    await second.goto(`${origin}build.json`);
+    await second.page.bringToFront();  // the first tab is hidden: it saves
+    await sleep(500);
+    // The first tab's page hangs for 20 s: it cannot answer the second's request.
+    const hung = first.page.evaluate(() => {
+      const end = Date.now() + 20000;
+      while (Date.now() < end) { /* busy */ }
+    });
+    await sleep(300);
+    await second.goto(`${origin}?progress`);
+    await second.page.waitForFunction(() => document.documentElement.dataset.state === 'elsewhere', { timeout: 60000 });
+    const asked = Date.now();
+    await second.page.click('#message-button');
+    const menu = await second.waitForLine(/screen=menu/, { timeout: 60000 });
+    assert.ok(Date.now() - asked >= 7000, `the game was taken after ${Date.now() - asked} ms, before the playing tab had its time to answer`);
+    await sleep(700);
+    assert.equal(await gemsAfter(second, menu.at), 20, 'the record the first tab saved did not reach the second');
+    // A run played in the second tab: the record the first one has in memory is an older one now.
+    await second.page.touchscreen.tap(PLAY.x, PLAY.y);
+    await second.waitForLine(/screen=gameover/, { timeout: 20000 });
+    await sleep(500);
+    // Running again, the first tab finds its lock taken and stops, as on a quit, but saves nothing.
+    const kept = await storage(second);
+    await hung;
+    await first.page.waitForFunction(() => document.documentElement.dataset.state === 'elsewhere', { timeout: 30000 });
+    assert.match(await first.message(), /^Skarn moved to another tab/);
+    await sleep(500);
+    assert.deepEqual(await storage(second), kept, 'the tab that lost the game wrote to the record');
+    assertCleanConsole(second);
+  } finally {
+    await second.close();
+    await first.close();
+  }
+});
+
 // Fills the origin's localStorage until it takes no more (a key of its own), after the given keys.
 async function fillStorage(game, keys = {}) {
   await game.goto(`${origin}build.json`);

@@ -294,7 +294,8 @@ void WebBackend::UpdateSize() {
         _redrawRequested = true;
     }
     // The page's safe area (env(safe-area-inset-*), the paddings of its #safe-area element) in CSS
-    // pixels, as drawn pixels.
+    // pixels, as drawn pixels. A replay keeps the recorded session's instead (its player, Input's tap,
+    // refuses these).
     const double scaleX = _drawableWidth / _cssWidth;
     const double scaleY = _drawableHeight / _cssHeight;
     _textInput.SetScale(scaleX, scaleY);

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ std::vector<ReplayFrame> EveryShape(FrameEncoder& rounding) {
     tap.Inputs[tap.InputCount++] = {Kind::PointerDown, 0, 0, 4000, 7000};
     tap.Inputs[tap.InputCount++] = {Kind::KeyDown, 3, 0, 0, 0};
     tap.Inputs[tap.InputCount++] = {Kind::KeyDown, 0, 0, 1280, 720, true};  // the window resized
+    tap.Inputs[tap.InputCount++] = {Kind::KeyDown, 0, 0, 0, 0, false, true, {12.5f, 0.0f, 3.0f, 8192.0f}};  // insets
     tap.Inputs[tap.InputCount++] = {Kind::PointerMove, 0, 123456, -16000000, 16000000};
     tap.Inputs[tap.InputCount++] = {Kind::ReleaseAll, 0, 0, 0, 0};
     tap.AppEvents[tap.AppEventCount++] = ReplayFrame::FocusEvent;
@@ -77,7 +79,7 @@ TEST(RecordingFile, FramesOfEveryShapeComeBackAsTheyWent) {
     encoder.Flush(out);
     std::string stream;
     out.AppendTo(stream);
-    EXPECT_LT(stream.size(), 80u) << "runs of like frames cost a few bytes";
+    EXPECT_LT(stream.size(), 100u) << "runs of like frames cost a few bytes";
 
     FrameDecoder decoder;
     decoder.Reset(stream, 1.0f / 60.0f, true);
@@ -90,6 +92,12 @@ TEST(RecordingFile, FramesOfEveryShapeComeBackAsTheyWent) {
         ASSERT_EQ(got.InputCount, want.InputCount) << "frame " << i;
         for (std::size_t k = 0; k < got.InputCount; ++k) {
             EXPECT_EQ(got.Inputs[k].ScreenSize, want.Inputs[k].ScreenSize);
+            ASSERT_EQ(got.Inputs[k].SafeInsets, want.Inputs[k].SafeInsets);
+            if (want.Inputs[k].SafeInsets) {
+                const auto sides = [](const Platform::Input::Insets& s) { return std::vector<float>{s.Left, s.Top, s.Right, s.Bottom}; };
+                EXPECT_EQ(sides(got.Inputs[k].Insets), sides(want.Inputs[k].Insets));
+                continue;
+            }
             if (want.Inputs[k].ScreenSize) {
                 EXPECT_EQ(got.Inputs[k].X, want.Inputs[k].X);
                 EXPECT_EQ(got.Inputs[k].Y, want.Inputs[k].Y);
@@ -181,6 +189,58 @@ TEST(RecordingFile, VersionOneFilesStillReadAndTheStateChecksBelongToVersionTwo)
     EXPECT_TRUE(read.HasStateChecks);
 }
 
+// A frame whose one input event is a change of the safe-area insets to these four sides.
+std::string InsetsFrame(float left, float top, float right, float bottom) {
+    std::string bytes("\xc2\x01\x06", 3);
+    for (const float side : {left, top, right, bottom}) {
+        const auto bits = std::bit_cast<std::uint32_t>(side);
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(bits >> (8 * i)));
+    }
+    return bytes;
+}
+
+// A version 2 file (no insets in its stream) still reads and writes back as it was; the insets' event
+// belongs to version 3, and its sides are held to what Input keeps.
+TEST(RecordingFile, VersionTwoFilesStillReadAndTheInsetsBelongToVersionThree) {
+    Recording old = Sample();
+    old.FormatVersion = 2;
+    const std::string bytes = old.Serialize();
+    ASSERT_EQ(bytes[4], '\x02');
+    Recording read;
+    ASSERT_EQ(Recording::Parse(bytes, read), "");
+    EXPECT_EQ(read.FormatVersion, 2);
+    EXPECT_EQ(read.Serialize(), bytes);
+
+    struct Case {
+        const char* name;
+        std::uint8_t version;
+        std::string frame;
+        const char* says;  // null: it reads
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"insets", 3, InsetsFrame(0.0f, 141.75f, 0.0f, 102.0f), nullptr},
+        {"insets in version 2", 2, InsetsFrame(0.0f, 141.75f, 0.0f, 102.0f), "an input event of an unknown kind"},
+        {"a negative side", 3, InsetsFrame(0.0f, -1.0f, 0.0f, 0.0f), "a safe-area inset is out of range"},
+        {"negative zero", 3, InsetsFrame(-0.0f, 0.0f, 0.0f, 0.0f), "a safe-area inset is out of range"},
+        {"not a number", 3, InsetsFrame(0.0f, 0.0f, nan, 0.0f), "a safe-area inset is out of range"},
+        {"beyond the largest screen", 3, InsetsFrame(0.0f, 0.0f, 0.0f, 8193.0f), "a safe-area inset is out of range"},
+        {"cut short", 3, InsetsFrame(1.0f, 2.0f, 3.0f, 4.0f).substr(0, 17), "a frame's input is cut short"},
+    };
+    for (const Case& c : cases) {
+        Recording withInsets = Sample();
+        withInsets.FormatVersion = c.version;
+        withInsets.Frames += c.frame;
+        withInsets.FrameCount += 1;
+        const std::string error = Recording::Parse(withInsets.Serialize(), read);
+        if (c.says == nullptr) {
+            EXPECT_EQ(error, "") << c.name;
+        } else {
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        }
+    }
+}
+
 TEST(RecordingFile, ThePlayersIdAndTheBotsMarkTravelOnlyWhenSet) {
     Recording signedIn = Sample();
     signedIn.PlayerId = "4711";
@@ -220,7 +280,7 @@ TEST(RecordingFile, ADamagedFileIsRefusedWithWhatIsWrong) {
         {"random bytes behind the mark", "SKRP\x01" + noise, "checksum"},
         {"truncated", good.substr(0, good.size() / 2), "checksum"},
         {"truncated to the mark", good.substr(0, 5), "cut short"},
-        {"another version", "SKRP\x07" + good.substr(5), "version 7 of the replay format; this build reads versions 1 to 2"},
+        {"another version", "SKRP\x07" + good.substr(5), "version 7 of the replay format; this build reads versions 1 to 3"},
         {"version 0", "SKRP" + std::string(1, '\0') + good.substr(5), "version 0 of the replay format"},
         {"huge frame count", Resealed(good.substr(0, frames - 1) + "\xff\xff\xff\xff\x7f" + good.substr(frames)),
          "more frames than a recording can hold"},

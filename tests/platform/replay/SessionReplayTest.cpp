@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,6 +38,7 @@ public:
     std::function<float(int frame)> step = [](int) { return 1.0f / 60.0f; };
     float width = 540.0f;
     float height = 960.0f;
+    Input::Insets insets{};  // given to Input at every poll, as a phone's page gives its own
     int polls = 0;
     int frames = 0;
 
@@ -46,6 +48,7 @@ public:
         if (script) script(polls);
         ++polls;
         Input::SetScreenSize(width, height);
+        Input::SetSafeInsets(insets);
     }
     float NextFrameDelta() override { return step(frames++); }
     void Present() override {}
@@ -86,6 +89,9 @@ public:
         for (std::size_t i = 0; i < Input::HeldPointerCount(); ++i) Print("held", Input::HeldPointer(i));
         for (int i = 0; i < Platform::Time::FrameCount() % 3; ++i) *out << " c" << Platform::UtcClock::NowTicks();
         if (Platform::Time::FrameCount() % 7 == 0) *out << " r" << Platform::Random::Range(0, 1000);
+        if (const Input::Insets i = Input::SafeInsets(); i.Left != 0.0f || i.Top != 0.0f || i.Right != 0.0f || i.Bottom != 0.0f) {
+            *out << " insets" << i.Left << "," << i.Top << "," << i.Right << "," << i.Bottom;
+        }
         *out << "\n";
     }
     void OnApplicationPause(bool paused) override { *out << " pause" << paused; }
@@ -121,6 +127,7 @@ class SessionReplayTest : public Testing::TestWorld {
 protected:
     void TearDown() override {
         Platform::UtcClock::Reset();
+        Input::SetSafeInsets({});
         Platform::Application::ClearQuitRequest();
         TestWorld::TearDown();
     }
@@ -267,6 +274,84 @@ TEST_F(SessionReplayTest, AScreenResizedDuringTheSessionReplaysOnTheSizesItHad) 
     ASSERT_GE(laidOut.size(), 12u);
     EXPECT_EQ(laidOut[8], "540x960");
     EXPECT_EQ(laidOut[10], "1280x720");
+}
+
+// A phone whose top and bottom are covered from the start, turned at poll 9 (the notch then at its left),
+// with taps near its edges before and after: the replay, on a machine of another size with insets of its
+// own, lays the game out inside the recorded insets at the same frames and its taps land where they did.
+// A session without insets, in a file of version 2, replays the same on that machine too.
+TEST_F(SessionReplayTest, SafeInsetsReplayAsRecordedWhateverTheMachinesOwn) {
+    ScriptedBackend live;
+    live.insets = {0.0f, 141.75f, 0.0f, 102.0f};
+    live.script = [&live](int poll) {
+        if (poll == 9) {
+            live.width = 960.0f;
+            live.height = 540.0f;
+            live.insets = {141.75f, 0.0f, 0.0f, 63.0f};
+        }
+        if (poll == 4 || poll == 12) Input::PushPointerDown(12.0f, 150.0f + static_cast<float>(poll), 1);
+        if (poll == 5 || poll == 13) Input::PushPointerUp(12.0f, 150.0f + static_cast<float>(poll), 1);
+    };
+    ScriptedBackend plain;
+    PersonsSession(plain);
+    struct Case {
+        const char* name;
+        ScriptedBackend& live;
+        std::uint8_t version;
+    };
+    for (const Case& c : {Case{"with insets", live, Platform::ReplayFormat::Version}, Case{"version 2 without", plain, 2}}) {
+        SCOPED_TRACE(c.name);
+        Platform::SessionRecorder recorder;
+        recorder.SetStateProbe(&ProbeWitness);
+        const std::string recorded = Play(c.live, 40, &recorder, nullptr);
+        Platform::Recording written = recorder.Snapshot();
+        written.FormatVersion = c.version;
+        Platform::Recording read;
+        ASSERT_EQ(Platform::Recording::Parse(written.Serialize(), read), "");
+
+        ScriptedBackend machine;
+        machine.width = 800.0f;
+        machine.height = 800.0f;
+        machine.insets = {20.0f, 30.0f, 40.0f, 50.0f};
+        Platform::SessionPlayer player(read);
+        player.SetStateProbe(&ProbeWitness);
+        EXPECT_EQ(Play(machine, 40, nullptr, &player), recorded);
+        player.Finish();
+        EXPECT_EQ(player.Divergence(), "");
+        // Taken off, the player gives the game the machine's insets back.
+        const Input::Insets after = Input::SafeInsets();
+        EXPECT_EQ(after.Left, 20.0f);
+        EXPECT_EQ(after.Bottom, 50.0f);
+        if (c.version == 2) {
+            EXPECT_EQ(recorded.find("insets"), std::string::npos) << recorded;
+            continue;
+        }
+        // The first frame is laid out inside the first insets, the frame of poll 9 inside the turned ones.
+        std::istringstream lines(recorded);
+        std::vector<std::string> frames;
+        for (std::string line; std::getline(lines, line);) frames.push_back(line);
+        ASSERT_GE(frames.size(), 12u);
+        EXPECT_NE(frames[0].find(" insets0,141.75,0,102"), std::string::npos) << frames[0];
+        EXPECT_NE(frames[8].find(" insets0,141.75,0,102"), std::string::npos) << frames[8];
+        EXPECT_NE(frames[9].find(" insets141.75,0,0,63"), std::string::npos) << frames[9];
+        EXPECT_NE(frames[4].find(" down1@11.99"), std::string::npos) << frames[4];
+        EXPECT_NE(frames[12].find(" down1@12.01"), std::string::npos) << frames[12];
+    }
+}
+
+// Odd insets from a page (not a number, negative, beyond any screen) are kept as Input keeps them, which
+// a recording can hold: it still reads.
+TEST_F(SessionReplayTest, OddInsetsFromThePageStillMakeARecordingThatReads) {
+    ScriptedBackend odd;
+    odd.insets = {std::numeric_limits<float>::quiet_NaN(), -5.0f, 1e9f, 3.0f};
+    Platform::SessionRecorder recorder;
+    Play(odd, 3, &recorder, nullptr);
+    const Input::Insets kept = Input::SafeInsets();
+    EXPECT_EQ(kept.Left, 0.0f);
+    EXPECT_EQ(kept.Top, 0.0f);
+    EXPECT_EQ(kept.Right, static_cast<float>(Input::MaxScreenSide));
+    Platform::Recording read;
+    EXPECT_EQ(Platform::Recording::Parse(recorder.Snapshot().Serialize(), read), "");
 }
 
 TEST_F(SessionReplayTest, AReplayThatLeavesTheRecordingSaysWhere) {
