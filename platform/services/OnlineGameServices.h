@@ -117,6 +117,9 @@ public:
     void SetMessageListener(std::function<void(const std::string&)> listener) { _message = std::move(listener); }
 
     const Stats& CurrentStats() const { return _stats; }
+    // Takes up the figures of the sessions this process played before (a session started again after a
+    // watched run counts on from them). Close forgets them.
+    void RestoreStats(const Stats& stats) { _stats = stats; }
     bool HasPendingRun() const { return _pending != nullptr; }
     // Whether requests are on their way or a retry is due: the quit waits for them (Settle).
     bool IsBusy() const;
