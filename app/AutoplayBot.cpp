@@ -1,4 +1,5 @@
 #include "app/AutoplayBot.h"
+#include "app/RunWatcher.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,7 @@
 #include "game/ui/PanelMainMenu.h"
 #include "game/ui/PanelSettings.h"
 #include "game/ui/PanelShop.h"
+#include "platform/core/Application.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
@@ -29,6 +31,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/services/AdNetwork.h"
+#include "platform/services/ServicesOverlay.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Skarn::App {
@@ -146,9 +149,13 @@ void AutoplayBot::PushPresses() {
 }
 
 bool AutoplayBot::Press(const Velk::UI::VelkButton* button) {
-    if (button == nullptr || _downCount == _downs.size()) return false;
-    const auto* rect = button->GetGameObject().GetComponent<Platform::RectTransform>();
-    if (rect == nullptr || !rect->WasLaidOut() || !button->GetGameObject().IsActiveInHierarchy()) return false;
+    return button != nullptr && Press(button->GetGameObject());
+}
+
+bool AutoplayBot::Press(const Platform::GameObject& object) {
+    if (_downCount == _downs.size()) return false;
+    const auto* rect = object.GetComponent<Platform::RectTransform>();
+    if (rect == nullptr || !rect->WasLaidOut() || !object.IsActiveInHierarchy()) return false;
     _downs[_downCount] = PendingPress{rect->ScreenCenter(), FirstPointerId + static_cast<int>(_downCount)};
     ++_downCount;
     ++_presses;
@@ -170,6 +177,10 @@ void AutoplayBot::Act() {
     }
     _wait -= Platform::Time::DeltaTime();
     if (_wait > 0.0f) return;
+    if (_watchRank > 0) {
+        ActToWatch(menuOpen);
+        return;
+    }
     if (VelkPanel::IsOpen(_canvas->PanelSettings())) {
         _wait = MenuPause;
         Press(_canvas->PanelSettings()->_backButton);
@@ -201,6 +212,35 @@ void AutoplayBot::ActOnMainMenu() {
         return;
     }
     Press(menu->_startGameButton);
+}
+
+void AutoplayBot::ActToWatch(bool menuOpen) {
+    _wait = MenuPause;
+    Platform::GameObject* object = Platform::GameObject::Find(Platform::ServicesOverlay::ObjectName);
+    auto* overlay = object != nullptr ? object->GetComponent<Platform::ServicesOverlay>() : nullptr;
+    if (overlay == nullptr) return;
+    // Back on the board, or told there that the run cannot be watched: a second to look at it, then the
+    // game closes.
+    const bool refused = _watchPressed && overlay->WatchStatus().rfind(RunWatcher::CannotWatch(""), 0) == 0;
+    if (_watched || refused) {
+        if (!overlay->IsScreenShown()) return;
+        _wait = 1.0f;
+        if (_boardSeen) Platform::Application::Quit();
+        _boardSeen = true;
+        return;
+    }
+    if (_watchPressed) return;
+    if (!overlay->IsScreenShown()) {
+        if (menuOpen) Press(_canvas->PanelMainMenu()->_leaderboardButton);
+        return;
+    }
+    // The row of the rank, once the board shows it with its run.
+    for (std::size_t i = 0; i < overlay->ScreenRowCount(); ++i) {
+        const Platform::ServicesOverlay::Row& row = overlay->ScreenRow(i);
+        if (row.Watch.Rank != _watchRank || row.Watch.RunId == 0) continue;
+        _watchPressed = Press(*row.WatchButton);
+        return;
+    }
 }
 
 void AutoplayBot::ActInShop() {

@@ -44,6 +44,11 @@ namespace Skarn::App {
 // first change once the piece of that change is close enough that the runner crosses between the lanes
 // as the piece passes under it.
 //
+// Watching (SetWatchRank): at its first main menu the bot opens the leaderboard instead, waits for the
+// board and presses the watch button of the row of that rank, then does nothing more in the session.
+// Back from the watched run (watched), or told on the board that the run cannot be watched, it waits
+// there for a second and closes the game, as a player closing the window would.
+//
 // Misses: whenever a change is needed, the bot gives up with probability missRate (drawn from its own
 // generator, seeded, so the path's random sequence is the same with or without the bot) and steers no
 // more until the crash. At 0 it plays as well as it can.
@@ -53,6 +58,13 @@ public:
     // outlive it) to push its presses after each poll of the backend.
     AutoplayBot(std::uint32_t seed, double missRate, Velk::Games::Skarn::PlayerController* runner,
                 Platform::FrameLoop& loop);
+
+    // 0: the bot plays; else it watches the run of this rank on the leaderboard (see above).
+    void SetWatchRank(int rank, bool watched) {
+        _watchRank = rank;
+        _watchPressed = watched;
+        _watched = watched;
+    }
 
     // Runs started; the highest score of a run this session; stars taken this session.
     int Runs() const { return _runs; }
@@ -86,9 +98,11 @@ private:
     void ActOnMainMenu();
     void ActInShop();
     void ActOnGameOver();
+    void ActToWatch(bool menuOpen);
     void Steer();
     // Queues a press of button's rectangle centre; false when it is not laid out on screen.
     bool Press(const Velk::UI::VelkButton* button);
+    bool Press(const Platform::GameObject& object);
     // Pushes the ups of last frame's downs and this frame's downs.
     void PushPresses();
     // The index of the cheapest hero not owned whose price the balance covers, or -1.
@@ -110,6 +124,11 @@ private:
     bool _settingsVisited = false;
     // Shop: the hero to buy (-1: none, go back).
     int _shopTarget = -1;
+    // Watching: the rank to watch (0: none); its watch button was pressed.
+    int _watchRank = 0;
+    bool _watchPressed = false;
+    bool _watched = false;
+    bool _boardSeen = false;
 
     struct PendingPress {
         Platform::Vector2 At{0.0f, 0.0f};

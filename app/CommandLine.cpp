@@ -73,6 +73,8 @@ const char* UsageText() {
            "  --server URL           play with the game-services server at URL (http://127.0.0.1:8787): sign-in,\n"
            "                         best runs ranked on its board, achievements\n"
            "  --server-wait SECONDS  how long a quit waits for the server's answers still on their way (default 3)\n"
+           "  --watch-rank N         with --autoplay: the bot opens the leaderboard and watches the run of\n"
+           "                         rank N there, and once back on the board closes the game\n"
            "  --account-code CODE    with --server: first move to this device the account whose code another\n"
            "                         device shows (its settings' \"Get a code\"); the session plays as that player\n"
            "  --help                 show this text\n"
@@ -185,6 +187,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             if (text.empty() || end != text.c_str() + text.size() || !(o.serverWaitSeconds >= 0.0) || o.serverWaitSeconds > 600.0) {
                 result.error = "--server-wait needs a number of seconds from 0 to 600, not \"" + text + "\"";
             }
+        } else if (arg == "--watch-rank") {
+            if (!value(text)) break;
+            long long rank = 0;
+            if (!ParseInteger(text, 1, rank) || rank > 1000) {
+                result.error = "--watch-rank needs a whole number from 1 to 1000, not \"" + text + "\"";
+            } else {
+                o.watchRank = static_cast<int>(rank);
+            }
         } else if (arg == "--account-code") {
             if (!value(o.accountCode)) break;
             if (o.accountCode.empty()) result.error = "--account-code needs the code another device shows";
@@ -203,6 +213,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         else if (o.seed) result.error = "--replay takes the seed from the recording; leave out --seed";
         else if (!o.playerId.empty()) result.error = "--replay takes the player from the recording; leave out --player-id";
         else if (!o.serverUrl.empty()) result.error = "--replay plays offline; leave out --server";
+    }
+    if (result.error.empty() && o.watchRank > 0 && (!o.autoplay || !o.replayFile.empty() || o.scratchRecord)) {
+        result.error = "--watch-rank is the bot's: it needs --autoplay on the player's own record";
     }
     if (result.error.empty() && !o.serverUrl.empty() && !o.playerId.empty()) {
         result.error = "--server signs the player in and sets the player id; leave out --player-id";

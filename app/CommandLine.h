@@ -44,6 +44,9 @@ struct AppOptions {
     // waits, at most, for its answers still on their way (seconds of wall time).
     std::string serverUrl;
     double serverWaitSeconds = 3.0;
+    // With --autoplay: the bot opens the leaderboard at its first main menu and watches the run of this
+    // rank (0: it watches nothing).
+    int watchRank = 0;
     // An account code made on another device (--account-code): claimed before the session starts, so the
     // session already plays as that player.
     std::string accountCode;

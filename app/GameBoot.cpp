@@ -102,7 +102,7 @@ void ResetAdServices() {
 GameBoot::GameBoot() = default;
 GameBoot::~GameBoot() { Shutdown(); }
 
-std::string GameBoot::Start(const BootOptions& options) {
+std::string GameBoot::Start(const BootOptions& options, std::unique_ptr<Platform::Backend> window) {
     // Leaves the engine, the services' stand-ins, the UI and the audio fresh, as after any shutdown.
     Shutdown();
     Platform::Application::ClearQuitRequest();
@@ -125,13 +125,19 @@ std::string GameBoot::Start(const BootOptions& options) {
     Platform::UtcClock::SetOffsetSeconds(static_cast<double>(options.ClockOffsetSeconds));
 
     _layoutSize = options.LayoutSize;
-    _backend = options.Headless
-                   ? Platform::MakeHeadlessBackend(options.Rendering, options.HeadlessFrameTime, options.Width, options.Height)
-                   : Platform::MakeWindowBackend({"Skarn", options.Width, options.Height, true,
-                                                  options.FixedFrames ? options.HeadlessFrameTime : 0.0f});
-    if (std::string error = _backend->Init(); !error.empty()) {
-        Shutdown();
-        return error;
+    if (window) {
+        _backend = std::move(window);
+        // The time between the two sessions is no frame's: the next frame measures from here.
+        _backend->NextFrameDelta();
+    } else {
+        _backend = options.Headless
+                       ? Platform::MakeHeadlessBackend(options.Rendering, options.HeadlessFrameTime, options.Width, options.Height)
+                       : Platform::MakeWindowBackend({"Skarn", options.Width, options.Height, true,
+                                                      options.FixedFrames ? options.HeadlessFrameTime : 0.0f});
+        if (std::string error = _backend->Init(); !error.empty()) {
+            Shutdown();
+            return error;
+        }
     }
     // The window copies the icon; headless backends ignore it.
     _backend->SetWindowIcon(*Content::GameIcon::Make());
@@ -207,6 +213,31 @@ void GameBoot::PlaceFrame(int layoutWidth, int layoutHeight) {
     _renderer->SetFrameArea((width - areaWidth) / 2, (height - areaHeight) / 2, areaWidth, areaHeight);
 }
 
+void GameBoot::WindowToLayout(float x, float y, float& layoutX, float& layoutY) const {
+    layoutX = x;
+    layoutY = y;
+    int layoutWidth = 0, layoutHeight = 0;
+    LayoutSize(layoutWidth, layoutHeight);
+    const int width = _backend->Width(), height = _backend->Height();
+    if ((layoutWidth == width && layoutHeight == height) || width <= 0 || height <= 0 || layoutWidth <= 0 ||
+        layoutHeight <= 0) {
+        return;
+    }
+    // As PlaceFrame fits the frame: scaled to fit, centred.
+    const double scale = std::min(static_cast<double>(width) / layoutWidth, static_cast<double>(height) / layoutHeight);
+    const double left = (width - std::clamp(static_cast<int>(std::lround(layoutWidth * scale)), 1, width)) / 2;
+    const double top = (height - std::clamp(static_cast<int>(std::lround(layoutHeight * scale)), 1, height)) / 2;
+    layoutX = static_cast<float>((x - left) / scale);
+    layoutY = static_cast<float>((y - top) / scale);
+}
+
+std::unique_ptr<Platform::Backend> GameBoot::ShutdownKeepingBackend() {
+    _keepBackend = true;
+    Shutdown();
+    _keepBackend = false;
+    return std::move(_keptBackend);
+}
+
 void GameBoot::Shutdown() {
     if (_loop) {
         _loop->SetSystemWindow(nullptr);  // the overlay goes with the engine's objects
@@ -222,7 +253,11 @@ void GameBoot::Shutdown() {
     Platform::UiSystem::Get().Reset();
     Platform::AudioSystem::Reset();  // before the backend and its device go
     _renderer.reset();
-    _backend.reset();
+    if (_keepBackend) {
+        _keptBackend = std::move(_backend);
+    } else {
+        _backend.reset();
+    }
     if (_storeOpen) {
         Platform::PreferencesStore::Shared().Close();
         Platform::PreferencesStore::Shared().SetFileSystem(nullptr);

@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/loop/Backend.h"
+
 namespace Platform {
-class Backend;
 class FileSystem;
 class FrameLoop;
 class Renderer;
@@ -55,11 +56,19 @@ public:
     GameBoot& operator=(const GameBoot&) = delete;
 
     // Empty on success; otherwise the one message of a failed start (the caller exits with code 1).
-    std::string Start(const BootOptions& options);
+    // window: a backend kept from an earlier boot (ShutdownKeepingBackend), used as it is (already
+    // open; its size and kind win over the options'); null: a new one as the options say.
+    std::string Start(const BootOptions& options, std::unique_ptr<Platform::Backend> window = nullptr);
     void Shutdown();
+    // Shutdown, but the backend (the window and its OpenGL context) is handed back instead of closed,
+    // for the next boot in this process: one session follows another in the same window.
+    std::unique_ptr<Platform::Backend> ShutdownKeepingBackend();
 
     Platform::FrameLoop& Loop() { return *_loop; }
     Platform::Renderer* Renderer() { return _renderer.get(); }  // null when nothing is drawn
+    // A point of the window's drawable pixels in the pixels of the screen the game is laid out for
+    // (where the laid-out frame is fitted into the window; the same point when they are one).
+    void WindowToLayout(float x, float y, float& layoutX, float& layoutY) const;
 
 private:
     // The screen the game is laid out for this frame (BootOptions::LayoutSize, or the backend's).
@@ -69,6 +78,8 @@ private:
 
     std::function<void(int& width, int& height)> _layoutSize;
     std::unique_ptr<Platform::Backend> _backend;
+    bool _keepBackend = false;
+    std::unique_ptr<Platform::Backend> _keptBackend;
     std::unique_ptr<Platform::Renderer> _renderer;
     std::unique_ptr<Platform::FrameLoop> _loop;
     bool _storeOpen = false;

@@ -12,14 +12,18 @@
 #include <thread>
 
 #include "app/AutoplayBot.h"
+#include "app/BoardReopener.h"
 #include "app/GameBoot.h"
 #include "app/ProgressPrinter.h"
 #include "app/ReplayWorkspace.h"
+#include "app/RunWatcher.h"
 #include "app/SessionFiles.h"
 #include "app/SessionKeeper.h"
 #include "app/StateHash.h"
 #include "app/RunSummary.h"
 #include "app/ScreenshotTaker.h"
+#include "app/SessionSequence.h"
+#include "app/WatchedRunView.h"
 #include "content/audio/GameSounds.h"
 #include "game/audio/AudioController.h"
 #include "game/config/Game.h"
@@ -40,6 +44,7 @@
 #include "platform/services/HttpClient.h"
 #include "platform/services/LocalGameServices.h"
 #include "platform/services/OnlineGameServices.h"
+#include "platform/services/ServicesOverlay.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/DataDirectoryLock.h"
@@ -169,7 +174,8 @@ std::string ReplayVerdict(const Platform::Recording& recording, const Platform::
 
 struct GameSession::Parts {
     // First, so that it goes last: the record is written by the boot's shutdown, under the lock.
-    Platform::DataDirectoryLock lock;
+    // Shared with the sessions that follow in the sequence: the record stays held while a watched run plays.
+    std::shared_ptr<Platform::DataDirectoryLock> lock = std::make_shared<Platform::DataDirectoryLock>();
     // A replay plays a recording back in place of the live input, clock and time steps; every other
     // session is recorded in memory (for the best run, a fault, and --record).
     bool replaying = false;
@@ -187,9 +193,14 @@ struct GameSession::Parts {
     std::optional<ProgressPrinter> progress;
     std::optional<ScreenshotTaker> screenshot;
     long long frames = -1;
+    // The player's session: the leaderboard's watch buttons, and the board opened again after a watch.
+    std::optional<RunWatcher> watcher;
+    std::optional<BoardReopener> reopener;
+    // A watched run: what the watcher sees of it (last, so that it goes first).
+    std::optional<WatchedRunView> view;
 };
 
-GameSession::GameSession(AppOptions options) : _options(std::move(options)) {}
+GameSession::GameSession(AppOptions options, SessionRole role) : _options(std::move(options)), _role(std::move(role)) {}
 
 GameSession::~GameSession() = default;
 
@@ -205,8 +216,18 @@ std::optional<int> GameSession::Start() {
     }
     _parts = std::make_unique<Parts>();
     Parts& p = *_parts;
-    p.replaying = !options.replayFile.empty();
-    if (p.replaying) {
+    const bool watching = _role.Watch != nullptr;
+    p.replaying = !options.replayFile.empty() || watching;
+    if (watching) {
+        p.recording = _role.Watch->Recording;
+        Platform::Log::Info("Watching: " + _role.Watch->Caption + ", " + std::to_string(p.recording.FrameCount) +
+                            " frames; the run begins at frame " + std::to_string(p.recording.RunStartFrame));
+        if (const std::string error = p.workspace.Prepare(p.recording); !error.empty()) {
+            std::fprintf(stderr, "skarn: %s\n", error.c_str());
+            _parts.reset();
+            return 1;
+        }
+    } else if (p.replaying) {
         if (const std::string error = LoadReplay(options, p.recording, p.workspace); !error.empty()) {
             std::fprintf(stderr, "skarn: %s\n", error.c_str());
             _parts.reset();
@@ -229,9 +250,10 @@ std::optional<int> GameSession::Start() {
     }
     // One writer per record: taken before anything of the record is read. A replay and a session on a
     // scratch record play in a workspace of their own and never touch the record, so they are not held back.
-    if (!p.replaying && !p.scratch) {
+    if (_role.Lock) p.lock = std::move(_role.Lock);
+    if (!p.replaying && !p.scratch && !p.lock->IsHeld()) {
         if (const std::string dataDir = SessionFiles::DataDirectory(options); !dataDir.empty()) {
-            switch (p.lock.Acquire(dataDir)) {
+            switch (p.lock->Acquire(dataDir)) {
                 case Platform::DataDirectoryLock::Outcome::Held:
                     break;
                 case Platform::DataDirectoryLock::Outcome::HeldElsewhere:
@@ -241,7 +263,7 @@ std::optional<int> GameSession::Start() {
                     return 1;
                 case Platform::DataDirectoryLock::Outcome::Unavailable:
                     Platform::Log::Warning("Skarn: the data directory is not locked against a second instance (" +
-                                           p.lock.Problem() + ")");
+                                           p.lock->Problem() + ")");
                     break;
             }
         }
@@ -281,6 +303,9 @@ std::optional<int> GameSession::Start() {
         live.playerId = _options.playerId;
         online.SetMessageListener([](const std::string& text) { Platform::LocalGameServices::Shared().ShowMessage(text); });
     }
+    // The services' figures count from the sequence's first session (zero), whether or not a server is
+    // in use: a process that plays sequences one after another starts each from nothing.
+    if (!watching) Platform::OnlineGameServices::Shared().RestoreStats(_role.CarriedStats);
     const unsigned seed = options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr));
     // The checks in the frame stream carry the state hash, so a replay that parts is caught near its frame.
     if (p.replaying) {
@@ -295,7 +320,7 @@ std::optional<int> GameSession::Start() {
     BootOptions boot = p.replaying ? ReplayBootOptions(options, p.recording, p.workspace, *p.player)
                                    : BootOptionsFrom(live, SessionFiles::SessionSeed(seed, options.playerId));
     if (p.scratch) boot.StoreFiles = &ReplayWorkspace::Files();
-    if (const std::string error = p.boot.Start(boot); !error.empty()) {
+    if (const std::string error = p.boot.Start(boot, std::move(_role.Window)); !error.empty()) {
         std::fprintf(stderr, "skarn: %s\n", error.c_str());
         _parts.reset();
         return 1;
@@ -318,27 +343,45 @@ std::optional<int> GameSession::Start() {
     }
 
     // Without the bot, play is through the panels.
-    if (options.autoplay) {
+    if (options.autoplay && !watching) {
         const unsigned botSeed = (options.seed ? *options.seed : 0u) ^ 0x5eed0b07u;
         p.bot = Platform::GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>(
             botSeed, options.botMissRate, Platform::FindObjectOfType<Velk::Games::Skarn::PlayerController>(), loop);
+        p.bot->SetWatchRank(options.watchRank, _role.BackFromWatch);
     }
+    Platform::ServicesOverlay* overlay = nullptr;
+    if (Platform::GameObject* object = Platform::GameObject::Find(Platform::ServicesOverlay::ObjectName)) {
+        overlay = object->GetComponent<Platform::ServicesOverlay>();
+    }
+    // The player's own sessions watch runs (a scratch record could not be played on again after one).
+    if (!p.replaying && !p.scratch && overlay != nullptr) p.watcher.emplace(*overlay, SessionFiles::ContentHash(options));
+    if (_role.BackFromWatch) loop.AddObserver(p.reopener.emplace(_role.BoardMessage));
 
     if (p.replaying && !options.headless) loop.AddObserver(p.pace);
     if (options.mute) loop.AddObserver(p.mute);
-    loop.AddObserver(p.summary.emplace(options.frames));
-    if (options.progress) loop.AddObserver(p.progress.emplace(p.bot));
-    if (!options.screenshotFile.empty()) {
-        loop.AddObserver(p.screenshot.emplace(options.screenshotFile, options.screenshotFrame, options.frames < 0));
+    // --frames counts the game frames of all the player's sessions, not those of the runs watched.
+    p.frames = options.frames < 0 ? -1 : std::max(1LL, options.frames - _role.FramesBefore);
+    if (!watching) {
+        loop.AddObserver(p.summary.emplace(p.frames));
+        if (options.progress) loop.AddObserver(p.progress.emplace(p.bot));
+        if (!options.screenshotFile.empty() && !_role.BackFromWatch) {
+            loop.AddObserver(p.screenshot.emplace(options.screenshotFile, options.screenshotFrame, options.frames < 0));
+        }
+    } else {
+        p.view.emplace(loop, p.boot, *p.player, p.recording.RunStartFrame, _role.Watch->Caption, _role.Watch->TappedAt,
+                       options.progress);
     }
 
-    p.frames = options.frames;
     if (p.replaying) {
         const auto recorded = static_cast<long long>(p.recording.FrameCount);
-        p.frames = p.frames < 0 ? recorded : std::min(p.frames, recorded);
+        p.frames = p.frames < 0 || watching ? recorded : std::min(p.frames, recorded);
     }
     return std::nullopt;
 }
+
+bool GameSession::HandsOver() const { return _handsOver; }
+
+std::shared_ptr<const WatchPlan> GameSession::TakeWatchPlan() { return std::move(_handOver); }
 
 bool GameSession::Step() {
     if (!_parts) return false;
@@ -346,6 +389,13 @@ bool GameSession::Step() {
     const long long frames = _parts->frames;
     if (frames >= 0 && loop.GameFrames() >= frames) return false;
     if (_parts->player && _parts->player->Halted()) return false;
+    // The player chose a run to watch, and it can play: this session ends for it (SessionSequence).
+    if (_parts->watcher && _parts->watcher->HasPlan()) {
+        _handOver = _parts->watcher->TakePlan();
+        _handsOver = true;
+        return false;
+    }
+    if (_parts->view) return _parts->view->Advance();
     // The frame a run ends on, and a screenshot's, are shown whatever the backend skips.
     const long long next = loop.GameFrames() + 1;
     if (next == frames || (!_options.screenshotFile.empty() && next == _options.screenshotFrame)) {
@@ -360,17 +410,33 @@ int GameSession::Finish() {
     const AppOptions& options = _options;
     Platform::FrameLoop& loop = p.boot.Loop();
     int exitCode = 0;
+    const bool watching = _role.Watch != nullptr;
+    const bool handing = _handsOver;  // the player's session ends for a run to watch
+    _framesPlayed = watching ? _role.FramesBefore : _role.FramesBefore + loop.GameFrames();
     // The state the session reached, before the game's objects go.
     const std::uint64_t stateHash = StateHash::Compute();
     Platform::OnlineGameServices& online = Platform::OnlineGameServices::Shared();
 #if !defined(__EMSCRIPTEN__)
     // A best run's answer still on its way gets a bounded wait (the page keeps its pending run for the
     // next visit instead); whatever does not come by then is finished at the next start.
-    if (online.IsOpen()) online.Settle(options.serverWaitSeconds);
+    // Not before a watch: what is on its way is kept and finished when the session starts again after it.
+    if (online.IsOpen() && !handing) online.Settle(options.serverWaitSeconds);
 #endif
     if (p.player) {
         p.player->Finish();
-        if (const std::string verdict = ReplayVerdict(p.recording, *p.player, stateHash, loop); !verdict.empty()) {
+        if (watching) {
+            // A watch is no check: what differs is told on the board, and a watcher who left saw enough.
+            _runShown = p.view && p.view->RunShown();
+            const bool left = p.view && p.view->Left();
+            Platform::Log::Info(std::string("Watching: ") + (left ? "left at frame " : "the run ended at frame ") +
+                                std::to_string(loop.GameFrames()));
+            if (!left || !p.player->Divergence().empty()) {
+                if (const std::string verdict = ReplayVerdict(p.recording, *p.player, stateHash, loop); !verdict.empty()) {
+                    Platform::Log::Warning("Watching: " + verdict);
+                    _watchOutcome = "The run did not play as it was recorded";
+                }
+            }
+        } else if (const std::string verdict = ReplayVerdict(p.recording, *p.player, stateHash, loop); !verdict.empty()) {
             std::fprintf(stderr, "skarn: %s\n", verdict.c_str());
             exitCode = 1;
         }
@@ -378,13 +444,13 @@ int GameSession::Finish() {
     // Gathered before the quit (the game's objects are gone after it) and before the recording is written:
     // writing it is not part of a frame, and its allocations are not the frames'.
     std::optional<nlohmann::ordered_json> figures;
-    if (options.summary) {
+    if (options.summary && !watching && !handing) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
         figures = p.summary->Collect(loop, p.bot, wall);
         (*figures)["stateHash"] = StateHash::Text(stateHash);
         if (p.recorder) (*figures)["recordingBytes"] = p.recorder->BytesUsed();
     }
-    if (p.recorder && !options.recordFile.empty()) {
+    if (p.recorder && !options.recordFile.empty() && !handing) {
         Platform::Recording made = p.recorder->Snapshot();
         made.HasStateHash = true;
         made.StateHash = stateHash;
@@ -402,9 +468,10 @@ int GameSession::Finish() {
     // The taps go before the loop's shutdown resets the input and the clock.
     if (p.player) p.player->Detach();
     if (p.recorder) p.recorder->Detach();
+    p.view.reset();
     if (p.keeper) {
         loop.RemoveObserver(*p.keeper);
-        if (p.keeper->BestRunsKept() > 0 && !p.scratch) {
+        if (p.keeper->BestRunsKept() > 0 && !p.scratch && !handing) {
             Platform::Log::Info("Replays: this session's best run is kept in " + SessionFiles::DataDirectory(options) + "/" +
                                 SessionFiles::BestRunFileName + " (watch it with skarn --replay best)");
         }
@@ -412,20 +479,30 @@ int GameSession::Finish() {
     // The line goes out before the shutdown: whatever goes wrong in it, the run's figures are told.
     if (figures) std::printf("%s\n", figures->dump().c_str());
     std::fflush(stdout);
+    // A watched run plays without the services: the figures it hands on are those it was given.
+    _statsAtEnd = watching ? _role.CarriedStats : online.CurrentStats();
     if (online.IsOpen()) {
         Platform::HttpClient::CancelAll();
         online.Close();
     }
-    p.boot.Shutdown();
+    // Before the engine goes: the watch buttons' listener is the overlay's.
+    p.watcher.reset();
+    // A session that another follows keeps the window and the record's lock for it; a quit closes them.
+    if ((watching || handing) && !Platform::Application::IsQuitRequested()) {
+        _lock = p.lock;
+        _window = p.boot.ShutdownKeepingBackend();
+    } else {
+        p.boot.Shutdown();
+    }
     _parts.reset();
     return exitCode;
 }
 
 int RunGame(const AppOptions& options) {
-    auto session = std::make_shared<GameSession>(options);
-    if (const std::optional<int> ended = session->Start()) return *ended;
+    auto sessions = std::make_shared<SessionSequence>(options);
+    if (const std::optional<int> ended = sessions->Start()) return *ended;
     // Headless and fixed-frame runs go as fast as frames can be stepped.
-    return Platform::MainLoop::Run([session] { return session->Step(); }, [session] { return session->Finish(); },
+    return Platform::MainLoop::Run([sessions] { return sessions->Step(); }, [sessions] { return sessions->Finish(); },
                                    options.headless || options.fixed);
 }
 

@@ -15,6 +15,11 @@
 #include "platform/core/Time.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/LocalGameServices.h"
+#include "platform/services/ServicesOverlay.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace Skarn::App {
 namespace {
@@ -23,6 +28,12 @@ const char* ScreenShown() {
     using Velk::UI::VelkPanel;
     const auto* canvas = Velk::Games::Skarn::GameCanvas::Instance();
     if (canvas == nullptr) return "none";
+    // The services' screens lie over the panels.
+    switch (Platform::LocalGameServices::Shared().OpenScreen()) {
+        case Platform::LocalGameServices::Screen::Leaderboard: return "leaderboard";
+        case Platform::LocalGameServices::Screen::Achievements: return "achievements";
+        case Platform::LocalGameServices::Screen::None: break;
+    }
     const auto open = &VelkPanel::IsOpen;
     if (open(canvas->PanelSettings())) return "settings";
     if (open(canvas->PanelShop())) return "shop";
@@ -30,6 +41,26 @@ const char* ScreenShown() {
     if (open(canvas->PanelGameOver())) return "gameover";
     if (open(canvas->PanelMainMenu())) return "menu";
     return "none";
+}
+const Platform::ServicesOverlay* Overlay() {
+    const Platform::GameObject* object = Platform::GameObject::Find(Platform::ServicesOverlay::ObjectName);
+    return object != nullptr ? object->GetComponent<Platform::ServicesOverlay>() : nullptr;
+}
+
+void PrintBoard(const Platform::ServicesOverlay& overlay) {
+    for (std::size_t i = 0; i < overlay.ScreenRowCount(); ++i) {
+        const Platform::ServicesOverlay::Row& row = overlay.ScreenRow(i);
+        std::printf("t=%6.2fs board rank=%s name=\"%s\" score=%s you=%d", Platform::Time::GameTime(),
+                    row.BadgeText->GetText().c_str(), row.Title->GetText().c_str(), row.Value->GetText().c_str(),
+                    row.Marked ? 1 : 0);
+        const auto* watch = row.WatchButton->GetComponent<Platform::RectTransform>();
+        if (row.Watch.RunId != 0 && watch->WasLaidOut()) {
+            const Platform::Vector2 at = watch->ScreenCenter();
+            std::printf(" watch=%.0f,%.0f", at.x, at.y);
+        }
+        std::printf("\n");
+    }
+    std::printf("t=%6.2fs board figure=\"%s\"\n", Platform::Time::GameTime(), overlay.ScreenProgress().c_str());
 }
 } // namespace
 
@@ -41,6 +72,15 @@ void ProgressPrinter::AfterStage(Platform::FrameStage stage, Platform::FrameLoop
         std::printf("t=%6.2fs screen=%s\n", Platform::Time::GameTime(), screen);
         std::fflush(stdout);
         _screen = screen;
+    }
+    if (std::strcmp(_screen, "leaderboard") == 0) {
+        if (const Platform::ServicesOverlay* overlay = Overlay(); overlay != nullptr && overlay->ScreenProgress() != _boardShown) {
+            _boardShown = overlay->ScreenProgress();
+            PrintBoard(*overlay);
+            std::fflush(stdout);
+        }
+    } else if (!_boardShown.empty()) {
+        _boardShown.clear();
     }
     // The path is looked up only on the frames that need it: the first, and those that print.
     if (_piecesAtStart >= 0 && Platform::Time::GameTime() < _next) return;

@@ -8,6 +8,7 @@
 #include "game/progression/SaveDataManager.h"
 #include "game/progression/ScoreManager.h"
 #include "platform/core/Fnv1a.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
@@ -39,6 +40,18 @@ public:
 private:
     std::uint64_t _hash = Platform::Fnv1a::Offset;
 };
+
+// The runner and the path, found once per boot: a search walks every object of the scenes (thousands,
+// a dynamic_cast each), and a replay takes the hash at every check of its recording. A boot has one of
+// each; a freed one (the next boot's) is looked for again.
+template <class T>
+const T* Cached(Platform::Ref<T>& cache) {
+    if (T* kept = cache.Get(); kept != nullptr && !kept->GetGameObject().IsDestroyPending()) return kept;
+    cache = Platform::FindObjectOfType<T>(true);
+    return cache.Get();
+}
+Platform::Ref<Velk::Games::Skarn::PlayerController> s_runner;
+Platform::Ref<Velk::Games::Skarn::PathGenerator> s_path;
 } // namespace
 
 std::uint64_t StateHash::Compute() {
@@ -62,7 +75,7 @@ std::uint64_t StateHash::Compute() {
     } else {
         h.AddSigned(-1);
     }
-    if (const auto* runner = Platform::FindObjectOfType<PlayerController>(true)) {
+    if (const auto* runner = Cached(s_runner)) {
         h.AddSigned(runner->CurrentLane());
         h.AddSigned(runner->IsMoving() ? 1 : 0);
         h.AddSigned(runner->StarsCollected());
@@ -72,7 +85,7 @@ std::uint64_t StateHash::Compute() {
     } else {
         h.AddSigned(-1);
     }
-    if (const auto* path = Platform::FindObjectOfType<PathGenerator>(true)) {
+    if (const auto* path = Cached(s_path)) {
         h.AddSigned(path->PathPiecesPlaced());
         h.AddSigned(path->PiecesRecycled());
         h.AddSigned(path->FreeLane());

@@ -96,8 +96,10 @@ void FrameLoop::RunStage(FrameStage stage) {
         case FrameStage::Routines: engine.ResumeRoutines(); break;
         case FrameStage::LateUpdate: engine.RunLateUpdates(); break;
         case FrameStage::Present:
-            _backend.Present();
-            _backend.Pace(Application::TargetFrameRate());
+            if (_drawing || !_drawingHeld) {
+                _backend.Present();
+                _backend.Pace(Application::TargetFrameRate());
+            }
             break;
         case FrameStage::FreeDestroyed: engine.FreeDestroyed(); break;
         case FrameStage::DrawWorld:
@@ -113,7 +115,7 @@ void FrameLoop::RunStage(FrameStage stage) {
 
 void FrameLoop::RunGameFrame() {
     const float measured = _backend.NextFrameDelta();
-    _drawing = _backend.WantsDrawing();
+    _drawing = _backend.WantsDrawing() && !_drawingHeld;
     // Coming back from a suspension: the time away is not game time.
     float delta = _resumed ? NominalFrameTime : measured;
     _resumed = false;

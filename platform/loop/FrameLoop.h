@@ -57,6 +57,12 @@ public:
     // worker threads, frees every object. Safe to call more than once; the destructor calls it.
     void Shutdown();
 
+    // While held, game frames run their game stages only: nothing is drawn, shown or paced (a session
+    // played through as fast as the machine goes, under a frame drawn now and then). Redraws of an
+    // exposed window and system windows' frames are drawn as ever.
+    void HoldDrawing(bool held) { _drawingHeld = held; }
+    bool IsDrawingHeld() const { return _drawingHeld; }
+
     long long GameFrames() const { return _gameFrames; }
     bool IsSuspended() const { return _paused || _focusLost || _systemWindowShown; }
     bool IsSystemWindowShown() const { return _systemWindowShown; }
@@ -85,6 +91,7 @@ private:
     bool _resumed = false;  // the next game frame lasts a nominal frame
     bool _shutDown = false;
     bool _drawing = true;
+    bool _drawingHeld = false;
     Connection _pauseConnection;  // until Shutdown
     Connection _focusConnection;  // this frame's draw stages run (Backend::WantsDrawing)
 };

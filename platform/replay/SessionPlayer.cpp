@@ -177,7 +177,10 @@ void SessionPlayer::FollowScreenSize(const ReplayFrame& frame) {
     }
 }
 
-bool SessionPlayer::OnInput(Event& /*event*/) { return _injecting; }
+bool SessionPlayer::OnInput(Event& event) {
+    if (!_injecting && _liveInput) _liveInput(event);
+    return _injecting;
+}
 
 bool SessionPlayer::OnSafeInsets(const Input::Insets& insets) {
     if (!_injecting) _deviceInsets = insets;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/ClockTap.h"
@@ -36,6 +37,11 @@ public:
     // The app's state, compared with the one the recording's checks kept (recordings without it, older
     // ones, are checked on their random draws only). The same probe the recorder had.
     void SetStateProbe(StateProbe probe) { _probe = probe; }
+
+    // Sees the machine's own input events before they are dropped (a watcher's way out of a replay:
+    // its leave button, the back key). Called on the main thread during the backend's poll; it must not
+    // allocate. Empty: none.
+    void SetLiveInputListener(std::function<void(const InputTap::Event&)> listener) { _liveInput = std::move(listener); }
 
     // Answers clock readings from now (before the first scene is built, as the recorder listened).
     void AttachClock();
@@ -92,6 +98,7 @@ private:
     std::uint32_t _screenHeight = 0;
     Input::Insets _deviceInsets{};  // the machine's, kept from the game while it replays
     std::string _divergence;
+    std::function<void(const InputTap::Event&)> _liveInput;
     SessionHooks _hooks{*this, *this, *this};
 };
 

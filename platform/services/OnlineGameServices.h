@@ -122,6 +122,9 @@ public:
     // handled, a best run or an unlock taken): a frame on which it did not grow did no network work, so
     // the summary can tell the frame path's own heap allocations from those of answers.
     std::uint64_t WorkDone() const { return _workDone; }
+    // Takes up the figures of the sessions this process played before (a session started again after a
+    // watched run counts on from them). Close forgets them.
+    void RestoreStats(const Stats& stats) { _stats = stats; }
     bool HasPendingRun() const { return _pending != nullptr; }
     // Whether requests are on their way or a retry is due: the quit waits for them (Settle).
     bool IsBusy() const;

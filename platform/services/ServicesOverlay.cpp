@@ -46,6 +46,11 @@ constexpr float RowWidth = CardWidth - 100.0f;
 constexpr float RowGap = 18.0f;
 constexpr float RowMaxPitch = 168.0f;
 constexpr float TitleSize = 80.0f;
+// A row's watch button, at its right end; the score moves left of it.
+constexpr float WatchButtonSize = 104.0f;
+constexpr float WatchRoom = WatchButtonSize + 24.0f;
+// The watching layer's bar along the bottom of the screen.
+constexpr float WatchBarHeight = 150.0f;
 constexpr float TitleWidth = 860.0f;
 
 GameObject* Box(GameObject* parent, const char* name) {
@@ -127,6 +132,31 @@ void ServicesOverlay::Build() {
     closeHolder->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.0f, -50.0f}, {520.0f, 150.0f});
     MakeButton(closeHolder, "Close", Cancel, this, &ServicesOverlay::PressClose, _buttonConnections[0])->SetText("Close");
 
+    // The watching layer: nothing in it takes the pointer (see the header).
+    _watchLayer = Box(root, "Watching");
+    _watchLayer->GetComponent<RectTransform>()->Stretch();
+    _watchCover = Box(_watchLayer, "WatchCover");
+    _watchCover->GetComponent<RectTransform>()->Stretch();
+    Fill(_watchCover, {0.05f, 0.06f, 0.12f, 1.0f}, 0.0f)->RaycastTarget = false;
+    Text* loading = Label(_watchCover, "LoadingText", 72.0f, White);
+    loading->GetGameObject().GetComponent<RectTransform>()->Stretch();
+    loading->SetText("Loading the run");
+    GameObject* bar = Box(_watchLayer, "WatchBar");
+    // At the bottom: the run's score stays in sight at the top.
+    bar->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.0f, -60.0f}, {1000.0f, WatchBarHeight});
+    Fill(bar, ToastBack, 48.0f)->RaycastTarget = false;
+    _watchCaption = Label(bar, "WatchCaption", 44.0f, White);
+    _watchCaption->SetAlignment(Text::Horizontal::Left, Text::Vertical::Middle);
+    _watchCaption->SetEllipsis(true);
+    _watchCaption->GetGameObject().GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {40.0f, 0.0f}, {640.0f, 80.0f});
+    GameObject* leave = Box(bar, "Leave");
+    _leaveButton = leave->GetComponent<RectTransform>();
+    _leaveButton->Place({1.0f, 0.5f}, {-24.0f, 0.0f}, {260.0f, 110.0f});
+    Fill(leave, Cancel, 55.0f)->RaycastTarget = false;
+    Text* leaveLabel = Label(leave, "Label", 52.0f, White);
+    leaveLabel->GetGameObject().GetComponent<RectTransform>()->Stretch();
+    leaveLabel->SetText("Leave");
+
     // The native dialog: above the screen, as a system dialog is.
     _dialogLayer = Box(root, "NativeDialog");
     _dialogLayer->GetComponent<RectTransform>()->Stretch();
@@ -152,6 +182,7 @@ void ServicesOverlay::Build() {
     _toastText->GetGameObject().GetComponent<RectTransform>()->Stretch(30.0f, 0.0f, 30.0f, 0.0f);
 
     _screenLayer->SetActive(false);
+    _watchLayer->SetActive(false);
     _dialogLayer->SetActive(false);
     _toast->SetActive(false);
 }
@@ -212,6 +243,13 @@ void ServicesOverlay::BuildRows(GameObject& card) {
         row.Detail->GetGameObject().GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {148.0f, 28.0f}, {680.0f, 46.0f});
         row.Value = Label(row.Object, "Value", 50.0f, Ink);
         row.Value->SetAlignment(Text::Horizontal::Right, Text::Vertical::Middle);
+        row.WatchButton = Box(row.Object, "Watch");
+        Fill(row.WatchButton, Decide, WatchButtonSize * 0.5f);
+        _watchConnections[i] = row.WatchButton->AddComponent<Button>()->OnClick().Connect([this, i] { PressWatch(i); });
+        Text* icon = Label(row.WatchButton, "Icon", 64.0f, White);
+        icon->GetGameObject().GetComponent<RectTransform>()->Stretch();
+        icon->SetCodePoint(Icons::Play);
+        row.WatchButton->SetActive(false);
         row.Object->SetActive(false);
     }
 }
@@ -239,10 +277,17 @@ void ServicesOverlay::ShowRows(std::size_t count, bool valueBesideTitle) {
         const bool detail = !row.Detail->GetText().empty();
         const float line = detail ? -22.0f : 0.0f;
         const bool beside = detail && valueBesideTitle;
+        const bool watch = row.WatchButton->IsActiveSelf();
         row.Title->GetGameObject().GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {148.0f, line},
-                                                                        {440.0f, std::min(64.0f, pitch - gap)});
-        row.Value->GetGameObject().GetComponent<RectTransform>()->Place({1.0f, 0.5f}, {-32.0f, beside ? line : 0.0f},
-                                                                        {260.0f, 64.0f});
+                                                                        {watch ? 370.0f : 440.0f, std::min(64.0f, pitch - gap)});
+        row.Value->GetGameObject().GetComponent<RectTransform>()->Place({1.0f, 0.5f},
+                                                                        {watch ? -32.0f - WatchRoom : -32.0f, beside ? line : 0.0f},
+                                                                        {watch ? 200.0f : 260.0f, 64.0f});
+        if (watch) {
+            const float size = std::min(WatchButtonSize, (pitch - gap) * 0.9f);
+            row.WatchButton->GetComponent<RectTransform>()->Place({1.0f, 0.5f}, {-20.0f, 0.0f}, {size, size});
+            row.WatchButton->GetComponent<Image>()->SetRounded(size * 0.5f);
+        }
         row.Value->SetFontSize(beside ? 38.0f : std::max(30.0f, 50.0f * fit));
     }
     // The card ends below the last row, the close button under it at its authored distance.
@@ -267,6 +312,20 @@ void ServicesOverlay::FillRow(std::size_t index, int rank, const std::string& na
     row.Detail->SetText("");
     row.Value->SetText(value);
     row.Value->SetColor(Ink);
+    row.Watch = {};
+    row.Watch.Rank = rank;
+    row.WatchButton->SetActive(false);
+}
+
+void ServicesOverlay::SetRowRun(std::size_t index, bool fromServer, std::int64_t runId, std::int64_t score) {
+    Row& row = _rows[index];
+    if (runId == 0 || !_watchListener) return;
+    row.Watch.FromServer = fromServer;
+    row.Watch.RunId = runId;
+    row.Watch.Name = row.Title->GetText();
+    row.Watch.Score = score;
+    row.Watch.Own = row.Marked;
+    row.WatchButton->SetActive(true);
 }
 
 void ServicesOverlay::SetTitle(std::string_view title) {
@@ -293,14 +352,15 @@ void ServicesOverlay::FillLeaderboard(std::size_t& count) {
             for (const OnlineGameServices::BoardRow& entry : *part) {
                 if (count == MaxRows || entry.Rank <= lastRank) continue;
                 lastRank = entry.Rank;
-                FillRow(count++, entry.Rank, entry.Name, std::to_string(entry.Score), entry.IsPlayer);
+                FillRow(count, entry.Rank, entry.Name, std::to_string(entry.Score), entry.IsPlayer);
+                SetRowRun(count++, true, entry.RunId, entry.Score);
             }
         }
         std::string figure = board.Loaded ? "You have no run on this board yet" : "Loading the board";
         if (!board.Error.empty()) figure = "The board could not be loaded: " + board.Error;
         if (board.PlayerRank)
             figure = "Your rank: " + std::to_string(*board.PlayerRank) + " of " + std::to_string(board.Size);
-        SetProgress(figure, -1.0f);
+        SetProgress(_watchStatus.empty() ? figure : _watchStatus, -1.0f);
         return;
     }
     // No server: only what this device holds, and said so.
@@ -310,11 +370,13 @@ void ServicesOverlay::FillLeaderboard(std::size_t& count) {
         if (count == MaxRows) break;
         FillRow(count, entry.Rank, entry.PlayerName, entry.FormattedValue, entry.IsLocalPlayer);
         if (entry.Rank == 1) _rows[count].Detail->SetText("YOUR BEST");
+        SetRowRun(count, false, entry.RunId, entry.Value);
         ++count;
     }
-    SetProgress(entries.empty() ? "You have no score here yet"
-                                : std::to_string(entries.size()) + (entries.size() == 1 ? " run" : " runs") +
-                                      " kept on this device",
+    SetProgress(!_watchStatus.empty() ? _watchStatus
+                : entries.empty()     ? "You have no score here yet"
+                                      : std::to_string(entries.size()) + (entries.size() == 1 ? " run" : " runs") +
+                                        " kept on this device",
                 -1.0f);
 }
 
@@ -325,6 +387,7 @@ void ServicesOverlay::RefreshScreen() {
     _shownOnlineRevision = onlineRevision;
     const LocalGameServices::Screen screen = _services->OpenScreen();
     _screenLayer->SetActive(screen != LocalGameServices::Screen::None);
+    if (screen != LocalGameServices::Screen::Leaderboard) _watchStatus.clear();
     std::size_t count = 0;
     const bool achievements = screen == LocalGameServices::Screen::Achievements;
     if (screen == LocalGameServices::Screen::Leaderboard) {
@@ -337,6 +400,8 @@ void ServicesOverlay::RefreshScreen() {
             unlocked += entry.Unlocked ? 1 : 0;
             if (count == MaxRows) continue;
             Row& row = _rows[count++];
+            row.Watch = {};
+            row.WatchButton->SetActive(false);
             row.Marked = entry.Unlocked;
             row.Background->SetColor(entry.Unlocked ? RowUnlocked : RowLocked);
             row.Badge->SetColor(entry.Unlocked ? Decide : LockedBadge);
@@ -370,5 +435,30 @@ void ServicesOverlay::PressCancel() {
     if (_shownDialog != 0) NativeDialog::Answer(_shownDialog, false);
 }
 void ServicesOverlay::PressClose() { _services->CloseScreen(); }
+
+void ServicesOverlay::PressWatch(std::size_t row) {
+    if (row >= _rowsShown || _rows[row].Watch.RunId == 0 || !_watchListener) return;
+    _watchListener(_rows[row].Watch);
+}
+
+void ServicesOverlay::SetWatchStatus(std::string text) {
+    _watchStatus = std::move(text);
+    Refresh();
+}
+
+void ServicesOverlay::ShowWatching(std::string_view caption, bool loading) {
+    _watchLayer->SetActive(true);
+    _watchCover->SetActive(loading);
+    if (_watchCaption->GetText() != caption) _watchCaption->SetText(caption);
+}
+
+void ServicesOverlay::HideWatching() { _watchLayer->SetActive(false); }
+
+bool ServicesOverlay::IsWatchingShown() const { return _watchLayer->IsActiveSelf(); }
+bool ServicesOverlay::IsWatchCoverShown() const { return _watchLayer->IsActiveSelf() && _watchCover->IsActiveSelf(); }
+
+bool ServicesOverlay::LeaveButtonContains(float x, float y) const {
+    return _watchLayer->IsActiveSelf() && _leaveButton->WasLaidOut() && _leaveButton->ScreenRect().Contains(x, y);
+}
 
 } // namespace Platform

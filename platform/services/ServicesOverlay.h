@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,14 @@ class Text;
 // toast of a new unlock. A dialog or a screen covers the
 // game with a backdrop that takes the pointer, so taps do not reach the game behind it.
 //
+// Each leaderboard row with a kept recording (a server's run, or a run this device keeps) has a watch
+// button while a watch listener is set; a tap on it is handed to the watch listener, and the screen then says what the listener reports
+// (SetWatchStatus: "Loading the run", or why the run cannot be watched). While a watched run plays, the
+// watching layer shows above the game (ShowWatching): a cover with "Loading the run" while the session
+// before the run is played through, then a bar with what is watched and a leave button. Nothing of that
+// layer takes the pointer: the watched session's own recorded taps must reach the game under it, so the
+// app tests the leave button against the live pointer itself (LeaveButtonContains).
+//
 // Create makes it on its own object in the persistent scene; it follows the stand-ins' state every frame
 // and rebuilds its texts only when that state changed.
 //
@@ -48,6 +58,33 @@ public:
     void SetBoard(const OnlineGameServices::Board* board);
     void Refresh() { _shownRevision = ~0u; }
 
+    // A watch button pressed: the row's run and who made it.
+    struct WatchRequest {
+        bool FromServer = false;  // RunId is the server's run (OnlineGameServices::DownloadRun), else the
+                                  // device's kept run (LocalGameServices::RunPath)
+        std::int64_t RunId = 0;
+        int Rank = 0;
+        std::string Name;
+        std::int64_t Score = 0;
+        bool Own = false;  // the player's own run
+    };
+    // Null: no row shows a watch button (a session that cannot watch: a replay, a scratch record).
+    void SetWatchListener(std::function<void(const WatchRequest&)> listener) {
+        _watchListener = std::move(listener);
+        Refresh();
+    }
+    // Shown on the leaderboard screen in place of its figure until the screen closes (empty: the figure).
+    void SetWatchStatus(std::string text);
+    const std::string& WatchStatus() const { return _watchStatus; }
+    // The watching layer: caption says what is watched; loading covers the game with "Loading the run".
+    void ShowWatching(std::string_view caption, bool loading);
+    void HideWatching();
+    bool IsWatchingShown() const;
+    bool IsWatchCoverShown() const;
+    // Whether the point (pixels of the laid-out screen) is on the watching layer's leave button.
+    bool LeaveButtonContains(float x, float y) const;
+    RectTransform* LeaveButton() const { return _leaveButton; }
+
     // SystemWindow: shown while a native dialog is open.
     bool IsShown() const override;
     void SystemFrame() override;
@@ -64,6 +101,8 @@ public:
         Text* Detail = nullptr;   // "YOU" on the player's row; the achievement's description
         Text* Value = nullptr;    // the score; the unlock date or "LOCKED"
         bool Marked = false;      // the player's row, or an unlocked achievement
+        GameObject* WatchButton = nullptr;  // shown on leaderboard rows whose run is kept
+        WatchRequest Watch;                 // what the watch button asks for
     };
 
     // For tests and the bot: the dialog on top (0 when none), the visible texts.
@@ -80,6 +119,7 @@ public:
     void PressDecide();
     void PressCancel();
     void PressClose();
+    void PressWatch(std::size_t row);
 
 private:
     void Build();
@@ -93,6 +133,8 @@ private:
     void SetTitle(std::string_view title);
     void FillLeaderboard(std::size_t& count);
     void FillRow(std::size_t index, int rank, const std::string& name, const std::string& value, bool own);
+    // The row's watch button: shown for a kept run (runId not 0).
+    void SetRowRun(std::size_t index, bool fromServer, std::int64_t runId, std::int64_t score);
 
     LocalGameServices* _services = nullptr;
     OnlineGameServices* _online = nullptr;
@@ -116,6 +158,13 @@ private:
     int _shownDialog = 0;
     unsigned _shownRevision = ~0u;
     std::array<Connection, 3> _buttonConnections;  // close, cancel, decide
+    std::array<Connection, MaxRows> _watchConnections;
+    std::function<void(const WatchRequest&)> _watchListener;
+    std::string _watchStatus;
+    GameObject* _watchLayer = nullptr;
+    GameObject* _watchCover = nullptr;
+    Text* _watchCaption = nullptr;
+    RectTransform* _leaveButton = nullptr;
 };
 
 } // namespace Platform

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 #include "ServerHarness.h"
 
 using namespace ServerTesting;
@@ -14,6 +16,7 @@ struct Session {
     int ExitCode = -1;
     nlohmann::json Summary;  // the --summary line
     std::string Log;         // stderr
+    std::string Out;         // stdout
 };
 
 class OnlineGameTest : public ::testing::Test {
@@ -44,6 +47,7 @@ protected:
         const int status = std::system(command.c_str());
         session.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::string text = ReadFile(out);
+        session.Out = text;
         while (!text.empty() && text.back() == '\n') text.pop_back();
         session.Summary = nlohmann::json::parse(text.substr(text.rfind('\n') + 1), nullptr, false);
         session.Log = ReadFile(err);
@@ -59,6 +63,21 @@ protected:
         int count = 0;
         for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
         return count;
+    }
+
+    // Ada and Bo sign in, take their names and rank a best run each (of different scores).
+    const std::map<std::string, std::string> names{{"ada", "Ada"}, {"bo", "Bo"}};
+    void RankTwoPlayers(TestServer& server, const std::string& url, std::map<std::string, long long>& best) {
+        for (const auto& [player, name] : names) {
+            ASSERT_TRUE(Play(player, url, 1, 60).Summary.value("signedIn", false));
+            ASSERT_EQ(server.Patch("/v1/players/me", R"({"name":")" + name + R"("})", Account(player, url)["token"]).Status, 200);
+        }
+        for (const auto& [player, seed] : std::map<std::string, unsigned>{{"ada", 5}, {"bo", 9}}) {
+            const Session run = Play(player, url, seed, 4000);
+            ASSERT_EQ(run.Summary.value("scoresAccepted", -1), 1) << run.Log;
+            best[player] = run.Summary["bestScore"].get<long long>();
+        }
+        ASSERT_NE(best["ada"], best["bo"]) << "the order would not show";
     }
 
 private:
@@ -225,6 +244,154 @@ TEST_F(OnlineGameTest, ARejectedRunShowsTheServersReasonAndIsNotSentAgain) {
     const Session next = Play("ada", url, 6, 60);
     EXPECT_EQ(next.Summary.value("scoresSubmitted", -1), 0) << next.Log;
     EXPECT_EQ(Count(server->Log(), "POST /v1/boards/{board}/runs"), 1) << server->Log();
+}
+
+// Each player watches the other's run from the board (the bot presses its watch button): both rows in
+// order, the other's name, the run played to its end, then back on the board; the player's files are
+// as they were.
+TEST_F(OnlineGameTest, EachPlayerWatchesTheOthersRunToItsEndAndComesBackWithTheirFilesAsTheyWere) {
+    auto server = Serve();
+    const std::string url = UrlOf(server->Port());
+    std::map<std::string, long long> best;
+    ASSERT_NO_FATAL_FAILURE(RankTwoPlayers(*server, url, best));
+    const std::string first = best["ada"] > best["bo"] ? "ada" : "bo";
+
+    for (const auto& [player, other] : std::map<std::string, std::string>{{"ada", "bo"}, {"bo", "ada"}}) {
+        SCOPED_TRACE(player + " watches " + other);
+        const int otherRank = other == first ? 1 : 2;
+        // Files of the data directory, by name (the first opening of the board keeps the best run as a
+        // device run: a watch before the one compared).
+        auto files = [&, who = player] {
+            std::map<std::string, std::string> all;
+            for (const auto& entry : fs::directory_iterator(DataOf(who))) {
+                if (entry.is_regular_file()) all[entry.path().filename().string()] = ReadFile(entry.path());
+            }
+            return all;
+        };
+        const std::string watch = "--progress --watch-rank " + std::to_string(otherRank);
+        // The bot closes the game once it is back on the board; the frames only bound a session gone wrong.
+        ASSERT_EQ(Play(player, url, 2, 60000, watch).ExitCode, 0);
+        const auto before = files();
+        const Session watched = Play(player, url, 3, 60000, watch);
+        ASSERT_EQ(watched.ExitCode, 0) << watched.Log;
+
+        // The board as the player saw it: both rows, best first, the other's name beside the own row.
+        const std::string own = "name=\"" + names.at(player) + "\" score=" + std::to_string(best[player]) + " you=1";
+        const std::string others = "name=\"" + names.at(other) + "\" score=" + std::to_string(best[other]) + " you=0";
+        const std::size_t ownRow = watched.Out.find("board rank=" + std::to_string(3 - otherRank) + " " + own);
+        const std::size_t otherRow = watched.Out.find("board rank=" + std::to_string(otherRank) + " " + others);
+        ASSERT_NE(ownRow, std::string::npos) << watched.Out;
+        ASSERT_NE(otherRow, std::string::npos) << watched.Out;
+        EXPECT_EQ(otherRow < ownRow, otherRank == 1);
+        // The other's run, loaded, played at pace to its end, then the board again.
+        const std::size_t loading = watched.Out.find("watch=loading");
+        const std::size_t run = watched.Out.find("watch=run");
+        ASSERT_NE(loading, std::string::npos) << watched.Out;
+        ASSERT_NE(run, std::string::npos) << watched.Out;
+        EXPECT_LT(loading, run);
+        EXPECT_NE(watched.Log.find(names.at(other) + "'s run: " + std::to_string(best[other])), std::string::npos) << watched.Log;
+        EXPECT_NE(watched.Log.find("Watching: the run ended at frame"), std::string::npos) << watched.Log;
+        EXPECT_EQ(watched.Log.find("did not play as it was recorded"), std::string::npos) << watched.Log;
+        EXPECT_NE(watched.Log.find("Watching: back on the leaderboard"), std::string::npos) << watched.Log;
+        EXPECT_NE(watched.Out.find("screen=leaderboard", run), std::string::npos) << watched.Out;
+        EXPECT_EQ(watched.Summary.value("runsWatched", -1), 1);
+        EXPECT_LT(watched.Summary.value("frames", 60000), 60000) << "the bot closed the game";
+        EXPECT_TRUE(watched.Summary.value("signedIn", false));
+        EXPECT_EQ(watched.Summary.value("scoresSubmitted", -1), 0);
+
+        const auto after = files();
+        ASSERT_EQ(before.size(), after.size());
+        for (const auto& [name, bytes] : before) EXPECT_TRUE(after.at(name) == bytes) << name << " changed";
+    }
+    // Nothing of a watch reached the server: two runs, two players.
+    const auto top = server->Get(std::string("/v1/boards/") + Board + "/top").Json();
+    EXPECT_EQ(top["size"], 2);
+    EXPECT_EQ(Count(server->Log(), "POST /v1/boards/{board}/runs"), 2) << server->Log();
+}
+
+// The window on a display of its own (Xvfb), driven through the X server (xdotool): the menu's
+// leaderboard button opens the server's board with real rows and watch buttons; a click on the other's
+// watch button plays that run in the same window, and both ways back (Escape, then the leave button)
+// return to the board.
+TEST_F(OnlineGameTest, InTheWindowTheBoardsWatchButtonPlaysTheOthersRunAndEscapeOrLeaveComesBack) {
+    if (std::system("command -v Xvfb > /dev/null && command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "needs Xvfb and xdotool";
+    auto server = Serve();
+    const std::string url = UrlOf(server->Port());
+    std::map<std::string, long long> best;
+    ASSERT_NO_FATAL_FAILURE(RankTwoPlayers(*server, url, best));
+    const fs::path dir = scratch.Path();
+    // Each step waits for what it needs, never for a time; every wait is bounded.
+    const std::string script = R"sh(
+set -u
+D=")sh" + dir.string() + R"sh("
+until_true() {
+  what=$1; limit=$2; shift 2
+  n=0
+  while ! "$@"; do
+    n=$((n + 1))
+    if [ $n -ge "$limit" ]; then echo "gave up waiting for $what"; tail -n 20 "$D/window.out"; return 1; fi
+    sleep 0.1
+  done
+}
+exec 3> "$D/display"
+Xvfb -displayfd 3 -screen 0 720x1100x24 -nolisten tcp > "$D/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+trap 'kill $game $xvfb 2>/dev/null' EXIT
+until_true "the display" 600 sh -c "[ -s '$D/display' ] || ! kill -0 $xvfb 2>/dev/null" || exit 1
+export DISPLAY=":$(cat "$D/display")"
+SDL_AUDIODRIVER=dummy ")sh" + std::string(SKARN_BINARY) + R"sh(" --frames 20000 --seed 4 --summary --progress --server )sh" + url +
+                               R"sh( --data-dir "$D/ada" --content-dir ")sh" + SKARN_SOURCE_DIR + R"sh(/content" > "$D/window.out" 2> "$D/window.err" &
+game=$!
+count() { grep -c -- "$1" "$D/window.out"; }
+at_least() { [ "$(count "$1")" -ge "$2" ] || ! kill -0 $game 2>/dev/null; }
+until_true "the window" 600 sh -c "xdotool search --pid $game > '$D/wid' 2>/dev/null || ! kill -0 $game 2>/dev/null"
+wid=$(head -n 1 "$D/wid")
+until_true "the main menu" 1200 at_least "screen=menu" 1
+watch_once() {  # boards watches: the board shown for the boards-th time, the watches-th watch
+  sleep 1  # the menu's entrance: its buttons take clicks once it stands
+  xdotool mousemove --window "$wid" 333 800 click 1
+  until_true "board $1 with its rows" 600 at_least 'board figure="Your rank' "$1"
+  at=$(grep 'board rank=.* name="Bo" .* you=0 watch=' "$D/window.out" | tail -n 1 | sed 's/.*watch=//')
+  [ -n "$at" ] || { echo "no watch button on Bo's row"; return 1; }
+  xdotool mousemove --window "$wid" "${at%,*}" "${at#*,}" click 1
+  until_true "watched run $2 at its pace" 1200 at_least "watch=run" "$2"
+}
+watch_once 1 1 || exit 1
+xdotool key --window "$wid" Escape
+until_true "back on the board" 1200 at_least "screen=leaderboard" 2
+# Escape closes the board itself; then the second watch leaves with its on-screen button.
+until_true "board 2" 600 at_least 'board figure="Your rank' 2
+xdotool key --window "$wid" Escape
+until_true "the menu again" 600 at_least "screen=menu" 3
+watch_once 3 2 || exit 1
+leave=$(grep "watch=run leave=" "$D/window.out" | tail -n 1 | sed 's/.*leave=//')
+[ -n "$leave" ] || { echo "no leave button"; exit 1; }
+xdotool mousemove --window "$wid" "${leave%,*}" "${leave#*,}" click 1
+until_true "back on the board after leaving" 1200 at_least "screen=leaderboard" 4
+import -window "$wid" "$D/board.png" 2>/dev/null || true
+kill -TERM $game
+wait $game
+status=$?
+exit $status
+)sh";
+    WriteFile(dir / "window.sh", script);
+    const int status = std::system(("timeout 600 sh " + (dir / "window.sh").string() + " > " + (dir / "script.out").string() + " 2>&1").c_str());
+    const std::string out = ReadFile(dir / "window.out");
+    const std::string log = ReadFile(dir / "window.err");
+    ASSERT_EQ(status, 0) << ReadFile(dir / "script.out") << out << log;
+    EXPECT_EQ(Count(log, "Watching: left at frame"), 2) << log;
+    EXPECT_EQ(Count(log, "Watching: back on the leaderboard"), 2) << log;
+    // The board's real rows, each with its watch button.
+    const bool adaFirst = best["ada"] > best["bo"];
+    for (const auto& [rank, row] : std::map<int, std::string>{
+             {adaFirst ? 1 : 2, "name=\"Ada\" score=" + std::to_string(best["ada"]) + " you=1 watch="},
+             {adaFirst ? 2 : 1, "name=\"Bo\" score=" + std::to_string(best["bo"]) + " you=0 watch="}}) {
+        EXPECT_NE(out.find("board rank=" + std::to_string(rank) + " " + row), std::string::npos) << row << "\n" << out;
+    }
+    std::string summary = out.substr(0, out.find_last_not_of('\n') + 1);
+    const auto json = nlohmann::json::parse(summary.substr(summary.rfind('\n') + 1), nullptr, false);
+    EXPECT_EQ(json.value("runsWatched", -1), 2) << out;
 }
 
 } // namespace

@@ -87,6 +87,66 @@ test('the page signs in with its own server and keeps the token over a reload', 
   }
 });
 
+// Two players, each in a browser context of their own on a portrait page of 540 x 960 CSS pixels: each
+// makes a best run (a tap on PLAY, nobody steering), sees the other's row on the board (the menu's
+// leaderboard button) and watches that run to its end (the row's watch button, where the game's
+// progress lines put it), back on the board.
+const PLAY = { x: 270, y: 600 };
+const LEADERBOARD_BUTTON = { x: 333, y: 800 };
+
+test('two players each make a best run in the page, see the other\'s row and watch it to its end', async () => {
+  const players = [];
+  try {
+    for (let i = 0; i < 2; ++i) {
+      const game = await GamePage.open(browser);
+      players.push(game);
+      // The first visit signs in; the second plays as that player (a session knows its player at its start).
+      await game.goto(`${origin}/?progress&summary`);
+      await game.page.waitForFunction(() => Object.keys(localStorage).some((key) => /online-account/.test(key)),
+        { timeout: 30000, polling: 100 });
+      await game.goto(`${origin}/?progress&summary`);
+      const menu = await game.waitForLine(/screen=menu/);
+      await sleep(600);
+      await game.page.touchscreen.tap(PLAY.x, PLAY.y);
+      await game.waitForLine(/New best: rank \d+ of/, { timeout: 60000, after: menu.at });
+      game.name = await game.page.evaluate(() => {
+        const key = Object.keys(localStorage).find((k) => /online-account/.test(k));
+        return Object.values(JSON.parse(localStorage.getItem(key)).accounts)[0].name;
+      });
+    }
+    for (const [game, other] of [[players[0], players[1]], [players[1], players[0]]]) {
+      await game.goto(`${origin}/?progress&summary`);
+      const menu = await game.waitForLine(/screen=menu/);
+      await sleep(600);
+      await game.page.touchscreen.tap(LEADERBOARD_BUTTON.x, LEADERBOARD_BUTTON.y);
+      const board = await game.waitForLine(/board figure="Your rank: \d of 2"/, { timeout: 30000, after: menu.at });
+      const rows = (await game.lines()).filter((line) => line.at >= menu.at && line.at <= board.at && / board rank=/.test(line.text));
+      const mine = rows.filter((line) => / you=1 /.test(line.text)).pop();
+      const theirs = rows.filter((line) => line.text.includes(`name="${other.name}"`) && / you=0 /.test(line.text)).pop();
+      assert.ok(mine && theirs, `both rows, the other's named: ${rows.map((l) => l.text).join('\n')}`);
+      const rank = (line) => Number(/rank=(\d+)/.exec(line.text)[1]);
+      const score = (line) => Number(/score=(\d+)/.exec(line.text)[1]);
+      assert.equal(rank(mine) + rank(theirs), 3);
+      assert.equal(rank(theirs) < rank(mine), score(theirs) > score(mine), 'the better run first');
+      const [x, y] = /watch=(\d+),(\d+)/.exec(theirs.text).slice(1).map(Number);
+      const ratio = await game.page.evaluate(() => window.devicePixelRatio);
+      await game.page.touchscreen.tap(x / ratio, y / ratio);
+      await game.waitForLine(/watch=loading/, { timeout: 30000, after: board.at });
+      await game.waitForLine(/watch=run/, { timeout: 60000, after: board.at });
+      const ended = await game.waitForLine(/Watching: the run ended at frame/, { timeout: 120000, after: board.at });
+      await game.waitForLine(/Watching: back on the leaderboard/, { timeout: 60000, after: ended.at });
+      await game.waitForLine(/screen=leaderboard/, { timeout: 10000, after: ended.at });
+      const told = (await game.lines()).filter((line) => line.at > board.at && /did not play as it was recorded|cannot be watched/.test(line.text));
+      assert.deepEqual(told.map((l) => l.text), []);
+      await game.screenshot(join(shots, `watched-${players.indexOf(game)}.png`));
+      for (const line of game.errors) assert.fail(line);
+    }
+    assert.equal(count(serverLog, 'GET /v1/runs/{runId}/recording 200'), 2, serverLog);
+  } finally {
+    for (const game of players) await game.close();
+  }
+});
+
 // The settings' account part, on a portrait page of 540 x 960 CSS pixels (half a canvas unit each): the
 // main menu's settings button, then the name field and "GET A CODE" of the card (1800 units high, in the
 // middle of the 1920 of the column).

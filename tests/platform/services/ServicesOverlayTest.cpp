@@ -122,6 +122,9 @@ TEST_F(ServicesOverlayTest, ScreensShowRowsWithThePlayerMarkedAndLockedAchieveme
     EXPECT_EQ(player.Title->GetText(), "You");
     EXPECT_EQ(player.Value->GetText(), "640");
     EXPECT_EQ(overlay->ScreenProgress(), "1 run kept on this device");
+    overlay->SetWatchListener([](const Platform::ServicesOverlay::WatchRequest&) {});
+    Step();
+    EXPECT_FALSE(player.WatchButton->IsActiveSelf()) << "a best score whose recording is not kept cannot be watched";
 
     services.UnlockAchievement("b");
     services.ShowAchievements();
@@ -208,6 +211,30 @@ TEST_F(ServicesOverlayTest, TheServersBoardShowsTheTopAndThePlayersRowsWithNames
     EXPECT_EQ(overlay->ScreenRow(11).Title->GetText(), "Ada");
     EXPECT_EQ(overlay->ScreenRow(1).Title->GetText(), cjk);
     EXPECT_NE(overlay->ScreenRow(11).Background->GetColor(), overlay->ScreenRow(10).Background->GetColor());
+
+    // Every row's run can be watched: a tap on its button asks for that run, and the screen says what
+    // the watcher reports until it closes.
+    EXPECT_FALSE(overlay->ScreenRow(0).WatchButton->IsActiveSelf()) << "no watcher: no watch button";
+    std::vector<Platform::ServicesOverlay::WatchRequest> asked;
+    overlay->SetWatchListener([&asked](const Platform::ServicesOverlay::WatchRequest& request) { asked.push_back(request); });
+    Step();
+    LayOut();
+    for (std::size_t i = 0; i < overlay->ScreenRowCount(); ++i) EXPECT_TRUE(overlay->ScreenRow(i).WatchButton->IsActiveSelf()) << i;
+    const Platform::Vector2 watch =
+        overlay->ScreenRow(1).WatchButton->GetComponent<Platform::RectTransform>()->ScreenCenter();
+    Tap(watch.x, watch.y);
+    Step();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].FromServer);
+    EXPECT_EQ(asked[0].RunId, 2);
+    EXPECT_EQ(asked[0].Rank, 2);
+    EXPECT_EQ(asked[0].Name, cjk);
+    EXPECT_FALSE(asked[0].Own);
+    overlay->SetWatchStatus("Loading the run");
+    Step();
+    EXPECT_EQ(overlay->ScreenProgress(), "Loading the run");
+    overlay->SetWatchStatus({});
+    Step();
 
     board.Error = "the server did not answer";
     board.PlayerRank.reset();
