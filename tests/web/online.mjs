@@ -235,7 +235,6 @@ function timeFrames() {
 
 // A frame missed: a gap of two 60 Hz frames or more between two frames.
 const LATE_MS = 2 * 1000 / 60;
-const PLAY = { x: 270, y: 600 };
 
 // The page's frames from its start to a few seconds of wall time after a run started from the main menu:
 // how many there were, how many came late, the longest gap.
