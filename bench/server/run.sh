@@ -34,7 +34,7 @@ SECTIONS=" ${SECTIONS:-verify sqlite postgresql kills} "
 want() { [[ "$SECTIONS" == *" $1 "* ]]; }
 BOARD=skarn-desktop-leaderboard
 SKARN=$build/app/skarn
-SERVER=$build/server/skarn-server
+SERVER=${SKARN_SERVER:-$build/server/skarn-server}  # another build of the server, to compare
 LOAD=$build/bench/skarn_server_load
 work=$(mktemp -d /tmp/skarn-server-bench.XXXXXX)
 results=$work/results.jsonl

@@ -1,11 +1,13 @@
 #include "server/http/HttpServer.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -90,7 +92,25 @@ private:
             Refuse(status, why);
             return;
         }
-        HttpRequest request = _parser->release();
+        auto request = std::make_shared<HttpRequest>(_parser->release());
+        if (AnsweredWhereRead(request->method())) {
+            Answer(*request);
+            return;
+        }
+        asio::post(*_server._writers, [self = shared_from_this(), request] {
+            auto response = self->Respond(*request);
+            asio::post(self->_stream.get_executor(), [self, request, response] { self->Send(*request, response); });
+        });
+    }
+
+    static bool AnsweredWhereRead(http::verb method) {
+        return method == http::verb::get || method == http::verb::head || method == http::verb::options;
+    }
+
+    void Answer(const HttpRequest& request) { Send(request, Respond(request)); }
+
+    // Called on any thread: it touches nothing of the session's stream.
+    std::shared_ptr<HttpResponse> Respond(const HttpRequest& request) {
         auto response = std::make_shared<HttpResponse>();
         response->version(request.version());
         try {
@@ -103,6 +123,10 @@ private:
         response->keep_alive(request.keep_alive());
         response->prepare_payload();
         if (request.method() == http::verb::head) response->body().clear();
+        return response;
+    }
+
+    void Send(const HttpRequest& request, const std::shared_ptr<HttpResponse>& response) {
         Write(response, !request.keep_alive());
     }
 
@@ -150,11 +174,19 @@ HttpServer::HttpServer(Settings settings, Handler handler, Refusal refusal)
 HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Start() {
+    const int threads = std::max(1, _settings.Threads);
+    for (int i = 0; i < threads; ++i) {
+        // One thread runs each context: its scheduler then keeps the handlers a thread posts to itself
+        // on that thread's own queue.
+        _contexts.push_back(std::make_unique<asio::io_context>(1));
+        _keepRunning.push_back(asio::make_work_guard(*_contexts.back()));
+    }
+    _writers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(threads));
     beast::error_code error;
     const auto address = asio::ip::make_address(_settings.Host, error);
     if (error) throw std::runtime_error("cannot listen on \"" + _settings.Host + "\": it is not an IP address");
     tcp::endpoint endpoint(address, _settings.Port);
-    _acceptor = std::make_unique<tcp::acceptor>(asio::make_strand(_io));
+    _acceptor = std::make_unique<tcp::acceptor>(*_contexts.front());
     _acceptor->open(endpoint.protocol(), error);
     if (!error) _acceptor->set_option(asio::socket_base::reuse_address(true), error);
     if (!error) _acceptor->bind(endpoint, error);
@@ -165,11 +197,17 @@ void HttpServer::Start() {
     }
     _port = _acceptor->local_endpoint().port();
     Accept();
-    for (int i = 0; i < _settings.Threads; ++i) _threads.emplace_back([this] { _io.run(); });
+    for (auto& context : _contexts) _threads.emplace_back([&io = *context] { io.run(); });
+}
+
+asio::io_context& HttpServer::NextContext() {
+    auto& context = *_contexts[_nextContext];
+    _nextContext = (_nextContext + 1) % _contexts.size();
+    return context;
 }
 
 void HttpServer::Accept() {
-    _acceptor->async_accept(asio::make_strand(_io), [this](beast::error_code error, tcp::socket socket) {
+    _acceptor->async_accept(NextContext(), [this](beast::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted) return;
         if (!error) {
             // An answer goes out as soon as it is written, not held back while an earlier one waits for
@@ -181,7 +219,7 @@ void HttpServer::Accept() {
             return;
         }
         // Out of descriptors or the like: wait a moment rather than spin on the same error.
-        auto timer = std::make_shared<asio::steady_timer>(_io, std::chrono::milliseconds(50));
+        auto timer = std::make_shared<asio::steady_timer>(*_contexts.front(), std::chrono::milliseconds(50));
         timer->async_wait([this, timer](beast::error_code waited) {
             if (!waited) Accept();
         });
@@ -190,11 +228,15 @@ void HttpServer::Accept() {
 
 void HttpServer::Stop() {
     if (_threads.empty()) return;
-    asio::post(_io, [this] {
+    asio::post(*_contexts.front(), [this] {
         beast::error_code ignored;
         if (_acceptor) _acceptor->close(ignored);
     });
-    _io.stop();
+    // The writers finish the handler calls in progress; their answers are not sent.
+    _writers->stop();
+    _writers->join();
+    _keepRunning.clear();
+    for (auto& context : _contexts) context->stop();
     for (auto& thread : _threads) thread.join();
     _threads.clear();
 }

@@ -6,8 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
@@ -18,8 +20,12 @@ using HttpResponse = boost::beast::http::response<boost::beast::http::string_bod
 
 // HTTP/1.1 on Boost.Beast: keep-alive connections, a read timeout, a cap on a request's header and
 // body (a larger body is answered 413, a larger header 431, a malformed request 400, and the connection
-// closed). Each request is handed to the handler on one of the server's threads; the handler may block
-// briefly (a store query).
+// closed). Each connection lives on one of Settings::Threads threads, each with its own io_context, so a
+// request is read, answered and written by one thread without waking another. A request that only reads
+// (GET, HEAD, OPTIONS) is answered there, and its handler may block briefly (a store query) while the
+// other connections of that thread wait; one that writes (any other method), whose handler may wait on a
+// durable commit, is answered on a pool of as many threads again, so that those waits hold up no read.
+// The handler is called on many threads at once.
 class HttpServer {
 public:
     struct Settings {
@@ -50,11 +56,18 @@ public:
 private:
     class Session;
     void Accept();
+    boost::asio::io_context& NextContext();
 
     Settings _settings;
     Handler _handler;
     Refusal _refusal;
-    boost::asio::io_context _io;
+    // Declared before what refers to them: sessions queued on the writers' pool or the acceptor hold
+    // sockets of these contexts.
+    std::vector<std::unique_ptr<boost::asio::io_context>> _contexts;
+    // Keeps each context's run() going while it has no connection.
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> _keepRunning;
+    std::size_t _nextContext = 0;  // the acceptor's thread only
+    std::unique_ptr<boost::asio::thread_pool> _writers;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> _acceptor;
     std::vector<std::thread> _threads;
     std::uint16_t _port = 0;
