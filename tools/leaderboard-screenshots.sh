@@ -1,6 +1,6 @@
 #!/bin/bash
 # Takes the leaderboard screen's screenshots of the README: the bot makes best runs headless in a fresh
-# data directory, then the game opens in a window on a virtual X display (Xvfb), xdotool clicks the
+# data directory, then the game opens in a window on a virtual X display (tools/lib/window-shots.sh), xdotool clicks the
 # leaderboard button and ImageMagick's import takes the window's picture; Escape closes the screen again.
 # Needs Xvfb, xdotool, ImageMagick and python3.
 #
@@ -14,15 +14,13 @@
 set -euo pipefail
 build=$(realpath "$1")
 out=$(realpath "$2")
+root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 server=""
 trap 'kill $xvfb $server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 2200x1600x24 >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-export DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+source "$root/tools/lib/window-shots.sh"
+start_display
 
 shoot() {  # size
     local size=$1 w=${1%x*} h=${1#*x}
@@ -37,17 +35,12 @@ shoot() {  # size
 }
 
 open_board() {  # size data-dir picture (empty: none)
-    local size=$1 data=$2 picture=$3 w=${1%x*} h=${1#*x}
+    local size=$1 data=$2 picture=$3
     "$build/app/skarn" --seed 7 --size "$size" --data-dir "$data" >/dev/null 2>&1 &
-    local game=$! win=""
-    for _ in $(seq 1 60); do
-        win=$(xdotool search --pid "$game" 2>/dev/null | head -1) && [ -n "$win" ] && break
-        sleep 0.5
-    done
+    local game=$! win x y
+    win=$(window_of "$game")
     sleep 9  # the splash, the services and the menu's entrance (software rendering is slow)
-    # The leaderboard button: the third of the round buttons under PLAY.
-    local x y
-    if [ "$w" -lt "$h" ]; then x=$((w * 333 / 540)); y=$((h * 800 / 960)); else x=$((w / 2 + 45)); y=$((h * 600 / 720)); fi
+    read -r x y < <(menu_button 3 "$size")
     xdotool mousemove --window "$win" "$x" "$y" click 1
     sleep 2
     [ -n "$picture" ] && import -window "$win" "$picture"
@@ -57,12 +50,6 @@ open_board() {  # size data-dir picture (empty: none)
     wait "$game" 2>/dev/null || true
 }
 
-# The leaderboard button's place in the window: the third of the round buttons under PLAY.
-board_button() {  # size -> "x y"
-    local w=${1%x*} h=${1#*x}
-    if [ "$w" -lt "$h" ]; then echo "$((w * 333 / 540)) $((h * 800 / 960))"; else echo "$((w / 2 + 45)) $((h * 600 / 720))"; fi
-}
-
 # The server's board and a watched run: the game's --progress lines say when the board has its rows and
 # where each row's watch button is.
 shoot_server() {  # size url
@@ -70,14 +57,11 @@ shoot_server() {  # size url
     rm -rf "$work/ada-$size"; cp -r "$work/ada" "$work/ada-$size"
     SDL_AUDIODRIVER=dummy "$build/app/skarn" --seed 7 --size "$size" --progress --server "$url" \
         --data-dir "$work/ada-$size" > "$log" 2>&1 &
-    local game=$! win=""
-    for _ in $(seq 1 60); do
-        win=$(xdotool search --pid "$game" 2>/dev/null | head -1) && [ -n "$win" ] && break
-        sleep 0.5
-    done
+    local game=$! win x y
+    win=$(window_of "$game")
     for _ in $(seq 1 600); do grep -q "screen=menu" "$log" && break; sleep 0.1; done
     sleep 2  # the menu's entrance
-    read -r x y < <(board_button "$size")
+    read -r x y < <(menu_button 3 "$size")
     xdotool mousemove --window "$win" "$x" "$y" click 1
     for _ in $(seq 1 300); do grep -q 'board figure="Your rank' "$log" && break; sleep 0.1; done
     sleep 1

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Takes the shop's screenshots of the README: the game in a window on a virtual X display (Xvfb), on a
-# fresh record; xdotool clicks the shop button and presses Right to browse, ImageMagick's import takes
+# fresh record (tools/lib/window-shots.sh); xdotool clicks the shop button and presses Right to browse, ImageMagick's import takes
 # the window's picture. Needs Xvfb, xdotool, ImageMagick and python3.
 #
 #   tools/shop-screenshots.sh BUILD_DIR OUT_DIR [SEED]
@@ -16,11 +16,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 2200x1600x24 >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-export DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+source "$root/tools/lib/window-shots.sh"
+start_display
 
 mkdir -p "$work/canyon"
 python3 - "$root/content/game.json" "$work/canyon/game.json" <<'EOF'
@@ -32,21 +29,16 @@ EOF
 
 heroes=(pip brisk quill bolt)
 shoot() {  # ambient content-dir size
-    local ambient=$1 content=$2 size=$3 w=${3%x*} h=${3#*x}
+    local ambient=$1 content=$2 size=$3
     local data="$work/data-$ambient-$size"
     mkdir -p "$data"
     local extra=()
     [ -n "$content" ] && extra=(--content-dir "$content")
     "$build/app/skarn" --seed "$seed" --size "$size" --data-dir "$data" "${extra[@]}" >/dev/null 2>&1 &
-    local game=$! win=""
-    for _ in $(seq 1 60); do
-        win=$(xdotool search --pid "$game" 2>/dev/null | head -1) && [ -n "$win" ] && break
-        sleep 0.5
-    done
+    local game=$! win x y
+    win=$(window_of "$game")
     sleep 9  # the splash, the services and the menu's entrance (software rendering is slow)
-    # The shop button: the second of the round buttons under PLAY, in the portrait layout in the middle.
-    local x y
-    if [ "$w" -lt "$h" ]; then x=$((w * 207 / 540)); y=$((h * 800 / 960)); else x=$((w / 2 - 45)); y=$((h * 600 / 720)); fi
+    read -r x y < <(menu_button 2 "$size")
     xdotool mousemove --window "$win" "$x" "$y" click 1
     sleep 5  # the camera's glide and the runner's turn
     for hero in "${heroes[@]}"; do

@@ -10,9 +10,18 @@
 
 namespace Platform {
 namespace {
+// Room for a busy frame's tasks from the start: a post on the main thread (the online client's pump,
+// posted again every frame while it waits) then never grows the queue during play, where a growth would
+// be an allocation of the frame path. The two lists swap each frame, so both have it.
+constexpr std::size_t TaskRoom = 64;
+std::vector<std::function<void()>> WithRoom() {
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(TaskRoom);
+    return tasks;
+}
 std::mutex s_mutex;
-std::vector<std::function<void()>> s_posted;
-std::vector<std::function<void()>> s_running;
+std::vector<std::function<void()>> s_posted = WithRoom();
+std::vector<std::function<void()>> s_running = WithRoom();
 const std::thread::id s_mainThread = std::this_thread::get_id();
 } // namespace
 

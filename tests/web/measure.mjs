@@ -19,17 +19,11 @@
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { GamePage, launchBrowser, startServer } from './lib/harness.mjs';
+import { GamePage, launchBrowser, option, repo, startServer } from './lib/harness.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const dist = resolve(option('--dist', join(repo, 'build-web/dist')));
 const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
 const loads = Number(option('--loads', '5'));

@@ -8,18 +8,12 @@ import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { GamePage, gameTime, launchBrowser, shotsDir } from './lib/harness.mjs';
+import { GamePage, gameTime, launchBrowser, option, repo, shotsDir, sleep } from './lib/harness.mjs';
 import { startStallingProxy } from './lib/stalling-proxy.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const dist = resolve(option('--dist', join(repo, 'build-web/dist')));
 const serverProgram = resolve(option('--server', join(repo, 'build/server/skarn-server')));
 const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
@@ -31,7 +25,6 @@ let server;
 let origin;
 let serverLog = '';
 const data = mkdtempSync(join(tmpdir(), 'skarn-web-online-'));
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 before(async () => {
   server = spawn(serverProgram, ['--listen', '127.0.0.1:0', '--data-dir', data, '--web-root', dist, '--accept-bot-runs',

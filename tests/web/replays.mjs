@@ -11,17 +11,11 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { GamePage, launchBrowser, startServer } from './lib/harness.mjs';
+import { GamePage, launchBrowser, option, repo, sleep, startServer } from './lib/harness.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const dist = resolve(option('--dist', join(repo, 'build-web/dist')));
 const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
 
@@ -156,7 +150,6 @@ test('landscape desktop recordings replay in the page to the desktop\'s stateHas
 // record is the player's, so only options of the player's own choice are given (a seed is not one: each
 // session plays a seed of its own).
 const PLAY = { x: 270, y: 600 };
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 test('best runs played in the page replay on the desktop to their recorded state', async () => {
   const failures = [];
   for (let session = 1; session <= 3; ++session) {

@@ -9,17 +9,11 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { GamePage, decodePng, gameTime, launchBrowser, shotsDir, startServer } from './lib/harness.mjs';
+import { decodePng, GamePage, gameTime, launchBrowser, option, repo, shotsDir, sleep, startServer } from './lib/harness.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const dist = resolve(option('--dist', join(repo, 'build-web/dist')));
 const desktop = resolve(option('--desktop', join(repo, 'build/app/skarn')));
 const shots = shotsDir(resolve(option('--shots', join(repo, 'build-web/test-shots'))));
@@ -47,7 +41,6 @@ after(async () => {
   rmSync(recordings, { recursive: true, force: true });
 });
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The run ended by itself (its frames spent), not on an error.
 async function assertExited(game, timeout) {

@@ -34,6 +34,7 @@
 #include "support/FailingWritesFileSystem.h"
 #include "support/SoundRig.h"
 #include "support/GameCanvasTestWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -384,8 +385,7 @@ class SavingPanelsTest : public GamePanelsTest {
 protected:
     void Prepare() override {
         GamePanelsTest::Prepare();
-        std::string pattern = (std::filesystem::temp_directory_path() / "skarn-panels-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const std::string pattern = Testing::ScratchFolder("skarn-panels");
         dir = pattern;
         Platform::PreferencesStore::Shared().SetFileSystem(&medium);
         ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dir));

@@ -40,6 +40,7 @@
 #include "platform/ui/Utf8.h"
 #include "support/SoundRig.h"
 #include "support/GameCanvasTestWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -93,8 +94,7 @@ protected:
 
     // The preferences store in a scratch directory, so that the game's own saves reach a file.
     void OpenStore() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skarn-menus-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const std::string pattern = Testing::ScratchFolder("skarn-menus");
         dir = pattern;
         ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dir));
     }

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/PreferencesStore.h"
 #include "support/AllocationProbe.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -175,8 +176,7 @@ TEST(JsonSerialization, TextThatIsNotAJsonObjectIsNotARecord) {
 class JsonStorage : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skarn-json-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const std::string pattern = Testing::ScratchFolder("skarn-json");
         dir = pattern;
         ASSERT_TRUE(store.Open(dir.string()));
         JsonSerialization::SetStore(&store);

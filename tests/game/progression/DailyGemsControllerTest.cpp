@@ -26,6 +26,7 @@
 #include "platform/ui/Text.h"
 #include "support/EventRaiser.h"
 #include "support/TestWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 using Velk::Games::Skarn::DailyGemsController;
@@ -76,8 +77,7 @@ protected:
     // game's own saves reach a file.
     void OpenStore() {
         if (dir.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "skarn-daily-XXXXXX").string();
-            ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+            const std::string pattern = Testing::ScratchFolder("skarn-daily");
             dir = pattern;
         }
         ASSERT_TRUE(Platform::PreferencesStore::Shared().Open(dir));

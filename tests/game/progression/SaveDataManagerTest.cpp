@@ -20,6 +20,7 @@
 #include "support/EventRaiser.h"
 #include "support/FailingWritesFileSystem.h"
 #include "support/TestWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ class SaveDataManagerTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "skarn-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const std::string pattern = Testing::ScratchFolder("skarn-save");
         dir = pattern;
         EncryptionHelper::ResetToDefaults();
         ResetStatics();

@@ -18,6 +18,7 @@
 #include "support/EventRaiser.h"
 #include "support/SoundRig.h"
 #include "support/TestWorld.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 using Testing::SoundRig;
@@ -152,8 +153,7 @@ TEST_F(ScoreManagerTest, TheBestScoreRisesOnlyWhenBeaten) {
 // nothing; before, the record reached the disk only at pause, focus loss or quit.
 TEST_F(ScoreManagerTest, ARunsEndPutsItsGemsAndItsBestOnTheDiskAtOnce) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "skarn-score-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string pattern = Testing::ScratchFolder("skarn-score");
     Platform::PreferencesStore& store = Platform::PreferencesStore::Shared();
     ASSERT_TRUE(store.Open(pattern));
     Testing::EventRaiser::Raise(GameManager::OnStartGame());

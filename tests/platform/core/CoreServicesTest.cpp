@@ -8,6 +8,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "support/AllocationProbe.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -79,6 +80,21 @@ TEST_F(CoreServicesTest, PostedTasksRunOnTheMainThreadAtTheStartOfALaterFrame) {
     EXPECT_EQ(reposted, 0) << "a task posted by a task waits for the next frame";
     Step();
     EXPECT_EQ(reposted, 1);
+}
+
+// A client that waits posts one small task each frame from the main thread (the online client's pump);
+// frames like that allocate nothing, from the first one on.
+TEST_F(CoreServicesTest, AFewTasksPostedEachFrameOnTheMainThreadAllocateNothing) {
+    if (!Testing::AllocationsAreCounted()) GTEST_SKIP() << "this build does not count allocations";
+    int ran = 0;
+    const std::uint64_t allocated = Testing::AllocationsDuring([&ran] {
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int i = 0; i < 8; ++i) Platform::MainThreadQueue::Post([&ran] { ++ran; });
+            Platform::MainThreadQueue::RunPending();
+        }
+    });
+    EXPECT_EQ(allocated, 0u);
+    EXPECT_EQ(ran, 24);
 }
 
 } // namespace

@@ -2,10 +2,22 @@
 // names) started headless with WebGL 2 on SwiftShader and driven through the DevTools protocol, and a
 // page wrapper that keeps the console, the game's lines and their times.
 import { accessSync, constants, mkdirSync, writeFileSync } from 'node:fs';
-import { delimiter, join } from 'node:path';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../../web/serve.mjs';
+
+// The checkout the tests run from.
+export const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+
+// The value after name on the command line (--dist DIR), else fallback.
+export function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The browser named by $CHROMIUM, else the first chromium on PATH: users' browsers live in many places.
 export function findChromium() {
