@@ -345,9 +345,13 @@ SDL_AUDIODRIVER=dummy ")sh" + std::string(SKARN_BINARY) + R"sh(" --frames 20000 
 game=$!
 count() { grep -c -- "$1" "$D/window.out"; }
 at_least() { [ "$(count "$1")" -ge "$2" ] || ! kill -0 $game 2>/dev/null; }
+# The screen's N-th showing: its change line only ("t=  1.32s screen=leaderboard"), not the lines of
+# each second, which name the screen that stands.
+shown() { [ "$(grep -cE -- "^t= *[0-9.]+s screen=$1\$" "$D/window.out")" -ge "$2" ] || ! kill -0 $game 2>/dev/null; }
+logged() { [ "$(grep -c -- "$1" "$D/window.err")" -ge "$2" ] || ! kill -0 $game 2>/dev/null; }
 until_true "the window" 600 sh -c "xdotool search --pid $game > '$D/wid' 2>/dev/null || ! kill -0 $game 2>/dev/null"
 wid=$(head -n 1 "$D/wid")
-until_true "the main menu" 1200 at_least "screen=menu" 1
+until_true "the main menu" 1200 shown menu 1
 watch_once() {  # boards watches: the board shown for the boards-th time, the watches-th watch
   sleep 1  # the menu's entrance: its buttons take clicks once it stands
   xdotool mousemove --window "$wid" 333 800 click 1
@@ -359,16 +363,17 @@ watch_once() {  # boards watches: the board shown for the boards-th time, the wa
 }
 watch_once 1 1 || exit 1
 xdotool key --window "$wid" Escape
-until_true "back on the board" 1200 at_least "screen=leaderboard" 2
+until_true "back on the board" 1200 shown leaderboard 2
 # Escape closes the board itself; then the second watch leaves with its on-screen button.
 until_true "board 2" 600 at_least 'board figure="Your rank' 2
 xdotool key --window "$wid" Escape
-until_true "the menu again" 600 at_least "screen=menu" 3
+until_true "the menu again" 600 shown menu 3
 watch_once 3 2 || exit 1
 leave=$(grep "watch=run leave=" "$D/window.out" | tail -n 1 | sed 's/.*leave=//')
 [ -n "$leave" ] || { echo "no leave button"; exit 1; }
 xdotool mousemove --window "$wid" "${leave%,*}" "${leave#*,}" click 1
-until_true "back on the board after leaving" 1200 at_least "screen=leaderboard" 4
+until_true "back on the board after leaving" 1200 shown leaderboard 4
+until_true "the return logged" 600 logged "Watching: back on the leaderboard" 2
 import -window "$wid" "$D/board.png" 2>/dev/null || true
 kill -TERM $game
 wait $game
