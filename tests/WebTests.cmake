@@ -61,6 +61,8 @@ function(skarn_web_test_suite name folder layer)
   target_link_options(${name} PRIVATE "SHELL:-s NODERAWFS=1" "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ENVIRONMENT=node"
 )
   skarn_warnings(${name})
+  # As the desktop's test programs: the test code at -O1, the libraries under test at the build's level.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   # The machine's node runs this emscripten's output only without its experimental fetch.
   add_test(NAME ${name} COMMAND ${SKARN_NODE} --no-experimental-fetch $<TARGET_FILE:${name}>
     --gtest_filter=${SKARN_WEB_TEST_FILTER})

@@ -60,7 +60,7 @@ run_whole() {  # run_whole <build dir>
 }
 
 # Each fuzz target for a short fixed time on a scratch copy of its seed corpus (the seeds stay as they
-# are). A finding stops the run with the failing input saved in build-fuzz/findings/.
+# are). A finding stops the run with the failing input saved in build-asan/fuzz-findings/.
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 CHECK_FLAGS="-O1 -g1 -DNDEBUG"
 # The WebAssembly build in build-web/, and the static folder of the page in build-web/dist/.
@@ -104,26 +104,26 @@ fuzz() {
     echo "clang++ not found: the fuzz targets are skipped."
     return 0
   fi
-  build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS" \
-    -DSKARN_BUILD_TESTS=OFF -DSKARN_BUILD_BENCH=OFF -- --target skarn_save_fuzzer skarn_content_fuzzer skarn_replay_fuzzer \
+  # The targets come from the ASan build (built there with everything else).
+  cmake --build build-asan -j"$(nproc)" --target skarn_save_fuzzer skarn_content_fuzzer skarn_replay_fuzzer \
     skarn_request_fuzzer
-  mkdir -p build-fuzz/findings
+  mkdir -p build-asan/fuzz-findings
   local target
   for target in save content replay request; do
     local work log status=0
     work=$(mktemp -d)
-    log=build-fuzz/findings/${target}.log
+    log=build-asan/fuzz-findings/${target}.log
     echo "Fuzzing the ${target} loader for ${FUZZ_SECONDS} s"
     # No allocation stacks (they cost more than the input itself): a finding is rerun with them, as
-    #   build-fuzz/tests/fuzz/skarn_<target>_fuzzer <the input>
-    ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 build-fuzz/tests/fuzz/skarn_${target}_fuzzer \
+    #   build-asan/tests/fuzz/skarn_<target>_fuzzer <the input>
+    ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 build-asan/tests/fuzz/skarn_${target}_fuzzer \
       -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=4096 -print_funcs=0 -print_final_stats=1 \
-      -dict=tests/fuzz/${target}.dict -artifact_prefix=build-fuzz/findings/${target}- \
+      -dict=tests/fuzz/${target}.dict -artifact_prefix=build-asan/fuzz-findings/${target}- \
       "$work" tests/fuzz/corpus/${target} >"$log" 2>&1 || status=$?
     rm -rf "$work"
     if [ "$status" -ne 0 ]; then
       tail -n 60 "$log"
-      echo "The ${target} fuzz target found a fault: the input is in build-fuzz/findings/, the log in $log"
+      echo "The ${target} fuzz target found a fault: the input is in build-asan/fuzz-findings/, the log in $log"
       return 1
     fi
     grep -E "^stat::number_of_executed_units" "$log" || true
@@ -176,8 +176,10 @@ case "${1:-}" in
     # every frame, as release builds do only after the first. It is clang's, for this machine's CPU (FMA
     # and wider vectors where it has them), so it is also the other build that recordings of the main one
     # (GCC, -O2, baseline x86-64) must replay on to the same state, and the other way round.
+    # It also builds the fuzz targets (SKARN_FUZZ: every library instrumented for coverage too), which
+    # saves a build of the whole engine for them.
     build build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKARN_SANITIZE=ON -DSKARN_GL_CHECKS=ON \
-      -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS -march=native"
+      -DSKARN_FUZZ=ON -DSKARN_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$CHECK_FLAGS -march=native"
     ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
     run_whole build-asan
     tools/cross-build-replays.sh build/app/skarn build-asan/app/skarn
